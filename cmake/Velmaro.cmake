@@ -1,0 +1,53 @@
+# House helpers: warnings, one library per folder, one test program per subsystem.
+
+function(velmaro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+endfunction()
+
+# velmaro_library(<folder> SOURCES ... DEPS ...): the library velmaro_<folder>.
+# Without SOURCES it takes every .cpp/.h below the calling folder, so adding a file
+# needs no edit here.
+function(velmaro_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  list(FILTER A_SOURCES INCLUDE REGEX "\\.cpp$")
+  if(A_SOURCES)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(velmaro_${name} STATIC ${A_SOURCES} ${headers})
+    target_include_directories(velmaro_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(velmaro_${name} PUBLIC ${A_DEPS})
+    velmaro_warnings(velmaro_${name})
+  else()
+    add_library(velmaro_${name} INTERFACE)
+    target_include_directories(velmaro_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(velmaro_${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# velmaro_test(<subsystem> SOURCES ... DEPS ...): the test program test_<subsystem>,
+# every test in it labelled with the subsystem and run on the offscreen platform.
+function(velmaro_test name)
+  cmake_parse_arguments(A "GL" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  add_executable(test_${name} ${A_SOURCES})
+  target_link_libraries(test_${name} PRIVATE ${A_DEPS} velmaro_test_support GTest::gtest GTest::gmock Qt6::Test)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(test_${name} PRIVATE
+    VELMARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMARO_PROGRAM_DIR="${VELMARO_PROGRAM_DIR}")
+  velmaro_warnings(test_${name})
+  add_dependencies(test_${name} velmaro_data)
+  set(platform offscreen)
+  if(A_GL)
+    set(platform xcb)
+  endif()
+  gtest_discover_tests(test_${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${name} TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};VELMARO_TEST=1")
+endfunction()

@@ -1,0 +1,13 @@
+// Velmaro's entry point.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Velmaro"));
+    window.resize(1024, 768);
+    window.show();
+    return app.exec();
+}

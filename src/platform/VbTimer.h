@@ -1,0 +1,40 @@
+#pragma once
+// Timers that behave like the program's window timers: armed by enabling them,
+// an interval of 0 never fires, enabling again (or changing the interval while
+// enabled) restarts the count, and a one-shot timer switches itself off in its handler.
+
+#include <QObject>
+#include <QTimer>
+
+namespace velmaro {
+
+class VbTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit VbTimer(QObject* parent = nullptr, int intervalMs = 0, bool enabled = false);
+
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    int Interval() const { return interval_; }
+    void setInterval(int ms);
+
+    // Fires the timer now, as if its interval had elapsed: emits Timer() when it is
+    // enabled with a non-zero interval. Returns whether it fired. Tests drive timers this way.
+    bool fire();
+
+    // Tests switch real timing off for every timer of the process, then drive them with fire().
+    static void setDrivenManually(bool manual);
+    static bool drivenManually();
+
+signals:
+    void Timer();
+
+private:
+    void rearm();
+
+    QTimer timer_;
+    int interval_ = 0;
+    bool enabled_ = false;
+};
+
+}  // namespace velmaro
