@@ -1,0 +1,85 @@
+#include "core/FormRegistry.h"
+
+#include <QMdiSubWindow>
+
+namespace velmaro {
+
+void FormRegistry::registerFactory(const QString& name, Factory factory)
+{
+    factories_[name] = std::move(factory);
+}
+
+bool FormRegistry::hasFactory(const QString& name) const { return factories_.count(name) != 0; }
+
+void FormRegistry::add(QWidget* window)
+{
+    if (!window) return;
+    for (const auto& w : open_)
+        if (w == window) return;
+    open_.emplace_back(window);
+}
+
+QWidget* FormRegistry::find(const QString& name) const
+{
+    for (const auto& w : open_)
+        if (w && w->objectName() == name) return w.data();
+    return nullptr;
+}
+
+QWidget* FormRegistry::load(const QString& name)
+{
+    if (QWidget* w = find(name)) return w;
+    auto it = factories_.find(name);
+    if (it == factories_.end()) return nullptr;
+    QWidget* w = it->second();
+    if (w) {
+        if (w->objectName().isEmpty()) w->setObjectName(name);
+        add(w);
+    }
+    return w;
+}
+
+QWidget* FormRegistry::show(const QString& name)
+{
+    QWidget* w = load(name);
+    if (!w) return nullptr;
+    // A child window shown in an MDI area lives in a sub-window: raise that.
+    QWidget* top = w;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) top = sub;
+    top->show();
+    w->show();
+    top->raise();
+    top->activateWindow();
+    return w;
+}
+
+bool FormRegistry::call(const QString& name, const char* method)
+{
+    QWidget* w = find(name);
+    if (!w) return false;
+    return QMetaObject::invokeMethod(w, method, Qt::DirectConnection);
+}
+
+QVariant FormRegistry::property(const QString& name, const char* prop) const
+{
+    QWidget* w = find(name);
+    return w ? w->property(prop) : QVariant();
+}
+
+bool FormRegistry::setProperty(const QString& name, const char* prop, const QVariant& value)
+{
+    QWidget* w = find(name);
+    if (!w) return false;
+    w->setProperty(prop, value);
+    return true;
+}
+
+QStringList FormRegistry::loadedNames() const
+{
+    QStringList out;
+    for (const auto& w : open_)
+        if (w) out << w->objectName();
+    return out;
+}
+
+}  // namespace velmaro
