@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
+#include <functional>
+
 namespace velmaro {
 
 // Objects owned by higher subsystems, reached through the context.
@@ -25,6 +27,10 @@ struct AppContext {
     EcuImage* image = nullptr;
     ConnSeriale* link = nullptr;
     QWidget* mainWindow = nullptr;  // frmMDImain
+
+    // Ends the program at once, without any further window event (Main sets it;
+    // tests record the call instead).
+    std::function<void()> endProgram;
 };
 
 }  // namespace velmaro
