@@ -10,11 +10,13 @@ AppContext::AppContext(Paths p, Dialogs& d)
 
 QString AppContext::caption(const QString& window, const QString& control) const
 {
+    // language-keys: (the keys of the callers, found where they call it)
     return ini.IniRead(state.SezioneLingua, window + control);
 }
 
 QString AppContext::languageText(const QString& key) const
 {
+    // language-keys: (the keys of the callers, found where they call it)
     return ini.IniRead(state.SezioneLingua, key);
 }
 
