@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 #include "main_window/LinkPort.h"
-#include "main_window/WindowTexts.h"
 #include "platform/VbTimer.h"
 
 namespace velmaro {
@@ -29,7 +28,7 @@ void LinkSupervisor::TimerLink_Timer()
     if (port_.InviaComando(0, 2)) {
         failures_ = 0;
         ctx_.state.EcuConnessa = 1;
-        setLinkLabel_(WindowTexts(ctx_).message(QStringLiteral("iniMESS_OKCOMSER")));
+        setLinkLabel_(ctx_.message(QStringLiteral("MESS_OKCOMSER")));
         AvviaRiletturaDati(ctx_);
     } else {
         ctx_.state.RiletturaNecessaria = true;
@@ -48,9 +47,7 @@ void LinkSupervisor::TimerLink_Timer()
 
 QString linkFailureText(AppContext& ctx)
 {
-    const WindowTexts texts(ctx);
-    return texts.message(QStringLiteral("iniINT_ERR_SER1")) + QStringLiteral(". ") +
-           texts.message(QStringLiteral("iniMESS_ERR_SER1"));
+    return ctx.message(QStringLiteral("INT_ERR_SER1")) + QStringLiteral(". ") + ctx.message(QStringLiteral("MESS_ERR_SER1"));
 }
 
 void AvviaRiletturaDati(AppContext& ctx)

@@ -1,5 +1,7 @@
 #include "main_window/PortSettings.h"
 
+#include "core/GeneralFunction.h"
+
 #include <array>
 
 namespace velmaro {
@@ -25,9 +27,7 @@ QStringList speedListEntries()
 
 int portNumberFromEntry(const QString& entry)
 {
-    bool ok = false;
-    const int n = entry.mid(3).trimmed().toInt(&ok);
-    return ok ? n : 0;
+    return ValInt(entry.mid(3));
 }
 
 int baudFromSettings(const QString& settings)

@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 #include "main_window/MdiChild.h"
-#include "main_window/WindowTexts.h"
 #include "platform/VbTimer.h"
 
 #include <QCloseEvent>
@@ -30,7 +29,7 @@ void NamedForm::addRereadOffer(const QString& questionKey)
     VbTimer* t = addTimer(QStringLiteral("TimerRitardo"), 800);
     connect(t, &VbTimer::Timer, this, [this, t, questionKey] {
         // The answer starts the whole-image upload once that transfer is available here.
-        ctx_.dialogs.MsgBox(WindowTexts(ctx_).message(questionKey), vbYesNo | vbQuestion);
+        ctx_.dialogs.MsgBox(ctx_.message(questionKey), vbYesNo | vbQuestion);
         t->setEnabled(false);
     });
 }
@@ -81,7 +80,7 @@ void frmParametriECU::cmdLeggi_Click()
 {
     // Without LetturaSenzaConferma the page asks its own question before the read.
     if (!ctx_.state.LetturaSenzaConferma)
-        ctx_.dialogs.MsgBox(WindowTexts(ctx_).message(QStringLiteral("iniMESS_LOADPARAM")), vbYesNo | vbQuestion);
+        ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_LOADPARAM")), vbYesNo | vbQuestion);
 }
 
 frmConfigCentralina::frmConfigCentralina(AppContext& ctx, QWidget* parent)
@@ -118,7 +117,7 @@ void frmDataLogger::closeEvent(QCloseEvent* e)
 frmSensori::frmSensori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmSensori"), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* chiudi = new QPushButton(WindowTexts(ctx).caption(QStringLiteral("frmSensoricmdChiudi")), this);
+    auto* chiudi = new QPushButton(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("cmdChiudi")), this);
     chiudi->setObjectName(QStringLiteral("cmdChiudi"));
     layout->addWidget(chiudi);
     connect(chiudi, &QPushButton::clicked, this, &frmSensori::cmdChiudi_Click);

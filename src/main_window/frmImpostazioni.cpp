@@ -1,10 +1,10 @@
 #include "main_window/frmImpostazioni.h"
 
 #include "core/AppContext.h"
+#include "core/GeneralFunction.h"
 #include "main_window/LinkPort.h"
 #include "main_window/PortSettings.h"
 #include "main_window/ProgramEnd.h"
-#include "main_window/WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,35 +107,34 @@ frmImpostazioni::frmImpostazioni(AppContext& ctx, LinkPort& link, PortProbe prob
 
 void frmImpostazioni::Form_Load()
 {
-    const WindowTexts texts(ctx_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    setWindowTitle(texts.caption(QStringLiteral("frmImpostazioniCaption")));
-    Frame1->setTitle(texts.caption(QStringLiteral("frmImpostazioniFrame1")));
-    LblPorta->setText(texts.caption(QStringLiteral("frmImpostazionilblPorta")));
-    LblVelocita->setText(texts.caption(QStringLiteral("frmImpostazioniLblVelocita")));
-    cmdAggiorna->setText(texts.caption(QStringLiteral("frmImpostazionicmdAggiorna")));
-    cmdEsci->setText(texts.caption(QStringLiteral("frmImpostazionicmdEsci")));
-    Frame2->setTitle(texts.caption(QStringLiteral("frmImpostazioniFrame2")));
-    chkPass->setText(texts.caption(QStringLiteral("frmImpostazionichkPass")));
-    cmdAbilita->setText(texts.caption(QStringLiteral("frmImpostazionicmdAbilita")));
+    setWindowTitle(ctx_.caption(QStringLiteral("frmImpostazioni")));
+    Frame1->setTitle(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("Frame1")));
+    LblPorta->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("lblPorta")));
+    LblVelocita->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("LblVelocita")));
+    cmdAggiorna->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("cmdAggiorna")));
+    cmdEsci->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("cmdEsci")));
+    Frame2->setTitle(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("Frame2")));
+    chkPass->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("chkPass")));
+    cmdAbilita->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("cmdAbilita")));
 
     for (int n = 1; n <= 8; ++n)
         if (probe_(n)) cmbCommPort->addItem(QStringLiteral("COM%1").arg(n));
     cmbVel->addItems(speedListEntries());
 
     if (cmbCommPort->count() == 0) {
-        ctx_.dialogs.MsgBox(texts.message(QStringLiteral("iniMESS_NOCOMM")), vbExclamation,
-                            texts.message(QStringLiteral("iniINT_READALL")));
+        ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_NOCOMM")), vbExclamation,
+                            ctx_.message(QStringLiteral("INT_READALL")));
         cmdEsci->setEnabled(true);
         cmdAggiorna->setEnabled(false);
         cmbCommPort->setEnabled(false);
         cmbVel->setEnabled(false);
     } else {
-        if (!ComInserita(texts.setting(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale")).trimmed().toInt()))
+        if (!ComInserita(ValInt(ctx_.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale")))))
             cmbCommPort->setCurrentIndex(0);
         // A stored position outside the list selects nothing.
-        const int speed = texts.setting(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate")).trimmed().toInt();
+        const int speed = ValInt(ctx_.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate")));
         cmbVel->setCurrentIndex(speed >= 0 && speed < cmbVel->count() ? speed : -1);
         chkPass->setChecked(ctx_.state.UsaPassword);
         chkPass->setEnabled(!ctx_.state.UsaPassword);
@@ -165,7 +164,6 @@ bool frmImpostazioni::ComInserita(int port)
 
 void frmImpostazioni::cmdAggiorna_Click()
 {
-    const WindowTexts texts(ctx_);
     aggiornato_ = true;
     const int previousPort = link_.CommPort();
     const bool wasOpen = link_.PortOpen();
@@ -179,15 +177,15 @@ void frmImpostazioni::cmdAggiorna_Click()
     if (portSet && opened) {
         link_.setPortOpen(false);
         const QString number = chosen.mid(3);
-        texts.writeSetting(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale"), number.trimmed());
+        ctx_.ini.IniWrite(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale"), ValStr(number));
         ctx_.state.NumPortaCom = static_cast<std::int16_t>(portNumberFromEntry(chosen));
         const int speed = cmbVel->currentIndex();
-        texts.writeSetting(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate"), QString::number(speed));
+        ctx_.ini.IniWrite(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate"), QString::number(speed));
         ctx_.state.IndiceBaudRate = static_cast<std::int16_t>(speed);
         link_.setCommPort(ctx_.state.NumPortaCom);
         link_.setSettings(portSettingsText(speed));
         if (!link_.PortOpen()) link_.setPortOpen(true);
-        texts.writeSetting(QStringLiteral("Generale"), QStringLiteral("Usps"), chkPass->isChecked() ? QStringLiteral("1")
+        ctx_.ini.IniWrite(QStringLiteral("Generale"), QStringLiteral("Usps"), chkPass->isChecked() ? QStringLiteral("1")
                                                                                                   : QStringLiteral("0"));
         ctx_.state.UsaPassword = chkPass->isChecked();
         cmdEsci->setEnabled(true);
@@ -199,8 +197,8 @@ void frmImpostazioni::cmdAggiorna_Click()
     link_.setPortOpen(false);
     link_.setCommPort(previousPort);
     if (wasOpen) link_.setPortOpen(true);
-    ctx_.dialogs.MsgBox(texts.message(QStringLiteral("iniMESS_UNABLETOOPEN")), vbOKOnly,
-                        texts.message(QStringLiteral("iniINT_NOCODE")));
+    ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_UNABLETOOPEN")), vbOKOnly,
+                        ctx_.message(QStringLiteral("INT_NOCODE")));
     // Only a link port that is closed now keeps the window from closing normally.
     ctx_.state.PortaNonAperta = !link_.PortOpen();
     cmdEsci->setEnabled(!ctx_.state.PortaNonAperta);
@@ -209,9 +207,8 @@ void frmImpostazioni::cmdAggiorna_Click()
 void frmImpostazioni::cmdEsci_Click()
 {
     if (cmbCommPort->count() > 0 && !aggiornato_) {
-        const WindowTexts texts(ctx_);
-        const int answer = ctx_.dialogs.MsgBox(texts.message(QStringLiteral("iniMESS_EXITPARAM")), vbYesNo | vbQuestion,
-                                               texts.message(QStringLiteral("iniINT_EXITPARAM")));
+        const int answer = ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_EXITPARAM")), vbYesNo | vbQuestion,
+                                               ctx_.message(QStringLiteral("INT_EXITPARAM")));
         if (answer == vbNo) return;
     }
     close();

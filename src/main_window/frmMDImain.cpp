@@ -1,11 +1,11 @@
 #include "main_window/frmMDImain.h"
 
 #include "core/AppContext.h"
+#include "core/GeneralFunction.h"
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
 #include "main_window/PortSettings.h"
 #include "main_window/ProgramEnd.h"
-#include "main_window/WindowTexts.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
@@ -159,8 +159,7 @@ void frmMDImain::buildMenus()
 
 void frmMDImain::setCaptions()
 {
-    const WindowTexts texts(ctx_);
-    setWindowTitle(texts.caption(QStringLiteral("frmMDImainCaption")));
+    setWindowTitle(ctx_.caption(QStringLiteral("frmMDImain")));
 
     // Menu captions, in this order; each key is the entry's own name except "mnuVisualizza".
     const std::pair<const char*, QAction*> menus[] = {
@@ -200,13 +199,13 @@ void frmMDImain::setCaptions()
         {"mnuGuidaVelmaro", mnuGuidaVelmaro},
         {"mnuManualeInstalQuor", mnuManualeInstalQuor},
     };
-    for (const auto& [key, action] : menus) action->setText(texts.caption(QLatin1String(key)));
+    // language-keys: mnu{AggiungiDettaglio,TogliDettaglio,File,Visualizza,CaricaDB,SalvaDB,ConCom,InterrCom,TimerSens,Note,Esci,Dati,DownloadECU,UploadECU,EsportaMappe,Strumenti,Sensori,Moltiplicatori,AltriMolt,Param,BootLoader,DataLogger,Diagnosi,Taratura,TaraturaAvanzata,Impostazioni,Parametri,Password,Finestra,Cascata,TileHor,TileVer,Info,GuidaVelmaro,ManualeInstalQuor}
+    for (const auto& [key, action] : menus) action->setText(ctx_.languageText(QLatin1String(key)));
 }
 
 void frmMDImain::MDIForm_Load()
 {
     const ProgramState& st = ctx_.state;
-    const WindowTexts texts(ctx_);
 
     // 1. Centred, then shown maximised.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -225,8 +224,10 @@ void frmMDImain::MDIForm_Load()
     static const char* const kTipKeys[7] = {"ToolTipMappe",    "ToolTipVettori", "ToolTipParametriECU",
                                             "ToolTipDataLogger", "ToolTipDiagnosi", "ToolTipTaratura",
                                             "ToolTipUscita"};
-    for (int i = 0; i < 7; ++i) LabelBottoni[i]->setText(texts.caption(QLatin1String(kButtonKeys[i])));
-    for (int i = 0; i < 7; ++i) LabelBottoni[i]->setToolTip(texts.caption(QLatin1String(kTipKeys[i])));
+    // language-keys: butMappe butVettori butParametriECU butDataLogger butDiagnosi butTaratura butUscita
+    for (int i = 0; i < 7; ++i) LabelBottoni[i]->setText(ctx_.languageText(QLatin1String(kButtonKeys[i])));
+    // language-keys: ToolTip{Mappe,Vettori,ParametriECU,DataLogger,Diagnosi,Taratura,Uscita}
+    for (int i = 0; i < 7; ++i) LabelBottoni[i]->setToolTip(ctx_.languageText(QLatin1String(kTipKeys[i])));
     for (int i = 0; i < 7; ++i) PictureButton[i]->setToolTip(LabelBottoni[i]->toolTip());
     // 7.
     mnuSepH11->setVisible(st.ModoSuperUser);
@@ -235,9 +236,9 @@ void frmMDImain::MDIForm_Load()
 
     // 8. Port number and speed from the settings file (text that is not a number gives 0).
     ctx_.state.NumPortaCom = static_cast<std::int16_t>(
-        texts.setting(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale")).trimmed().toInt());
+        ValInt(ctx_.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale"))));
     ctx_.state.IndiceBaudRate = static_cast<std::int16_t>(
-        texts.setting(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate")).trimmed().toInt());
+        ValInt(ctx_.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate"))));
     // 9. A port number or speed the port refuses counts as a port that could not be opened.
     bool configured = comm1_.setCommPort(st.NumPortaCom);
     configured = comm1_.setSettings(portSettingsText(st.IndiceBaudRate)) && configured;
@@ -257,8 +258,8 @@ void frmMDImain::MDIForm_Load()
     if (openLinkPort(configured)) {
         TimerLink->setEnabled(true);
     } else {
-        ctx_.dialogs.MsgBox(texts.message(QStringLiteral("iniMESS_UNABLETOOPEN")), vbOKOnly,
-                            texts.message(QStringLiteral("iniINT_NOCODE")));
+        ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_UNABLETOOPEN")), vbOKOnly,
+                            ctx_.message(QStringLiteral("INT_NOCODE")));
         ctx_.state.PortaNonAperta = true;
         ctx_.forms.show(QStringLiteral("frmImpostazioni"));
     }
@@ -287,14 +288,13 @@ bool frmMDImain::openLinkPort(bool configured)
 
 void frmMDImain::LinguaOperatori()
 {
-    const WindowTexts texts(ctx_);
-    lblLedCutoff->setText(texts.caption(QStringLiteral("frmSensorilblLedCutoff")));
-    lblLedGas->setText(texts.caption(QStringLiteral("frmSensorilblLedGas")));
-    lblLedSafety->setText(texts.caption(QStringLiteral("frmSensorilblLedSafety")));
-    lblLedSensOk->setText(texts.caption(QStringLiteral("frmSensorilblLedSensOk")));
-    CmdCommuta->setToolTip(texts.caption(QStringLiteral("frmSensoriCmdCommuta")));
-    chkAbilDiag->setText(texts.caption(QStringLiteral("frmDiagFlagschkAbilDiag_2")));
-    chkAbilDiag->setToolTip(texts.caption(QStringLiteral("frmSensorichkAbilDiag")));
+    lblLedCutoff->setText(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("lblLedCutoff")));
+    lblLedGas->setText(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("lblLedGas")));
+    lblLedSafety->setText(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("lblLedSafety")));
+    lblLedSensOk->setText(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("lblLedSensOk")));
+    CmdCommuta->setToolTip(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("CmdCommuta")));
+    chkAbilDiag->setText(ctx_.caption(QStringLiteral("frmDiagFlags"), QStringLiteral("chkAbilDiag_2")));
+    chkAbilDiag->setToolTip(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("chkAbilDiag")));
     if (ctx_.state.ModoJig) {
         txtMolt->hide();
         if (QWidget* sensori = ctx_.forms.find(QStringLiteral("frmSensori"))) {

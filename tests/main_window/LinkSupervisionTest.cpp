@@ -17,7 +17,7 @@ protected:
         window->timerSens->setEnabled(false);
         ctx->state.EcuConnessa = 0;
         window->ComunicazioneSeriale->setText("before");
-        dialogs.clear();
+        dialogs().clear();
     }
     // One firing of TimerLink with the ECU answering or not.
     void tick(bool answer)
@@ -45,7 +45,7 @@ TEST_F(LinkSupervision, TheSixthConsecutiveFailureShowsTheFailureTextOnce)
     EXPECT_TRUE(window->TimerLink->Enabled());
     EXPECT_EQ(port.commands, std::vector<int>(8, 2));
     EXPECT_EQ(ctx->state.EcuConnessa, 0);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs().messages.empty());
 }
 
 TEST_F(LinkSupervision, ARecoveryShowsTheOkTextMarksTheLinkUpAndResetsTheCount)
@@ -77,7 +77,7 @@ TEST_F(LinkSupervision, AFailedCheckMarksTheImageStaleAndAllowsANewVersionWarnin
 TEST_F(LinkSupervision, NothingIsSentWhileTheSettingsWindowIsOpen)
 {
     ctx->forms.show("frmImpostazioni");
-    dialogs.clear();
+    dialogs().clear();
     EXPECT_TRUE(window->TimerLink->fire());
     EXPECT_TRUE(window->TimerLink->fire());
     EXPECT_TRUE(port.commands.empty());
@@ -149,24 +149,24 @@ TEST_F(MainWindowTest, TheDelayedOfferAsksOnceAndSwitchesItselfOff)
     loadMainWindow();
     ctx->forms.show("frmMappe");
     ctx->forms.show("frmParametriECU");
-    dialogs.clear();
+    dialogs().clear();
     ctx->state.RiletturaNecessaria = true;
     AvviaRiletturaDati(*ctx);
     auto* t = ctx->forms.find("frmMappe")->findChild<VbTimer*>("TimerRitardo");
-    dialogs.queueAnswer(vbNo);
+    dialogs().queueAnswer(vbNo);
     ASSERT_TRUE(t->fire());
     EXPECT_FALSE(t->Enabled());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.last().text, text("iniMESS_LOADMAPECU"));
-    EXPECT_EQ(dialogs.last().style, vbYesNo | vbQuestion);
-    EXPECT_TRUE(dialogs.last().title.isEmpty());
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_LOADMAPECU"));
+    EXPECT_EQ(dialogs().last().style, vbYesNo | vbQuestion);
+    EXPECT_TRUE(dialogs().last().title.isEmpty());
 
     // The parameter page reads with its own question, then reads without one next time.
     auto* p = ctx->forms.find("frmParametriECU")->findChild<VbTimer*>("TimerRitardo");
     ctx->state.LetturaSenzaConferma = false;
     p->setEnabled(true);
     ASSERT_TRUE(p->fire());
-    EXPECT_EQ(dialogs.last().text, text("iniMESS_LOADPARAM"));
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_LOADPARAM"));
     EXPECT_FALSE(p->Enabled());
     EXPECT_TRUE(ctx->state.LetturaSenzaConferma);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A program folder of its own for each test: settings and language files written
-// from the test's values, fake dialogs, a scripted link port and a fresh context.
+// A program folder of its own for each test, with the delivered settings and language
+// files; fake dialogs, a scripted link port and a fresh context on it.
 
 #include "core/AppContext.h"
 #include "main_window/MainWindowForms.h"
@@ -8,106 +8,75 @@
 #include "platform/VbTimer.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeLinkPort.h"
+#include "support/TestContext.h"
 
-#include <QFile>
-#include <QMap>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace velmaro::test {
 
-// Every language key the main-window windows read; a test removes one to see it missing.
-inline QStringList mainWindowLanguageKeys()
-{
-    return {
-        "frmMDImainCaption", "mnuAggiungiDettaglio", "mnuTogliDettaglio", "mnuFile", "mnuVisualizza",
-        "mnuCaricaDB", "mnuSalvaDB", "mnuConCom", "mnuInterrCom", "mnuTimerSens", "mnuNote", "mnuEsci",
-        "mnuDati", "mnuDownloadECU", "mnuUploadECU", "mnuEsportaMappe", "mnuStrumenti", "mnuSensori",
-        "mnuMoltiplicatori", "mnuAltriMolt", "mnuParam", "mnuBootLoader", "mnuDataLogger", "mnuDiagnosi",
-        "mnuTaratura", "mnuTaraturaAvanzata", "mnuImpostazioni", "mnuParametri", "mnuPassword", "mnuFinestra",
-        "mnuCascata", "mnuTileHor", "mnuTileVer", "mnuInfo", "mnuGuidaVelmaro", "mnuManualeInstalQuor",
-        "butMappe", "butVettori", "butParametriECU", "butDataLogger", "butDiagnosi", "butTaratura", "butUscita",
-        "ToolTipMappe", "ToolTipVettori", "ToolTipParametriECU", "ToolTipDataLogger", "ToolTipDiagnosi",
-        "ToolTipTaratura", "ToolTipUscita", "frmSensorilblLedCutoff", "frmSensorilblLedGas",
-        "frmSensorilblLedSafety", "frmSensorilblLedSensOk", "frmSensoriCmdCommuta", "frmDiagFlagschkAbilDiag_2",
-        "frmSensorichkAbilDiag", "frmSensoricmdChiudi", "frmImpostazioniCaption", "frmImpostazioniFrame1",
-        "frmImpostazionilblPorta", "frmImpostazioniLblVelocita", "frmImpostazionicmdAggiorna",
-        "frmImpostazionicmdEsci", "frmImpostazioniFrame2", "frmImpostazionichkPass", "frmImpostazionicmdAbilita",
-        "iniMESS_OKCOMSER", "iniINT_ERR_SER1", "iniMESS_ERR_SER1", "iniMESS_UNABLETOOPEN", "iniINT_NOCODE",
-        "iniMESS_NOCOMM", "iniINT_READALL", "iniMESS_EXITPARAM", "iniINT_EXITPARAM", "iniMESS_LOADMAPECU",
-        "iniMESS_LOADMAPECU1", "iniMESS_LOADPARAM",
-    };
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        settings = {{"Impostazioni/PortaSeriale", "1"}, {"Impostazioni/BaudRate", "5"}, {"Generale/Usps", "0"}};
-        languageKeys = mainWindowLanguageKeys();
-    }
+    MainWindowTest() { newContext(); }
 
-    void TearDown() override
-    {
-        if (window) {
-            // Leave without the unload's pauses and command.
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete window;
-        }
-    }
+    void TearDown() override { dropWindow(); }
 
-    // Writes the settings and language files and builds the context.
-    void makeContext()
+    // A fresh program folder and context (settings: COM1 at 38400).
+    void newContext()
     {
-        writeFiles();
-        ctx = std::make_unique<AppContext>(Paths(dir.path(), dir.path()), dialogs);
+        dropWindow();
+        t = std::make_unique<TestContext>();
+        ctx = &t->ctx;
         ctx->endProgram = [this] { ++programEnds; };
+        setSetting("Impostazioni", "PortaSeriale", "1");
+        setSetting("Impostazioni", "BaudRate", "5");
+        port = FakeLinkPort();
         registerMainWindowForms(*ctx, port, [this](int n) { return presentPorts.count(n) != 0; });
     }
 
     // Creates and loads the main window as the start-up does.
     frmMDImain* loadMainWindow()
     {
-        if (!ctx) makeContext();
         window = static_cast<frmMDImain*>(ctx->forms.load(QStringLiteral("frmMDImain")));
         return window;
     }
 
-    void writeFiles()
+    void dropWindow()
     {
-        QMap<QString, QStringList> sections;
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            sections[it.key().section('/', 0, 0)] << it.key().section('/', 1) + "=" + it.value();
-        QFile ini(dir.filePath("VELMARO.INI"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        for (auto it = sections.cbegin(); it != sections.cend(); ++it)
-            ini.write(("[" + it.key() + "]\n" + it->join('\n') + "\n").toLatin1());
-        QFile lang(dir.filePath("VELMAROITA.ini"));
-        ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
-        lang.write("[Italiano]\n");
-        for (const QString& k : languageKeys) lang.write((k + "=<" + k + ">\n").toLatin1());
+        if (!window) return;
+        // Gone without the unload's pauses and command.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete window;
+        window = nullptr;
     }
 
-    // The text a key gives in the test language file.
-    static QString text(const QString& key) { return "<" + key + ">"; }
+    void setSetting(const QString& section, const QString& key, const QString& value)
+    {
+        t->setSetting(section, key, value);
+    }
+    void removeSetting(const QString& section, const QString& key) { t->removeSetting(section, key); }
 
-    QStringList missingKeyBoxes() const
+    FakeDialogs& dialogs() { return t->dialogs; }
+
+    // A language text of the current language: a message-table key ("iniMESS_OKCOMSER") or a caption key.
+    QString text(const QString& key) const
+    {
+        return key.startsWith("ini") ? ctx->message(key) : ctx->ini.IniRead(ctx->state.SezioneLingua, key);
+    }
+
+    QStringList missingKeyBoxes()
     {
         QStringList out;
-        for (const auto& m : dialogs.messages)
-            if (m.title == "Error" && m.text.startsWith("Value for ")) out << m.text;
+        for (const auto& m : dialogs().messages)
+            if (m.text.startsWith("Value for ")) out << m.text;
         return out;
     }
 
-    QTemporaryDir dir;
-    QMap<QString, QString> settings;
-    QStringList languageKeys;
-    FakeDialogs dialogs;
+    std::unique_ptr<TestContext> t;
+    AppContext* ctx = nullptr;
     FakeLinkPort port;
     std::set<int> presentPorts{1, 2, 3, 7};  // what the settings window's probe finds
-    std::unique_ptr<AppContext> ctx;
     frmMDImain* window = nullptr;
     int programEnds = 0;
 };

@@ -36,8 +36,8 @@ class BaudRateLoad : public MainWindowTest, public ::testing::WithParamInterface
 TEST_P(BaudRateLoad, ConfiguresThePortFromTheSettingsFile)
 {
     const BaudCase c = GetParam();
-    if (c.stored) settings["Impostazioni/BaudRate"] = c.stored;
-    else settings.remove("Impostazioni/BaudRate");
+    if (c.stored) setSetting("Impostazioni", "BaudRate", c.stored);
+    else removeSetting("Impostazioni", "BaudRate");
     loadMainWindow();
 
     EXPECT_EQ(port.settings, QString::fromLatin1(c.expectedSettings));
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BaudRateLoad,
 TEST_F(MainWindowTest, LoadWithAnOpenPortStartsSupervisionAndPolling)
 {
     loadMainWindow();
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs().messages.empty()) << dialogs().texts().join(" | ").toStdString();
     EXPECT_FALSE(ctx->state.PortaNonAperta);
     EXPECT_TRUE(window->TimerLink->Enabled());
     EXPECT_EQ(window->TimerLink->Interval(), 300);
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, LoadSetsEveryCaptionFromTheLanguageFile)
 
 TEST_F(MainWindowTest, AMissingCaptionKeyShowsItsBoxAndLeavesTheCaptionEmpty)
 {
-    languageKeys.removeAll("mnuDati");
+    removeSetting("Italiano", "mnuDati");
     loadMainWindow();
     EXPECT_EQ(missingKeyBoxes(), QStringList{"Value for mnuDati not found"});
     EXPECT_EQ(window->mnuDati->title(), "");
@@ -123,8 +123,7 @@ class ModeLoad : public MainWindowTest, public ::testing::WithParamInterface<Mod
 TEST_P(ModeLoad, ShowsTheMenusAndControlsOfTheMode)
 {
     const ModeCase m = GetParam();
-    makeContext();
-    ctx->state.ModoCollaudo = m.collaudo;
+        ctx->state.ModoCollaudo = m.collaudo;
     ctx->state.ModoSuperUser = m.superUser;
     ctx->state.ModoJig = m.jig;
     loadMainWindow();
@@ -157,13 +156,13 @@ INSTANTIATE_TEST_SUITE_P(Switches, ModeLoad,
 
 TEST_F(MainWindowTest, APortThatCannotBeOpenedShowsTheSettingsWindow)
 {
-    settings["Impostazioni/PortaSeriale"] = "7";  // not among the ports that open
+    setSetting("Impostazioni", "PortaSeriale", "7");  // not among the ports that open
     loadMainWindow();
 
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.last().text, text("iniMESS_UNABLETOOPEN"));
-    EXPECT_EQ(dialogs.last().title, text("iniINT_NOCODE"));
-    EXPECT_EQ(dialogs.last().style, vbOKOnly);
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN"));
+    EXPECT_EQ(dialogs().last().title, text("iniINT_NOCODE"));
+    EXPECT_EQ(dialogs().last().style, vbOKOnly);
     EXPECT_TRUE(ctx->state.PortaNonAperta);
     EXPECT_TRUE(ctx->forms.isLoaded("frmImpostazioni"));
     EXPECT_TRUE(ctx->forms.find("frmImpostazioni")->isVisible());
@@ -183,20 +182,16 @@ TEST_F(MainWindowTest, AMissingOrUnusablePortSettingCountsAsAPortThatCannotBeOpe
     const Case cases[] = {{nullptr, "5", 2}, {"COM1", "5", 0}, {"0", "5", 0}, {"1", "6", 0}, {"1", "-1", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.port ? c.port : "(missing)") + " / " + c.baud);
-        TearDown();
-        window = nullptr;
-        ctx.reset();
-        dialogs.clear();
-        port = FakeLinkPort();
-        if (c.port) settings["Impostazioni/PortaSeriale"] = c.port;
-        else settings.remove("Impostazioni/PortaSeriale");
-        settings["Impostazioni/BaudRate"] = c.baud;
+        newContext();
+        if (c.port) setSetting("Impostazioni", "PortaSeriale", c.port);
+        else removeSetting("Impostazioni", "PortaSeriale");
+        setSetting("Impostazioni", "BaudRate", c.baud);
         loadMainWindow();
 
         EXPECT_EQ(missingKeyBoxes().size(), c.missingBoxes);
         EXPECT_FALSE(port.open);
         EXPECT_TRUE(ctx->state.PortaNonAperta);
-        EXPECT_TRUE(dialogs.texts().contains(text("iniMESS_UNABLETOOPEN")));
+        EXPECT_TRUE(dialogs().texts().contains(text("iniMESS_UNABLETOOPEN")));
         EXPECT_TRUE(ctx->forms.isLoaded("frmImpostazioni"));
         EXPECT_FALSE(window->TimerLink->Enabled());
         EXPECT_TRUE(window->timerSens->Enabled());
@@ -265,7 +260,7 @@ TEST_F(MainWindowUnload, WithTheLinkDownSendsNothing)
 
 TEST_F(MainWindowUnload, AfterAFailedOpeningThePortIsNotTouched)
 {
-    settings["Impostazioni/PortaSeriale"] = "7";
+    setSetting("Impostazioni", "PortaSeriale", "7");
     loadMainWindow();
     // The settings window stays open; closing the main window closes the program anyway.
     closeMainWindow();
