@@ -17,6 +17,10 @@ struct ProgramState {
     bool ModoSuperUser = false;   // "/SuperUser"
 
     // --- ECU link ---
+    std::int16_t EcuConnessa = 0;      // 1 while the ECU answers, 0 while it does not
+    bool ModoBootLoader = false;       // the firmware window holds the port: frames fail at once
+    bool RiletturaNecessaria = true;   // the PC-side image may no longer match the ECU
+    bool CaricamentoInCorso = false;   // a whole-image upload is running
 
     // --- main window and live data ---
 
