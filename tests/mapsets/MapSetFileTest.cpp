@@ -2,6 +2,7 @@
 #include "mapsets/MapSetFixture.h"
 #include "mapsets/MapSetLoading.h"
 #include "mapsets/MapSetReader.h"
+#include "core/ProgramState.h"
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
 #include "support/QStringPrinter.h"
@@ -139,6 +140,110 @@ TEST_F(MapSetFiles, UpgradeCompletesOnlySixteenLineFiles)
     }
     EXPECT_FALSE(AggiornaFileMappa(at("GPLMaps/missing.tab")));
     EXPECT_FALSE(QFile::exists(at("GPLMaps/missing.tab")));
+}
+
+}  // namespace
+
+namespace {
+
+class MapSetLoad : public MapSetFiles {
+protected:
+    void SetUp() override
+    {
+        MapSetFiles::SetUp();
+        before = goldenImage();
+        for (auto& row : before.MappaMolt)
+            for (auto& cell : row) cell = {1, 2, 3};
+        before.VettMoltTrail.fill(0.25f);
+        before.ParamValori.fill(11);
+        image = before;
+        state.TipoUgelloCorrente = 5;
+        state.MappaPadre = 99;
+        state.FlagAutoTaratura = state.FlagTaraturaAvanzata = state.FlagTaraturaManuale = true;
+        state.FileMappaCorrente = QStringLiteral("earlier.tab");
+    }
+    QString writeLines(const QStringList& lines, const QString& name = QStringLiteral("set.tab"))
+    {
+        const QString path = at("GPLMaps/" + name);
+        writeAnsiLines(path, lines);
+        return path;
+    }
+    void expectUnchanged()
+    {
+        EXPECT_EQ(image.ParamValori, before.ParamValori);
+        EXPECT_EQ(image.DiagValori, before.DiagValori);
+        EXPECT_EQ(image.MappaMolt[0][0].Molt, 1);
+        EXPECT_EQ(image.VettMoltTrail, before.VettMoltTrail);
+        EXPECT_EQ(state.TipoUgelloCorrente, 5);
+        EXPECT_EQ(state.MappaPadre, 99);
+        EXPECT_TRUE(state.FlagAutoTaratura && state.FlagTaraturaAvanzata && state.FlagTaraturaManuale);
+    }
+
+    MapImage before, image;
+    ProgramState state;
+};
+
+TEST_F(MapSetLoad, WholeSetAndItsDescription)
+{
+    const QString path = ScriviFileMappa(paths, goldenImage(), goldenDescription(), 1, "Panda");
+    ASSERT_TRUE(loadMapSet(state, image, path));
+    EXPECT_EQ(image.MappaMolt[0][0].Molt, 16000);
+    EXPECT_EQ(image.MappaMolt[0][0].ParteAlta, 3);
+    EXPECT_EQ(image.VettMoltTrail, goldenImage().VettMoltTrail);
+    EXPECT_EQ(image.ParamValori[12], 11);  // flag word, parent and nozzle come from the description
+    EXPECT_EQ(image.ParamValori[32], 11);
+    EXPECT_EQ(image.ParamValori[33], 11);
+    EXPECT_EQ(image.ParamValori[18], -9);
+    EXPECT_EQ(state.TipoUgelloCorrente, 6);
+    EXPECT_EQ(state.MappaPadre, 120);
+    EXPECT_TRUE(state.FlagAutoTaratura);
+    EXPECT_FALSE(state.FlagTaraturaAvanzata);
+    EXPECT_TRUE(state.FlagTaraturaManuale);
+    EXPECT_EQ(state.FileMappaCorrente, path);
+    ASSERT_TRUE(state.MappaturaCaricata);
+    EXPECT_EQ(state.MappaturaCaricata->NelemParametri(), 39);
+}
+
+TEST_F(MapSetLoad, FailedLoadChangesNothing)
+{
+    const QStringList good = mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf());
+    QStringList badCount = good;
+    badCount[3] = "40";
+    QStringList badTrail = good;
+    badTrail[12].replace(30, 10, "000000abcd");
+    QStringList shortLine = good;
+    shortLine[15].chop(8);
+    for (const auto& lines : {badCount, badTrail, shortLine, good.mid(0, 14)}) {
+        const QString path = writeLines(lines);
+        EXPECT_FALSE(loadMapSet(state, image, path));
+        expectUnchanged();
+        EXPECT_EQ(state.FileMappaCorrente, path);  // it was opened
+    }
+}
+
+TEST_F(MapSetLoad, MissingFileKeepsTheLastPath)
+{
+    EXPECT_FALSE(loadMapSet(state, image, at("GPLMaps/none.tab")));
+    expectUnchanged();
+    EXPECT_EQ(state.FileMappaCorrente, "earlier.tab");
+}
+
+TEST_F(MapSetLoad, SixteenLineFileBeforeAndAfterTheUpgrade)
+{
+    const QString path =
+        writeLines(mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf()).mid(0, 16));
+    ASSERT_TRUE(loadMapSet(state, image, path));
+    EXPECT_EQ(state.TipoUgelloCorrente, 0);
+    EXPECT_EQ(state.MappaPadre, 0);
+    EXPECT_FALSE(state.FlagAutoTaratura || state.FlagTaraturaAvanzata || state.FlagTaraturaManuale);
+
+    SetUp();  // the values of before the load again
+    ASSERT_TRUE(AggiornaFileMappa(path));
+    ASSERT_TRUE(loadMapSet(state, image, path));
+    EXPECT_EQ(state.TipoUgelloCorrente, 0);
+    EXPECT_EQ(state.MappaPadre, 0);
+    EXPECT_FALSE(state.FlagAutoTaratura || state.FlagTaraturaAvanzata || state.FlagTaraturaManuale);
+    EXPECT_EQ(image.VettMoltTrail, goldenImage().VettMoltTrail);
 }
 
 }  // namespace
