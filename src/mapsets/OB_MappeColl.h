@@ -10,61 +10,36 @@
 
 namespace velmaro {
 
+// The properties in the order of the record's interface: type and name.
+#define VELMARO_OB_MAPPECOLL(X)                                                         \
+    X(QString, CodMappatura) X(std::int16_t, NRigheMoltRpmMap)                          \
+    X(std::int16_t, NColMoltRpmMap) X(LooseValue, MoltPerInj) X(std::int16_t, NelemVT)  \
+    X(LooseValue, MP_Molt_rpmmap) X(LooseValue, MP_Tbenz) X(QString, VT_Intervalli_RPM) \
+    X(QString, VT_Intervalli_MAP) X(QString, VT_Prail_RPM) X(QString, VT_Molt_Trail)    \
+    X(QString, VT_Molt_Prail) X(QString, VT_Molt_Portata)                               \
+    X(std::int16_t, NelemParametri) X(QString, Parametri)                               \
+    X(std::int16_t, NelemDiagnosi) X(QString, Diagnostica) X(QString, NSerie)           \
+    X(QString, DataUltimoAggiorn) X(QString, Annotazioni)
+
 class OB_MappeColl {
 public:
-#define VELMARO_OB_PROPERTY(Type, Name)                  \
-    void set##Name(const Type& value)                    \
-    {                                                    \
-        Name##_ = value;                                 \
-        DataWrong_ = false;                              \
-    }                                                    \
+    // Every setter stores its value and clears DataWrong; nothing sets it.
+#define VELMARO_OB_ACCESSORS(Type, Name) \
+    void set##Name(const Type& value)    \
+    {                                    \
+        Name##_ = value;                 \
+        DataWrong_ = false;              \
+    }                                    \
     const Type& Name() const { return Name##_; }
-
-    VELMARO_OB_PROPERTY(QString, CodMappatura)
-    VELMARO_OB_PROPERTY(std::int16_t, NRigheMoltRpmMap)
-    VELMARO_OB_PROPERTY(std::int16_t, NColMoltRpmMap)
-    VELMARO_OB_PROPERTY(LooseValue, MoltPerInj)
-    VELMARO_OB_PROPERTY(std::int16_t, NelemVT)
-    VELMARO_OB_PROPERTY(LooseValue, MP_Molt_rpmmap)
-    VELMARO_OB_PROPERTY(LooseValue, MP_Tbenz)
-    VELMARO_OB_PROPERTY(QString, VT_Intervalli_RPM)
-    VELMARO_OB_PROPERTY(QString, VT_Intervalli_MAP)
-    VELMARO_OB_PROPERTY(QString, VT_Prail_RPM)
-    VELMARO_OB_PROPERTY(QString, VT_Molt_Trail)
-    VELMARO_OB_PROPERTY(QString, VT_Molt_Prail)
-    VELMARO_OB_PROPERTY(QString, VT_Molt_Portata)
-    VELMARO_OB_PROPERTY(std::int16_t, NelemParametri)
-    VELMARO_OB_PROPERTY(QString, Parametri)
-    VELMARO_OB_PROPERTY(std::int16_t, NelemDiagnosi)
-    VELMARO_OB_PROPERTY(QString, Diagnostica)
-    VELMARO_OB_PROPERTY(QString, NSerie)
-    VELMARO_OB_PROPERTY(QString, DataUltimoAggiorn)
-    VELMARO_OB_PROPERTY(QString, Annotazioni)
-#undef VELMARO_OB_PROPERTY
+    VELMARO_OB_MAPPECOLL(VELMARO_OB_ACCESSORS)
+#undef VELMARO_OB_ACCESSORS
 
     bool DataWrong() const { return DataWrong_; }
 
 private:
-    QString CodMappatura_;
-    std::int16_t NRigheMoltRpmMap_ = 0;
-    std::int16_t NColMoltRpmMap_ = 0;
-    LooseValue MoltPerInj_;
-    std::int16_t NelemVT_ = 0;
-    LooseValue MP_Molt_rpmmap_;
-    LooseValue MP_Tbenz_;
-    QString VT_Intervalli_RPM_;
-    QString VT_Intervalli_MAP_;
-    QString VT_Prail_RPM_;
-    QString VT_Molt_Trail_;
-    QString VT_Molt_Prail_;
-    QString VT_Molt_Portata_;
-    std::int16_t NelemParametri_ = 0;
-    QString Parametri_;
-    std::int16_t NelemDiagnosi_ = 0;
-    QString Diagnostica_;
-    QString NSerie_;
-    QString DataUltimoAggiorn_;
-    QString Annotazioni_;
+#define VELMARO_OB_MEMBER(Type, Name) Type Name##_{};
+    VELMARO_OB_MAPPECOLL(VELMARO_OB_MEMBER)
+#undef VELMARO_OB_MEMBER
     bool DataWrong_ = false;
 };
 
