@@ -1,6 +1,11 @@
 // The instrument panel of the main window: four bars docked to its edges.
 #include "main_window/frmMDImain.h"
 
+#include "widgets/Led.h"
+#include "widgets/RpmBar.h"
+#include "widgets/Slide.h"
+#include "widgets/VbColor.h"
+
 #include <QCheckBox>
 #include <QFont>
 #include <QGridLayout>
@@ -103,9 +108,9 @@ void frmMDImain::buildPanel()
     topRow->addSpacing(12);
     auto* rpmColumn = new QVBoxLayout;
     txtRPM = makeValueBox(top, "txtRPM", QStringLiteral("0000"), true);
-    PictureRPM = new QWidget(top);
+    PictureRPM = new RpmBar(top);
     PictureRPM->setObjectName(QStringLiteral("PictureRPM"));
-    PictureRPM->setMinimumSize(330, 18);
+    PictureRPM->setMinimumSize(RpmBar::kSegments * 5, 18);
     rpmColumn->addWidget(txtRPM);
     rpmColumn->addWidget(PictureRPM);
     topRow->addLayout(rpmColumn);
@@ -126,18 +131,19 @@ void frmMDImain::buildPanel()
     struct LeftRow {
         const char* box;
         QLineEdit** target;
-        QWidget** gauge;
+        Slide** gauge;
         const char* gaugeName;
         const char* low;
         const char* high;
+        double minimum, maximum;
     };
     const LeftRow rows[] = {
-        {"txtTrail", &txtTrail, &GaugeTrail, "GaugeTrail", "-20", "120"},
-        {"txtTrid", &txtTrid, &GaugeTrid, "GaugeTrid", "0", "120"},
-        {"txtPrail", &txtPrail, &GaugePrail, "GaugePrail", "0", "255"},
-        {"txtPmap", &txtPmap, &GaugePmap, "GaugePmap", "0", "255"},
-        {"txtTbenz", &txtTbenz, &GaugeTBenzina, "GaugeTBenzina", "0", "50"},
-        {"txtTgas", &txtTgas, nullptr, nullptr, nullptr, nullptr},
+        {"txtTrail", &txtTrail, &GaugeTrail, "GaugeTrail", "-20", "120", -20, 120},
+        {"txtTrid", &txtTrid, &GaugeTrid, "GaugeTrid", "0", "120", 0, 120},
+        {"txtPrail", &txtPrail, &GaugePrail, "GaugePrail", "0", "255", 0, 255},
+        {"txtPmap", &txtPmap, &GaugePmap, "GaugePmap", "0", "255", 0, 255},
+        {"txtTbenz", &txtTbenz, &GaugeTBenzina, "GaugeTBenzina", "0", "50", 0, 50},
+        {"txtTgas", &txtTgas, nullptr, nullptr, nullptr, nullptr, 0, 0},
     };
     int row = 0;
     int scaleLabel = 0;
@@ -149,9 +155,12 @@ void frmMDImain::buildPanel()
         leftGrid->addWidget(PictureHelp[i + 1], row, 3);
         ++row;
         if (r.gauge) {
-            auto* g = new QWidget(left);
+            auto* g = new Slide(left, Qt::Horizontal, Slide::Style::Fill);
             g->setObjectName(QLatin1String(r.gaugeName));
-            g->setMinimumSize(150, 16);
+            g->setAxis(r.minimum, r.maximum);
+            g->setValue(r.minimum);
+            g->setFillColor(vbGreen);
+            g->setMinimumSize(170, 34);
             *r.gauge = g;
             leftGrid->addWidget(g, row, 0, 1, 4);
             ++row;
@@ -220,10 +229,12 @@ void frmMDImain::buildPanel()
     CmdCommuta->setObjectName(QStringLiteral("CmdCommuta"));
     CmdCommuta->setToolTip(QStringLiteral("Commuta"));
     bottomRow->addWidget(CmdCommuta);
-    auto addLed = [&](QWidget** led, const char* ledName, QLabel** label, const char* labelName) {
-        auto* l = new QWidget(bottom);
+    auto addLed = [&](Led** led, const char* ledName, QLabel** label, const char* labelName) {
+        auto* l = new Led(bottom, Led::Style::Round);
         l->setObjectName(QLatin1String(ledName));
-        l->setFixedSize(18, 18);
+        l->setOnColor(vbGreen);
+        l->setOffColor(0x004000);
+        l->setFixedSize(20, 20);
         *led = l;
         *label = makeLabel(bottom, labelName, QString());
         bottomRow->addWidget(l);
@@ -234,9 +245,10 @@ void frmMDImain::buildPanel()
     addLed(&LedSafety, "LedSafety", &lblLedSafety, "lblLedSafety");
     addLed(&LedSensOk, "LedSensOk", &lblLedSensOk, "lblLedSensOk");
     bottomRow->addSpacing(16);
-    PictureLedComunicazioneSeriale = new QWidget(bottom);
+    PictureLedComunicazioneSeriale = new Led(bottom, Led::Style::Square);
     PictureLedComunicazioneSeriale->setObjectName(QStringLiteral("PictureLedComunicazioneSeriale"));
-    PictureLedComunicazioneSeriale->setFixedSize(18, 18);
+    PictureLedComunicazioneSeriale->setBackColor(vbRed);  // red until the polling shows the link
+    PictureLedComunicazioneSeriale->setFixedSize(20, 20);
     bottomRow->addWidget(PictureLedComunicazioneSeriale);
     ComunicazioneSeriale = makeLabel(bottom, "ComunicazioneSeriale", QString());
     bottomRow->addWidget(ComunicazioneSeriale);

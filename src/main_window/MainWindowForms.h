@@ -1,6 +1,6 @@
 #pragma once
-// The factories of the windows of this folder, by name: "frmMDImain" (created,
-// loaded, then shown by the caller), "frmImpostazioni", and the windows of the later
+// The factories of the windows of this folder, by name: "frmMDImain" (created and
+// loaded; the caller shows it), "frmImpostazioni", and the windows of the later
 // subsystems as the main window sees them. Registered before the later subsystems
 // register theirs, which replace those of the same name.
 
@@ -11,7 +11,12 @@ namespace velmaro {
 struct AppContext;
 class LinkPort;
 
-// probe: how the settings window finds the COM ports; null for the real probe.
-void registerMainWindowForms(AppContext& ctx, LinkPort& link, std::function<bool(int)> probe = {});
+// The main window works on the ECU link of the context (ctx.link, with ctx.image);
+// when the context has none yet, the main window creates them and owns them.
+void registerMainWindowForms(AppContext& ctx);
+
+// For tests: the main window on the given port control, and the settings window's
+// probe of COM<n> (null for the real probe).
+void registerMainWindowForms(AppContext& ctx, LinkPort& port, std::function<bool(int)> probe = {});
 
 }  // namespace velmaro

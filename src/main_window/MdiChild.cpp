@@ -4,7 +4,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <cmath>
 
 namespace velmaro {
 
@@ -20,7 +19,5 @@ QWidget* adoptAsMdiChild(AppContext& ctx, QWidget* window)
     }
     return window;
 }
-
-int twipsToPixels(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
 }  // namespace velmaro

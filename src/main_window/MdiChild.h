@@ -12,7 +12,4 @@ struct AppContext;
 // window exists) and makes closing destroy it; returns the window.
 QWidget* adoptAsMdiChild(AppContext& ctx, QWidget* window);
 
-// Twips to pixels at 15 twips a pixel.
-int twipsToPixels(int twips);
-
 }  // namespace velmaro

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
+#include "ecu_link/ComPort.h"
 #include "main_window/LinkPort.h"
 #include "main_window/PortSettings.h"
 #include "main_window/ProgramEnd.h"
@@ -20,17 +21,9 @@
 
 namespace velmaro {
 
-namespace {
-// The device of COM<n>: VELMARO_COM<n> when set.
-QString comDevice(int n)
-{
-    return qEnvironmentVariable(qPrintable(QStringLiteral("VELMARO_COM%1").arg(n)));
-}
-}  // namespace
-
 bool ProvaPortaCom(int n, const LinkPort& link)
 {
-    const QString device = comDevice(n);
+    const QString device = resolveComPort(n);
     if (device.isEmpty()) return false;
     // Held open by our own link: present, and left alone.
     if (link.PortOpen() && link.openDevice() == device) return true;
@@ -224,13 +217,6 @@ void frmImpostazioni::closeEvent(QCloseEvent* event)
     event->accept();
     // Without an open port the program cannot work: it ends here, with no unload.
     if (ctx_.state.PortaNonAperta) endProgram(ctx_);
-}
-
-void registerSettingsWindow(AppContext& ctx, LinkPort& link, PortProbe probe)
-{
-    ctx.forms.registerFactory(QStringLiteral("frmImpostazioni"), [&ctx, &link, probe] {
-        return new frmImpostazioni(ctx, link, probe, ctx.mainWindow);
-    });
 }
 
 }  // namespace velmaro

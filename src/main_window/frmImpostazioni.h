@@ -65,8 +65,4 @@ private:
     bool aggiornato_ = false;
 };
 
-// Registers the factory of "frmImpostazioni", working on the main window's link port.
-// probe: null for the real probe.
-void registerSettingsWindow(AppContext& ctx, LinkPort& link, PortProbe probe = {});
-
 }  // namespace velmaro

@@ -4,6 +4,7 @@
 #include "core/GeneralFunction.h"
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
+#include "widgets/VbColor.h"
 #include "main_window/PortSettings.h"
 #include "main_window/ProgramEnd.h"
 #include "platform/EventWait.h"

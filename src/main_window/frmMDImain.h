@@ -23,7 +23,10 @@ class QToolBar;
 namespace velmaro {
 
 struct AppContext;
+class Led;
 class LinkPort;
+class RpmBar;
+class Slide;
 class VbTimer;
 
 class frmMDImain : public QMainWindow {
@@ -66,7 +69,7 @@ public:
     std::array<QWidget*, 7> PictureButton{};
     std::array<QLabel*, 7> LabelBottoni{};
     QLineEdit* txtRPM = nullptr;
-    QWidget* PictureRPM = nullptr;  // the RPM bar of 65 segments
+    RpmBar* PictureRPM = nullptr;  // the RPM bar of 65 segments
     std::array<QLabel*, 9> PictureHelp{};
     QPushButton* Command1 = nullptr;
     QListWidget* FileList = nullptr;
@@ -74,8 +77,8 @@ public:
     // left bar
     QLineEdit *txtTrail = nullptr, *txtTrid = nullptr, *txtPrail = nullptr, *txtPmap = nullptr,
               *txtTbenz = nullptr, *txtTgas = nullptr;
-    QWidget *GaugeTrail = nullptr, *GaugeTrid = nullptr, *GaugePrail = nullptr, *GaugePmap = nullptr,
-            *GaugeTBenzina = nullptr;
+    Slide *GaugeTrail = nullptr, *GaugeTrid = nullptr, *GaugePrail = nullptr, *GaugePmap = nullptr,
+          *GaugeTBenzina = nullptr;
     std::array<QLabel*, 15> LabelScritteLivelliSensori{};
 
     // right bar
@@ -86,9 +89,9 @@ public:
     // bottom bar
     QCheckBox* chkAbilDiag = nullptr;
     QPushButton* CmdCommuta = nullptr;
-    QWidget *LedGas = nullptr, *LedCutoff = nullptr, *LedSafety = nullptr, *LedSensOk = nullptr;
+    Led *LedGas = nullptr, *LedCutoff = nullptr, *LedSafety = nullptr, *LedSensOk = nullptr;
     QLabel *lblLedGas = nullptr, *lblLedCutoff = nullptr, *lblLedSafety = nullptr, *lblLedSensOk = nullptr;
-    QWidget* PictureLedComunicazioneSeriale = nullptr;
+    Led* PictureLedComunicazioneSeriale = nullptr;  // the link lamp
     QLabel* ComunicazioneSeriale = nullptr;
     QLabel* LabelNomeMappa = nullptr;
     QLabel* Bluethoot = nullptr;

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "main_window/MdiChild.h"
+#include "widgets/VbColor.h"
 #include "main_window/frmImpostazioni.h"
 
 #include <QAction>
