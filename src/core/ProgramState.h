@@ -15,6 +15,8 @@ struct ProgramState {
     bool ModoCollaudo = false;    // "/Collaudo" on the command line
     bool ModoJig = false;         // "/JigCollaudo"
     bool ModoSuperUser = false;   // "/SuperUser"
+    bool UsaPassword = false;     // [Generale] "Usps" is "1": writing windows open locked behind the login gate
+    std::int16_t LivelloAccessoCorrente = 10;  // the access level the program runs at
 
     // --- ECU link ---
 
