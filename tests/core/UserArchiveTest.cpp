@@ -53,7 +53,7 @@ TEST_F(UserArchiveFile, WriteReplacesALongerFileWhole)
 {
     ElencoUtenti users;
     users[0] = {QStringLiteral("Rossi"), QStringLiteral("h"), 2};
-    writeArchive(users, QByteArray(4000, 'Z'));
+    writeRecords(users, QByteArray(4000, 'Z'));
     ASSERT_TRUE(UserArchive::write(archivePath(), users));
     EXPECT_EQ(archiveBytes(), UserArchive::serialize(users));
 }

@@ -31,9 +31,9 @@ protected:
         ElencoUtenti list;
         for (size_t i = 0; i < users.size(); ++i)
             list[i] = {users[i].name, users[i].password, users[i].level};
-        writeArchive(list, extra);
+        writeRecords(list, extra);
     }
-    void writeArchive(const ElencoUtenti& list, const QByteArray& extra = {})
+    void writeRecords(const ElencoUtenti& list, const QByteArray& extra = {})
     {
         writeBytes(UserArchive::serialize(list) + extra);
     }
