@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <functional>
 
 #include "core/LoginGate.h"
@@ -99,9 +100,14 @@ TEST_F(LoginGate, WrongPasswordOrCancelAnswersAtOnceWithoutAFurtherMessage)
     EXPECT_FALSE(gate([](frmLogin* w) {
         EXPECT_EQ(w->countdown(), 7);
         EXPECT_TRUE(w->tmrUnload->Enabled());
-        w->cmdCancel->click();
+        w->txtPassword->setText("pw2");
+        QTest::keyClick(w, Qt::Key_Escape);  // Esc is Cancel
     }));
     EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(gate([](frmLogin* w) {
+        w->txtPassword->setText("pw2");
+        QTest::keyClick(w->txtPassword, Qt::Key_Return);  // Enter is OK
+    }));
 }
 
 TEST_F(LoginGate, ListRunsFromSlotZeroToTheFirstUnusedSlotUnsorted)

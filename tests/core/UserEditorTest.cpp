@@ -1,5 +1,6 @@
 #include "UserFixture.h"
 
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -388,4 +389,16 @@ TEST_F(UserEditor, WindowWritesAtOkAndNothingAtAnnulla)
     EXPECT_EQ(saved[2].level, 3);
     EXPECT_EQ(checkLogin(saved, "Bianchi", "b").kind, LoginOutcome::Success);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(UserEditor, DecliningToCreateTheArchiveClosesTheWindowWhenShown)
+{
+    dialogs.queueAnswer(vbNo);
+    QPointer<frmPassword> w = new frmPassword(ctx);
+    w->show();  // the first show loads it
+    EXPECT_EQ(dialogs.texts(), QStringList{"Archivio utenti non trovato! Crearlo?"});
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(QFile::exists(archivePath()));
 }
