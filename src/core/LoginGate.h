@@ -5,7 +5,9 @@
 //
 //     if (RichiediAbilitazione(ctx)) <enable the writing controls>;
 //
-// The gate shows every message itself.
+// The gate shows every message itself. Events keep running while it waits, so the
+// calling window may have been closed by the time it answers: a caller that can be
+// closed meanwhile holds itself in a QPointer and checks it before unlocking.
 
 #include "core/UserArchive.h"
 
