@@ -16,7 +16,6 @@ struct ProgramState {
     bool ModoJig = false;         // "/JigCollaudo"
     bool ModoSuperUser = false;   // "/SuperUser"
     bool UsaPassword = false;     // [Generale] "Usps" is "1": writing windows open locked behind the login gate
-    std::int16_t LivelloAccessoCorrente = 10;  // the access level the program runs at
 
     // --- ECU link ---
 
