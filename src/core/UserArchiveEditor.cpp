@@ -1,7 +1,6 @@
 #include "core/UserArchiveEditor.h"
 
 #include "core/AppContext.h"
-#include "core/UserTexts.h"
 #include "platform/VbRound.h"
 
 #include <QFile>
@@ -130,32 +129,32 @@ void UserArchiveEditor::add()
     const bool creatingAdmin = UserArchive::isAdministratorName(name);
 
     if (creatingAdmin && admin >= 0) {
-        message("iniMESS_ERRADMIN", "iniINT_ERRADMIN");
+        message("MESS_ERRADMIN", "INT_ERRADMIN");
         oldPass.text.clear();
         return;
     }
     // Without an administrator the one change accepted is creating it.
     if (admin < 0 ? !creatingAdmin : !isAdministratorPassword(oldPass.text)) {
-        message("iniMESS_ERRINSUSER", "iniINT_ERRINSUSER");
+        message("MESS_ERRINSUSER", "INT_ERRINSUSER");
         return;
     }
     if (name.isEmpty()) {
-        message("iniMESS_ERRVALUSER", "iniINT_ERRVALUSER");
+        message("MESS_ERRVALUSER", "INT_ERRVALUSER");
         enterIdle();
         return;
     }
     if (UserArchive::findName(users_, name) >= 0) {
-        message("iniMESS_ERRUSEREXIST", "iniINT_ERRUSEREXIST");
+        message("MESS_ERRUSEREXIST", "INT_ERRUSEREXIST");
         enterIdle();
         return;
     }
     if (passw.text != verifica.text) {
-        message("iniMESS_ERRVERPASSW", "iniINT_ERRVERPASSW");
+        message("MESS_ERRVERPASSW", "INT_ERRVERPASSW");
         enterIdle();
         return;
     }
     if (creatingAdmin && passw.text.isEmpty()) {
-        message("iniMESS_ERRPASSW", "iniINT_ERRPASSW");
+        message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
     }
     if (list_.size() >= kNumUtenti) {
@@ -165,7 +164,7 @@ void UserArchiveEditor::add()
     }
     const QString hash = PasswordHash::make(passw.text, hashIterations);
     if (hash.isEmpty()) {
-        message("iniMESS_ERRINSUSER", "iniINT_ERRINSUSER");
+        message("MESS_ERRINSUSER", "INT_ERRINSUSER");
         return;
     }
     insertSorted(name);
@@ -178,7 +177,7 @@ void UserArchiveEditor::change()
     const QString name = UserArchive::asStored(user.text);
     const int i = name.isEmpty() ? -1 : UserArchive::findName(users_, name);
     if (i < 0) {
-        message("iniMESS_ERRVALUSER", "iniINT_ERRVALUSER");
+        message("MESS_ERRVALUSER", "INT_ERRVALUSER");
         return;
     }
     const int admin = UserArchive::findAdministrator(users_);
@@ -187,25 +186,25 @@ void UserArchiveEditor::change()
     // administrator record nothing changes.
     const bool byOwner = admin >= 0 && !byAdmin && PasswordHash::verify(users_[i].password, passw.text);
     if (!byAdmin && !byOwner) {
-        message("iniMESS_ERRPASSW", "iniINT_ERRPASSW");
+        message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
     }
     const std::int16_t newLevel = levelValue();
     if (!byAdmin && newLevel != users_[i].level) {
-        message("iniMESS_ERRLEVPASSW", "iniINT_ERRLEVPASSW");
+        message("MESS_ERRLEVPASSW", "INT_ERRLEVPASSW");
         return;
     }
     if (newPass.text != verifica.text) {
-        message("iniMESS_ERRVERNEWPASSW", "iniINT_ERRVERNEWPASSW");
+        message("MESS_ERRVERNEWPASSW", "INT_ERRVERNEWPASSW");
         return;
     }
     if (newPass.text.isEmpty() && UserArchive::isAdministratorName(users_[i].name)) {
-        message("iniMESS_ERRPASSW", "iniINT_ERRPASSW");
+        message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
     }
     const QString hash = PasswordHash::make(newPass.text, hashIterations);
     if (hash.isEmpty()) {
-        message("iniMESS_ERRPASSW", "iniINT_ERRPASSW");
+        message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
     }
     users_[i].password = hash;
@@ -218,31 +217,31 @@ void UserArchiveEditor::change()
 void UserArchiveEditor::remove()
 {
     if (user.text.isEmpty()) {
-        message("iniMESS_ERRVALUSER", "iniINT_ERRVALUSER");
+        message("MESS_ERRVALUSER", "INT_ERRVALUSER");
         return;
     }
     const int admin = UserArchive::findAdministrator(users_);
     if (admin < 0) {
-        message("iniMESS_ERRPASSW", "iniINT_ERRPASSW");
+        message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
     }
     if (!isAdministratorPassword(oldPass.text)) {
-        message("iniMESS_ERRREMUSER", "iniINT_ERRREMUSER");
+        message("MESS_ERRREMUSER", "INT_ERRREMUSER");
         oldPass.text.clear();
         return;
     }
     // The entry selected in the list is removed, not the text of the name box.
     if (selected_ < 0 || selected_ >= list_.size()) {
-        message("iniMESS_ERRVALUSER", "iniINT_ERRVALUSER");
+        message("MESS_ERRVALUSER", "INT_ERRVALUSER");
         return;
     }
     const QString entry = list_[selected_];
     if (UserArchive::isAdministratorName(entry)) {
-        message("iniMESS_ERRREMADMIN", "iniINT_ERRREMADMIN");
+        message("MESS_ERRREMADMIN", "INT_ERRREMADMIN");
         return;
     }
     if (UserArchive::isAdvancedName(entry)) {
-        message("iniMESS_ERRREMADVANCED", "iniINT_ERRREMADVANCED");
+        message("MESS_ERRREMADVANCED", "INT_ERRREMADVANCED");
         return;
     }
     list_.removeAt(selected_);
@@ -250,10 +249,9 @@ void UserArchiveEditor::remove()
     enterIdle();
 }
 
-void UserArchiveEditor::message(const char* textKey, const char* titleKey)
+void UserArchiveEditor::message(const char* textName, const char* titleName)
 {
-    ctx_.dialogs.MsgBox(userMessage(ctx_, QLatin1String(textKey)), vbExclamation,
-                        userMessage(ctx_, QLatin1String(titleKey)));
+    ctx_.showMessage(QLatin1String(textName), vbExclamation, QLatin1String(titleName));
 }
 
 bool UserArchiveEditor::isAdministratorPassword(const QString& typed) const

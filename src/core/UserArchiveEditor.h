@@ -64,7 +64,7 @@ public:
 
 private:
     void enterIdle();
-    void message(const char* textKey, const char* titleKey);
+    void message(const char* textName, const char* titleName);  // from the message table
     bool isAdministratorPassword(const QString& typed) const;
     void insertSorted(const QString& name);
     void rebuild(const QString& added, const QString& addedPassword, std::int16_t addedLevel);

@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 #include "core/LoginGate.h"
-#include "core/UserTexts.h"
 #include "platform/VbTimer.h"
 
 #include <QApplication>
@@ -68,11 +67,11 @@ void frmLogin::Form_Load()
         const QRect area = s->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    setWindowTitle(userCaption(ctx_, QStringLiteral("frmLoginCaption"), windowTitle()));
-    lblLabels[0]->setText(userCaption(ctx_, QStringLiteral("frmLoginlblLabels0"), lblLabels[0]->text()));
-    lblLabels[1]->setText(userCaption(ctx_, QStringLiteral("frmLoginlblLabels1"), lblLabels[1]->text()));
-    cmdOK->setText(userCaption(ctx_, QStringLiteral("frmLogincmdOk"), cmdOK->text()));
-    cmdCancel->setText(userCaption(ctx_, QStringLiteral("frmLogincmdCancel"), cmdCancel->text()));
+    setWindowTitle(ctx_.caption("frmLogin"));
+    lblLabels[0]->setText(ctx_.caption("frmLogin", "lblLabels0"));
+    lblLabels[1]->setText(ctx_.caption("frmLogin", "lblLabels1"));
+    cmdOK->setText(ctx_.caption("frmLogin", "cmdOk"));
+    cmdCancel->setText(ctx_.caption("frmLogin", "cmdCancel"));
 
     switch (UserArchive::read(UserArchive::path(ctx_), users_)) {
     case UserArchive::ReadResult::Missing:
@@ -98,16 +97,14 @@ void frmLogin::cmdOK_Click()
     const LoginOutcome r = checkLogin(users_, cmbUserList->currentText(), txtPassword->text());
     switch (r.kind) {
     case LoginOutcome::UnknownUser:
-        ctx_.dialogs.MsgBox(userMessage(ctx_, QStringLiteral("iniMESS_ERRUSER")), vbCritical,
-                            userMessage(ctx_, QStringLiteral("iniINT_ERRPASSW")));
+        ctx_.showMessage("MESS_ERRUSER", vbCritical, "INT_ERRPASSW");
         cmdCancel_Click();
         break;
     case LoginOutcome::WrongPassword:
         LoginSucceeded = false;
         LoginUserLevel = -1;
         LoginAdministrator = false;
-        ctx_.dialogs.MsgBox(userMessage(ctx_, QStringLiteral("iniMESS_ERRPASSW")), vbExclamation,
-                            userMessage(ctx_, QStringLiteral("iniINT_ERRPASSW")));
+        ctx_.showMessage("MESS_ERRPASSW", vbExclamation, "INT_ERRPASSW");
         break;
     case LoginOutcome::Success:
         LoginSucceeded = true;

@@ -1,7 +1,6 @@
 #include "core/frmPassword.h"
 
 #include "core/AppContext.h"
-#include "core/UserTexts.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -125,20 +124,22 @@ bool frmPassword::Form_Load()
         const QRect area = s->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    const auto caption = [this](const char* key, const QString& stored) {
-        return userCaption(ctx_, QLatin1String(key), stored);
-    };
-    setWindowTitle(caption("frmPasswordCaption", windowTitle()));
-    lblLista->setText(caption("frmPasswordLblLista", lblLista->text()));
-    Frame1->setTitle(caption("frmPasswordFrame1", Frame1->title()));
-    lblUser->setText(caption("frmPasswordlblUser", lblUser->text()));
-    lblPassw->setText(caption("frmPasswordlblPassw", lblPassw->text()));
-    lblNewPassw->setText(caption("frmPasswordlblNewPassw", lblNewPassw->text()));
-    lblVerifica->setText(caption("frmPasswordlblVerifica", lblVerifica->text()));
-    lblLivello->setText(caption("frmPasswordlblLivello", lblLivello->text()));
-    for (QPushButton* b : {cmdNewPass, cmdChange, cmdNewUser, cmdAdd, cmdRem, cmdOK, cmdAnnulla})
-        b->setText(caption(("frmPassword" + b->objectName().toLatin1()).constData(), b->text()));
-    fraOldPass->setTitle(caption("frmPasswordfraOldPass", fraOldPass->title()));
+    setWindowTitle(ctx_.caption("frmPassword"));
+    lblLista->setText(ctx_.caption("frmPassword", "LblLista"));
+    Frame1->setTitle(ctx_.caption("frmPassword", "Frame1"));
+    lblUser->setText(ctx_.caption("frmPassword", "lblUser"));
+    lblPassw->setText(ctx_.caption("frmPassword", "lblPassw"));
+    lblNewPassw->setText(ctx_.caption("frmPassword", "lblNewPassw"));
+    lblVerifica->setText(ctx_.caption("frmPassword", "lblVerifica"));
+    lblLivello->setText(ctx_.caption("frmPassword", "lblLivello"));
+    cmdNewPass->setText(ctx_.caption("frmPassword", "cmdNewPass"));
+    cmdChange->setText(ctx_.caption("frmPassword", "cmdChange"));
+    cmdNewUser->setText(ctx_.caption("frmPassword", "cmdNewUser"));
+    cmdAdd->setText(ctx_.caption("frmPassword", "cmdAdd"));
+    cmdRem->setText(ctx_.caption("frmPassword", "cmdRem"));
+    fraOldPass->setTitle(ctx_.caption("frmPassword", "fraOldPass"));
+    cmdOK->setText(ctx_.caption("frmPassword", "cmdOK"));
+    cmdAnnulla->setText(ctx_.caption("frmPassword", "cmdAnnulla"));
 
     const bool ok = editor_.load();
     push();

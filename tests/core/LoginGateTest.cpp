@@ -91,8 +91,8 @@ TEST_F(LoginGate, WrongPasswordOrCancelAnswersAtOnceWithoutAFurtherMessage)
     writeArchive({{"Due", "pw2", 2}});
     EXPECT_FALSE(gate(login(0, "PW2")));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.last().text, "Password errata!");
-    EXPECT_EQ(dialogs.last().title, "Errore password");
+    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERRPASSW"));
+    EXPECT_EQ(dialogs.last().title, ctx.message("INT_ERRPASSW"));
     EXPECT_EQ(dialogs.last().style, vbExclamation);
 
     // The next press opens a fresh window with a fresh count.
@@ -140,7 +140,7 @@ TEST_F(LoginGate, WithDuplicateNamesTheFirstRecordsPasswordIsChecked)
 {
     writeArchive({{"Rossi", "primo", 2}, {"Rossi", "secondo", 5}});
     EXPECT_FALSE(gate(login(1, "secondo")));
-    EXPECT_EQ(dialogs.texts(), QStringList{"Password errata!"});
+    EXPECT_EQ(dialogs.texts(), QStringList{ctx.message("MESS_ERRPASSW")});
     EXPECT_TRUE(gate([](frmLogin* w) {
         login(1, "primo")(w);
         EXPECT_EQ(w->LoginUserIndex, 0);
@@ -164,9 +164,9 @@ TEST_F(LoginGate, AnEmptyArchiveReadsAsUnusedSlotsAndLogsNobodyIn)
         EXPECT_TRUE(w->tmrUnload->Enabled());
         w->cmdOK->click();
     }));
-    EXPECT_EQ(dialogs.texts(), QStringList{"Utente non trovato!"});
+    EXPECT_EQ(dialogs.texts(), QStringList{ctx.message("MESS_ERRUSER")});
     EXPECT_EQ(dialogs.last().style, vbCritical);
-    EXPECT_EQ(dialogs.last().title, "Errore password");
+    EXPECT_EQ(dialogs.last().title, ctx.message("INT_ERRPASSW"));
 }
 
 TEST_F(LoginGate, SelfClosesAtTheSeventhTickWithoutAMessage)

@@ -99,7 +99,7 @@ TEST_F(UserEditor, RulesOfAddChangeAndRemove)
         const char* what;
         std::function<void()> archive;
         std::function<void(Editor&)> act;
-        QString message;  // the last message shown, empty for none
+        QString message;  // the message-table name of the last message shown, empty for none
         std::function<bool(const Editor&)> outcome;
     };
     const auto standard = [this] { standardArchive(); };
@@ -114,34 +114,34 @@ TEST_F(UserEditor, RulesOfAddChangeAndRemove)
          [](Editor& e) { addUser(e, "capo", "Neri", "n", "n", 3.5); }, "",
          [](const Editor& e) { return levelOf(e, "Neri") == 4; }},
         {"add with a wrong authorising password", standard,
-         [](Editor& e) { addUser(e, "Capo", "Bianchi", "b", "b"); }, "Password di autorizzazione errata: utente non inserito!",
+         [](Editor& e) { addUser(e, "Capo", "Bianchi", "b", "b"); }, "MESS_ERRINSUSER",
          [](const Editor& e) { return levelOf(e, "Bianchi") == -999; }},
         {"add with a plain user's own password", standard,
-         [](Editor& e) { addUser(e, "rossi", "Bianchi", "b", "b"); }, "Password di autorizzazione errata: utente non inserito!",
+         [](Editor& e) { addUser(e, "rossi", "Bianchi", "b", "b"); }, "MESS_ERRINSUSER",
          [](const Editor& e) { return levelOf(e, "Bianchi") == -999; }},
         {"a second administrator in another case", standard,
-         [](Editor& e) { addUser(e, "capo", "administrator", "x", "x", 9); }, "Impossibile aggiungere l'utente ADMINISTRATOR!",
+         [](Editor& e) { addUser(e, "capo", "administrator", "x", "x", 9); }, "MESS_ERRADMIN",
          [](const Editor& e) { return levelOf(e, "administrator") == -999 && e.oldPass.text.isEmpty(); }},
         {"an existing name", standard,
-         [](Editor& e) { addUser(e, "capo", "Rossi", "r", "r"); }, "Utente già esistente!",
+         [](Editor& e) { addUser(e, "capo", "Rossi", "r", "r"); }, "MESS_ERRUSEREXIST",
          [](const Editor& e) { return logsIn(e, "Rossi", "rossi") && e.state == Editor::State::Idle; }},
         {"a name differing only in case", standard,
          [](Editor& e) { addUser(e, "capo", "rossi", "r2", "r2"); }, "",
          [](const Editor& e) { return logsIn(e, "rossi", "r2") && logsIn(e, "Rossi", "rossi"); }},
         {"an empty name", standard,
-         [](Editor& e) { addUser(e, "capo", "", "r", "r"); }, "Nome utente non valido!",
+         [](Editor& e) { addUser(e, "capo", "", "r", "r"); }, "MESS_ERRVALUSER",
          [](const Editor& e) { return e.list().size() == 3; }},
         {"a verification that differs", standard,
-         [](Editor& e) { addUser(e, "capo", "Bianchi", "b", "B"); }, "La verifica della password non corrisponde!",
+         [](Editor& e) { addUser(e, "capo", "Bianchi", "b", "B"); }, "MESS_ERRVERPASSW",
          [](const Editor& e) { return levelOf(e, "Bianchi") == -999 && e.state == Editor::State::Idle; }},
         {"no administrator: an empty authorising password adds nobody", noAdmin,
-         [](Editor& e) { addUser(e, "", "Bianchi", "", "", 10); }, "Password di autorizzazione errata: utente non inserito!",
+         [](Editor& e) { addUser(e, "", "Bianchi", "", "", 10); }, "MESS_ERRINSUSER",
          [](const Editor& e) { return levelOf(e, "Bianchi") == -999; }},
         {"no administrator: a user's password adds nobody", noAdmin,
-         [](Editor& e) { addUser(e, "rossi", "Bianchi", "b", "b"); }, "Password di autorizzazione errata: utente non inserito!",
+         [](Editor& e) { addUser(e, "rossi", "Bianchi", "b", "b"); }, "MESS_ERRINSUSER",
          [](const Editor& e) { return levelOf(e, "Bianchi") == -999; }},
         {"no administrator: creating it needs a password", noAdmin,
-         [](Editor& e) { addUser(e, "", "ADMINISTRATOR", "", ""); }, "Password errata!",
+         [](Editor& e) { addUser(e, "", "ADMINISTRATOR", "", ""); }, "MESS_ERRPASSW",
          [](const Editor& e) { return UserArchive::findAdministrator(e.users()) < 0; }},
         {"no administrator: creating it is the one change, then its password rules", noAdmin,
          [](Editor& e) {
@@ -149,7 +149,7 @@ TEST_F(UserEditor, RulesOfAddChangeAndRemove)
              addUser(e, "", "Bianchi", "b", "b");
              addUser(e, "nuovo", "Gialli", "g", "g");
          },
-         "Password di autorizzazione errata: utente non inserito!",
+         "MESS_ERRINSUSER",
          [](const Editor& e) {
              return logsIn(e, "Administrator", "nuovo") && levelOf(e, "Bianchi") == -999 && logsIn(e, "Gialli", "g");
          }},
@@ -161,25 +161,25 @@ TEST_F(UserEditor, RulesOfAddChangeAndRemove)
          [](const Editor& e) { return logsIn(e, "Rossi", "r2") && levelOf(e, "Rossi") == 2; }},
         {"a user raising their own level", standard,
          [](Editor& e) { changeUser(e, "Rossi", "", "rossi", "r2", "r2", 9); },
-         "Per cambiare il livello serve la password dell'amministratore!",
+         "MESS_ERRLEVPASSW",
          [](const Editor& e) { return logsIn(e, "Rossi", "rossi") && levelOf(e, "Rossi") == 2; }},
         {"change without any password", standard,
-         [](Editor& e) { changeUser(e, "Rossi", "", "", "r2", "r2"); }, "Password errata!",
+         [](Editor& e) { changeUser(e, "Rossi", "", "", "r2", "r2"); }, "MESS_ERRPASSW",
          [](const Editor& e) { return logsIn(e, "Rossi", "rossi"); }},
         {"a lower-case administrator record allows no change without its password", lowerAdmin,
-         [](Editor& e) { changeUser(e, "Rossi", "", "", "r2", "r2", 9); }, "Password errata!",
+         [](Editor& e) { changeUser(e, "Rossi", "", "", "r2", "r2", 9); }, "MESS_ERRPASSW",
          [](const Editor& e) { return logsIn(e, "Rossi", "rossi") && levelOf(e, "Rossi") == 2; }},
         {"the lower-case administrator's password authorises", lowerAdmin,
          [](Editor& e) { changeUser(e, "Rossi", "capo", "", "r2", "r2", 9); }, "",
          [](const Editor& e) { return logsIn(e, "Rossi", "r2") && levelOf(e, "Rossi") == 9; }},
         {"no administrator: even the user's own password changes nothing", noAdmin,
-         [](Editor& e) { changeUser(e, "Rossi", "", "rossi", "r2", "r2"); }, "Password errata!",
+         [](Editor& e) { changeUser(e, "Rossi", "", "rossi", "r2", "r2"); }, "MESS_ERRPASSW",
          [](const Editor& e) { return logsIn(e, "Rossi", "rossi"); }},
         {"new password verification differs", standard,
-         [](Editor& e) { changeUser(e, "Rossi", "capo", "", "r2", "r3"); }, "La verifica della nuova password non corrisponde!",
+         [](Editor& e) { changeUser(e, "Rossi", "capo", "", "r2", "r3"); }, "MESS_ERRVERNEWPASSW",
          [](const Editor& e) { return logsIn(e, "Rossi", "rossi") && e.state == Editor::State::PasswordChange; }},
         {"the administrator's password cannot become empty", standard,
-         [](Editor& e) { changeUser(e, "ADMINISTRATOR", "capo", "", "", ""); }, "Password errata!",
+         [](Editor& e) { changeUser(e, "ADMINISTRATOR", "capo", "", "", ""); }, "MESS_ERRPASSW",
          [](const Editor& e) { return logsIn(e, "ADMINISTRATOR", "capo"); }},
         {"change of a name typed over the selection", standard,
          [](Editor& e) {
@@ -189,21 +189,21 @@ TEST_F(UserEditor, RulesOfAddChangeAndRemove)
              e.newPassword();
              e.change();
          },
-         "Nome utente non valido!", [](const Editor& e) { return logsIn(e, "Rossi", "rossi"); }},
+         "MESS_ERRVALUSER", [](const Editor& e) { return logsIn(e, "Rossi", "rossi"); }},
         {"remove with the administrator's password", standard,
          [](Editor& e) { removeUser(e, "Rossi", "capo"); }, "",
          [](const Editor& e) { return levelOf(e, "Rossi") == -999 && e.list() == QStringList({"ADMINISTRATOR", "Advanced"}); }},
         {"remove with a wrong password", standard,
-         [](Editor& e) { removeUser(e, "Rossi", "rossi"); }, "Password di autorizzazione errata: utente non rimosso!",
+         [](Editor& e) { removeUser(e, "Rossi", "rossi"); }, "MESS_ERRREMUSER",
          [](const Editor& e) { return levelOf(e, "Rossi") == 2 && e.oldPass.text.isEmpty(); }},
         {"remove without an administrator", noAdmin,
-         [](Editor& e) { removeUser(e, "Rossi", ""); }, "Password errata!",
+         [](Editor& e) { removeUser(e, "Rossi", ""); }, "MESS_ERRPASSW",
          [](const Editor& e) { return levelOf(e, "Rossi") == 2; }},
         {"remove the administrator", standard,
-         [](Editor& e) { removeUser(e, "ADMINISTRATOR", "capo"); }, "Impossibile rimuovere l'utente ADMINISTRATOR!",
+         [](Editor& e) { removeUser(e, "ADMINISTRATOR", "capo"); }, "MESS_ERRREMADMIN",
          [](const Editor& e) { return UserArchive::findAdministrator(e.users()) >= 0; }},
         {"remove ADVANCED in any case", standard,
-         [](Editor& e) { removeUser(e, "Advanced", "capo"); }, "Impossibile rimuovere l'utente ADVANCED!",
+         [](Editor& e) { removeUser(e, "Advanced", "capo"); }, "MESS_ERRREMADVANCED",
          [](const Editor& e) { return levelOf(e, "Advanced") == 5; }},
         {"remove takes the selected entry, not the typed name", standard,
          [](Editor& e) {
@@ -220,8 +220,13 @@ TEST_F(UserEditor, RulesOfAddChangeAndRemove)
         dialogs.clear();
         auto e = open();
         c.act(*e);
-        EXPECT_EQ(lastMessage(), c.message);
-        if (!c.message.isEmpty()) EXPECT_EQ(dialogs.last().style, vbExclamation);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(lastMessage(), QString());
+        } else {
+            EXPECT_EQ(lastMessage(), ctx.message(c.message));
+            EXPECT_EQ(dialogs.last().title, ctx.message("INT_" + c.message.mid(5)));
+            EXPECT_EQ(dialogs.last().style, vbExclamation);
+        }
         EXPECT_TRUE(c.outcome(*e));
     }
 }

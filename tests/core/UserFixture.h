@@ -1,15 +1,16 @@
 #pragma once
-// A program folder of its own, scripted dialogs and helpers to lay down user archives.
+// A program folder of its own with the delivered settings and language files, scripted
+// dialogs, and helpers to lay down user archives.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "core/AppContext.h"
 #include "core/UserArchive.h"
 #include "support/FakeDialogs.h"
+#include "support/TestContext.h"
 
 namespace velmaro::test {
 
@@ -21,8 +22,6 @@ struct UserSpec {
 
 class UserFixture : public ::testing::Test {
 protected:
-    UserFixture() : ctx(Paths(dir.path(), dir.path()), dialogs) {}
-
     QString archivePath() const { return UserArchive::path(ctx); }
 
     // Users from slot 0 on; other slots unused (level 0, like a fresh file).
@@ -50,9 +49,9 @@ protected:
     }
     ElencoUtenti archive() const { return UserArchive::parse(archiveBytes()); }
 
-    QTemporaryDir dir;
-    FakeDialogs dialogs;
-    AppContext ctx;
+    TestContext t;
+    FakeDialogs& dialogs = t.dialogs;
+    AppContext& ctx = t.ctx;
 };
 
 }  // namespace velmaro::test
