@@ -122,6 +122,7 @@ FlexGrid::FlexGrid(QWidget* parent, int rows, int cols, int fixedRows, int fixed
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
+    setTabKeyNavigation(false);  // Tab leaves the grid for the next control
     setItemDelegate(new FlexGridDelegate(this));
     setShowGrid(false);  // the delegate draws the lines in GridColor
     setGridColor(gridColor_);
@@ -132,8 +133,8 @@ FlexGrid::FlexGrid(QWidget* parent, int rows, int cols, int fixedRows, int fixed
     fixedCols_ = fixedCols;
     setRows(rows);
     setCols(cols);
-    row_ = rowSel_ = std::min(fixedRows_, rows - 1);
-    col_ = colSel_ = std::min(fixedCols_, cols - 1);
+    row_ = rowSel_ = std::max(0, std::min(fixedRows_, rows - 1));
+    col_ = colSel_ = std::max(0, std::min(fixedCols_, cols - 1));
 }
 
 QTableWidgetItem* FlexGrid::cell(int r, int c) const { return valid(r, c) ? item(r, c) : nullptr; }
