@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "ecu_link/ComPort.h"
+#include "support/SimulatedEcuLine.h"
 
 using namespace velmaro;
 
@@ -27,4 +28,18 @@ TEST(ComPort, EnvironmentVariableWins)
     qunsetenv("VELMARO_COM7");
     EXPECT_NE(resolveComPort(7), "/tmp/velmaro-sim.tty");
     EXPECT_EQ(resolveComPort(0), "");
+}
+
+TEST(ComPort, ProbeFindsAPortHeldOpenByTheLinkAsPresent)
+{
+    ProgramState state;
+    EcuImage image;
+    SimulatedEcuLine line(state, image);
+    qputenv("VELMARO_COM3", QByteArray::fromStdString(line.sim.path()));
+    EXPECT_EQ(probeComPort(3), comPortAlreadyOpen);
+    line.link.setPortOpen(false);
+    EXPECT_EQ(probeComPort(3), comOpenOk);
+    qputenv("VELMARO_COM3", "/nonexistent/ttyVelmaro");
+    EXPECT_EQ(probeComPort(3), comInvalidPortNumber);
+    qunsetenv("VELMARO_COM3");
 }
