@@ -21,6 +21,7 @@ int main(int argc, char** argv)
 
     ecusim::SimulatedEcu sim;
     sim.ecu.setWireTiming(baud);
+    sim.ecu.setPerBytePacing(argc > 1 && std::string(argv[1]) == "--per-byte");
     std::string error;
     if (!sim.start(&error)) {
         std::fprintf(stderr, "simulator: %s\n", error.c_str());
