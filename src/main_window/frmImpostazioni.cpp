@@ -16,25 +16,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QSerialPort>
 #include <QVBoxLayout>
 
 namespace velmaro {
 
 bool ProvaPortaCom(int n, const LinkPort& link)
 {
+    // Held open by our own link: present, and left alone.
     const QString device = resolveComPort(n);
     if (device.isEmpty()) return false;
-    // Held open by our own link: present, and left alone.
     if (link.PortOpen() && link.openDevice() == device) return true;
-    QSerialPort test;
-    test.setPortName(device);
-    if (test.open(QIODevice::ReadWrite)) {
-        test.close();
-        return true;
-    }
-    // Taken by another program (locked or busy): present too.
-    return test.error() == QSerialPort::PermissionError;
+    // Opened and closed on a port of its own; a port another program holds is present too.
+    const int rc = probeComPort(n);
+    return rc == comOpenOk || rc == comPortAlreadyOpen;
 }
 
 frmImpostazioni::frmImpostazioni(AppContext& ctx, LinkPort& link, PortProbe probe, QWidget* parent)
