@@ -36,11 +36,9 @@ QWidget* makePicture(QToolBar* bar, const char* name)
 {
     auto* pic = new QWidget(bar);
     pic->setObjectName(QLatin1String(name));
-    pic->setAutoFillBackground(true);
-    QPalette p = pic->palette();
-    p.setColor(QPalette::Window, QColor(0x20, 0x24, 0x2c));
-    p.setColor(QPalette::WindowText, Qt::white);
-    pic->setPalette(p);
+    pic->setAttribute(Qt::WA_StyledBackground);
+    pic->setStyleSheet(QStringLiteral("#%1 { background: #20242c; } QLabel, QCheckBox { color: white; }")
+                           .arg(QLatin1String(name)));
     bar->addWidget(pic);
     return pic;
 }
@@ -160,10 +158,10 @@ void frmMDImain::buildPanel()
             g->setAxis(r.minimum, r.maximum);
             g->setValue(r.minimum);
             g->setFillColor(vbGreen);
-            g->setMinimumSize(170, 34);
+            g->setMinimumSize(130, 26);
+            // The scale texts are the labels on either side.
+            g->setScaleLabels({QString(), QString()});
             *r.gauge = g;
-            leftGrid->addWidget(g, row, 0, 1, 4);
-            ++row;
             LabelScritteLivelliSensori[scaleLabel] =
                 makeLabel(left, nullptr, QLatin1String(r.low));
             LabelScritteLivelliSensori[scaleLabel]->setObjectName(
@@ -171,8 +169,10 @@ void frmMDImain::buildPanel()
             LabelScritteLivelliSensori[scaleLabel + 1] = makeLabel(left, nullptr, QLatin1String(r.high));
             LabelScritteLivelliSensori[scaleLabel + 1]->setObjectName(
                 QStringLiteral("LabelScritteLivelliSensori_%1").arg(scaleLabel + 1));
-            LabelScritteLivelliSensori[scaleLabel + 1]->setAlignment(Qt::AlignRight);
+            LabelScritteLivelliSensori[scaleLabel]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            LabelScritteLivelliSensori[scaleLabel + 1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             leftGrid->addWidget(LabelScritteLivelliSensori[scaleLabel], row, 0);
+            leftGrid->addWidget(g, row, 1);
             leftGrid->addWidget(LabelScritteLivelliSensori[scaleLabel + 1], row, 2, 1, 2);
             scaleLabel += 2;
             ++row;
