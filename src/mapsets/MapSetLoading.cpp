@@ -10,7 +10,7 @@
 
 namespace velmaro {
 
-bool loadMapSet(ProgramState& state, MapImage& image, const QString& path, const QLocale& locale)
+bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, const QLocale& locale)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -19,7 +19,7 @@ bool loadMapSet(ProgramState& state, MapImage& image, const QString& path, const
     file.close();
     if (!state.MappaturaCaricata) state.MappaturaCaricata = std::make_shared<OB_MappeColl>();
 
-    MapImage loaded = image;
+    EcuImage loaded = image;
     CurrentSetValues values{state.TipoUgelloCorrente, state.MappaPadre, state.FlagAutoTaratura,
                             state.FlagTaraturaAvanzata, state.FlagTaraturaManuale};
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // Loading a map-set file into the program, and the upgrade of 16-line files.
 
-#include "mapsets/MapImageStandIn.h"
+#include "ecu_link/EcuImage.h"
 
 #include <QLocale>
 #include <QString>
@@ -14,7 +14,7 @@ struct ProgramState;
 // (nozzle, parent map, the three calibration flags), all or nothing: when the file
 // cannot be opened or a header or data line is wrong, neither changes. The path goes
 // into FileMappaCorrente as soon as the file is open. True when the set was loaded.
-bool loadMapSet(ProgramState& state, MapImage& image, const QString& path,
+bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path,
                 const QLocale& locale = QLocale());
 
 // Completes a file of exactly 16 lines with the default vehicle description ("BASE",
