@@ -1,0 +1,155 @@
+#include "BootMonitor.h"
+
+namespace velmaro::sim {
+
+namespace {
+constexpr std::uint8_t ESC = 27;
+constexpr std::uint8_t CR = 13;
+constexpr std::uint8_t LF = 10;
+constexpr char ACK = 6;
+constexpr char NAK = 0x15;
+const std::string kPrompt = "\n\r>";
+}  // namespace
+
+BootMonitor::BootMonitor(std::string key, Port port) : key_(std::move(key)), port_(std::move(port)) {}
+
+void BootMonitor::powerUp(const std::string& version)
+{
+    std::lock_guard lock(mutex_);
+    mode_ = Mode::Banner;
+    line_.clear();
+    record_.clear();
+    inRecord_ = false;
+    recordIndex_ = 0;
+    flashed_.clear();
+    if (silent_) return;
+    std::string banner = "\n\rBoot monitor";
+    if (!version.empty()) banner += " Ver" + version;
+    banner += "\n\rType ESC to enter monitor mode.\n";
+    port_.write(banner);
+}
+
+void BootMonitor::powerOff()
+{
+    std::lock_guard lock(mutex_);
+    mode_ = Mode::Off;
+}
+
+void BootMonitor::setRefuseRecord(int n) { std::lock_guard lock(mutex_); refuseRecord_ = n; }
+void BootMonitor::setEBeforeAck(bool on) { std::lock_guard lock(mutex_); eBeforeAck_ = on; }
+void BootMonitor::setGlueAck(bool on) { std::lock_guard lock(mutex_); glueAck_ = on; }
+void BootMonitor::setSilent(bool on) { std::lock_guard lock(mutex_); silent_ = on; }
+
+BootMonitor::Mode BootMonitor::mode() const { std::lock_guard lock(mutex_); return mode_; }
+std::vector<std::string> BootMonitor::commands() const { std::lock_guard lock(mutex_); return commands_; }
+std::vector<std::string> BootMonitor::flashed() const { std::lock_guard lock(mutex_); return flashed_; }
+int BootMonitor::escapes() const { std::lock_guard lock(mutex_); return escapes_; }
+int BootMonitor::recordsAnswered() const { std::lock_guard lock(mutex_); return answered_; }
+
+void BootMonitor::receive(const std::uint8_t* data, std::size_t size)
+{
+    std::lock_guard lock(mutex_);
+    if (silent_) return;
+    std::string echo;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t b = data[i];
+        if (b == ESC) ++escapes_;
+        switch (mode_) {
+        case Mode::Off: break;
+        case Mode::Banner:
+            if (b == ESC) {
+                mode_ = Mode::Prompt;
+                port_.write(kPrompt);
+            }
+            break;
+        case Mode::Prompt: lineByte(b, echo); break;
+        case Mode::Download: recordByte(b, echo); break;
+        }
+    }
+    flushEcho(echo);
+}
+
+void BootMonitor::flushEcho(std::string& echo)
+{
+    if (!echo.empty()) port_.write(echo);
+    echo.clear();
+}
+
+void BootMonitor::lineByte(std::uint8_t b, std::string& echo)
+{
+    if (b == ESC) {
+        line_.clear();
+        flushEcho(echo);
+        port_.write(kPrompt);
+    } else if (b == CR) {
+        flushEcho(echo);
+        const std::string line = line_;
+        line_.clear();
+        command(line);
+    } else if (b != LF) {
+        line_ += static_cast<char>(b);
+        echo += static_cast<char>(b);
+    }
+}
+
+void BootMonitor::command(const std::string& line)
+{
+    if (line.empty()) return;  // a CR after ESC: nothing to do
+    commands_.push_back(line);
+    if (line == "CS OFF" || line == "PROTECT_SECTORS OFF" || line == "PROTECT_RESET_VECTOR OFF") {
+        port_.write("\n\rOK." + kPrompt);
+    } else if (line == "HEXDWL") {
+        mode_ = Mode::Download;
+        cipher_.InizializzaCifratura(reinterpret_cast<const std::uint8_t*>(key_.data()), key_.size());
+        inRecord_ = false;
+        record_.clear();
+        recordIndex_ = 0;
+    } else {
+        port_.write("\n\rERROR" + kPrompt);
+    }
+}
+
+void BootMonitor::recordByte(std::uint8_t b, std::string& echo)
+{
+    if (!inRecord_) {
+        if (b == ESC) {
+            mode_ = Mode::Prompt;
+            port_.write(kPrompt);
+        } else if (b == ':' || b == 'S') {
+            if (recordIndex_ == 0) flashed_.clear();  // a new download's first record
+            inRecord_ = true;
+            record_.assign(1, static_cast<char>(b));
+        } else {
+            mode_ = Mode::Prompt;  // not a record: a command line
+            lineByte(b, echo);
+        }
+        return;
+    }
+    const std::uint8_t plain = cipher_.DecifraByte(b);
+    record_ += static_cast<char>(plain);
+    if (plain == CR) answerRecord();
+}
+
+void BootMonitor::answerRecord()
+{
+    inRecord_ = false;
+    ++recordIndex_;
+    ++answered_;
+    if (recordIndex_ == refuseRecord_) {
+        mode_ = Mode::Prompt;  // the download is over; the PC starts it again
+        port_.write(std::string(1, NAK));
+        return;
+    }
+    flashed_.push_back(record_);
+    if (glueAck_) {
+        port_.write(std::string("E") + ACK);
+    } else if (eBeforeAck_) {
+        port_.write("E");
+        if (port_.drain) port_.drain();
+        port_.write(std::string(1, ACK));
+    } else {
+        port_.write(std::string(1, ACK));
+    }
+}
+
+}  // namespace velmaro::sim

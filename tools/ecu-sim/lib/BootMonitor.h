@@ -1,0 +1,94 @@
+#pragma once
+// The ECU's bootloader monitor, as the firmware window talks to it: a byte handler
+// the simulator's port loop feeds in place of the frame handler.
+//
+// Power-up prints a banner ending with "Type ESC to enter monitor mode." and LF; ESC
+// gives the prompt LF CR ">". At the prompt each command line (ended by CR) is echoed
+// as it is typed; "CS OFF", "PROTECT_SECTORS OFF" and "PROTECT_RESET_VECTOR OFF" answer
+// LF CR "OK." and the prompt; "HEXDWL" starts the download: the keystream starts afresh
+// and records follow, each a plain first byte (":" or "S") and enciphered bytes up to
+// the one that deciphers to CR, each answered by ACK (6). ESC where a record would start
+// ends the download with the prompt; any other byte there is a command line again.
+//
+// Switches for tests: refuse record N, "E" before the ACK (a chunk of its own), "E"
+// glued to the ACK in one write, silence. Thread-safe: the port loop feeds it from its
+// own thread while a test sets switches and reads what was received.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../../../src/ecu_link/FirmwareCipher.h"
+
+namespace velmaro::sim {
+
+class BootMonitor {
+public:
+    struct Port {
+        std::function<void(const std::string&)> write;  // one write towards the PC
+        // Returns once the PC has read everything written so far (may be left empty).
+        std::function<void()> drain;
+    };
+
+    enum class Mode { Off, Banner, Prompt, Download };
+
+    BootMonitor(std::string key, Port port);
+
+    // Switching the ECU on with the bootloader: the banner, then the wait for ESC.
+    // An empty version leaves "Ver" out of the banner.
+    void powerUp(const std::string& version = "1.2");
+    // Switching it off: it hears nothing until the next powerUp().
+    void powerOff();
+
+    // Bytes from the PC.
+    void receive(const std::uint8_t* data, std::size_t size);
+    void receive(const std::string& bytes)
+    {
+        receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+
+    // 0: no refusal; n: the n-th record after each "HEXDWL" is refused with NAK.
+    void setRefuseRecord(int n);
+    void setEBeforeAck(bool on);
+    void setGlueAck(bool on);
+    void setSilent(bool on);
+
+    Mode mode() const;
+    // The command lines received at the prompt, in order ("HEXDWL" included).
+    std::vector<std::string> commands() const;
+    // The plain records accepted in the latest download (from its first record on).
+    std::vector<std::string> flashed() const;
+    // How many ESC bytes arrived, and how many records were answered since power-up.
+    int escapes() const;
+    int recordsAnswered() const;
+
+private:
+    void lineByte(std::uint8_t b, std::string& echo);
+    void command(const std::string& line);
+    void recordByte(std::uint8_t b, std::string& echo);
+    void answerRecord();
+    void flushEcho(std::string& echo);
+
+    mutable std::mutex mutex_;
+    std::string key_;
+    Port port_;
+    FirmwareCipher cipher_;
+    Mode mode_ = Mode::Off;  // until powerUp()
+    std::string line_;
+    std::string record_;
+    bool inRecord_ = false;
+    int recordIndex_ = 0;
+    int refuseRecord_ = 0;
+    bool eBeforeAck_ = false;
+    bool glueAck_ = false;
+    bool silent_ = false;
+    std::vector<std::string> commands_;
+    std::vector<std::string> flashed_;
+    int escapes_ = 0;
+    int answered_ = 0;
+};
+
+}  // namespace velmaro::sim
