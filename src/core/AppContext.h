@@ -2,7 +2,9 @@
 // Everything the windows share for the whole run, created once by Main and handed to
 // every window; tests build a fresh one. No hidden singletons.
 
+#include "core/ApplicationINI.h"
 #include "core/FormRegistry.h"
+#include "core/MessageTable.h"
 #include "core/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -14,17 +16,50 @@ class ConnSeriale;  // ecu_link: the serial conversation with the ECU
 class EcuImage;     // ecu_link: the PC-side image of the ECU
 
 struct AppContext {
-    AppContext(Paths p, Dialogs& d) : paths(std::move(p)), dialogs(d) {}
+    AppContext(Paths p, Dialogs& d);
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
 
     Paths paths;
     Dialogs& dialogs;
     ProgramState state;
     FormRegistry forms;
+    ApplicationINI ini;     // the settings file and, through it, the language files
+    MessageTable messages;  // MESS_* / INT_* texts of the current language
 
     // Set up by Main (and by tests) once those objects exist.
     EcuImage* image = nullptr;
     ConnSeriale* link = nullptr;
     QWidget* mainWindow = nullptr;  // frmMDImain
+
+    // --- language texts (read from the file at every call, in the current language) ---
+
+    // A window's caption texts: caption("frmMappe", "cmdRead") reads the key
+    // "frmMappecmdRead"; caption("frmMappe") reads the title "frmMappeCaption".
+    // Use string literals for both arguments so the delivered-keys test sees the key;
+    // when a key must be built at run time, list the keys it can take in a comment
+    // "language-keys: key1 key2" on the line of the call or the line above it.
+    QString caption(const QString& window, const QString& control = QStringLiteral("Caption")) const;
+
+    // A language text by its whole key ("ReqUp", "mnuFile", "butMappe").
+    QString languageText(const QString& key) const;
+
+    // --- language choice and message table ---
+
+    // Writes [Lingua] "Indice" := index and, for 0..7, selects that language. An index
+    // outside 0..7 keeps the current language, or selects "Italiano" when none is selected yet.
+    void ImpostaLingua(int index);
+
+    // (Re)loads every message of the table from the current language.
+    void CaricaMessaggi();
+
+    // A message-table text by variable name ("MESS_EXIT") or key ("iniMESS_EXIT").
+    QString message(const QString& nameOrKey) const { return messages.text(nameOrKey); }
+
+    // A message box whose body and title come from the message table:
+    // showMessage("MESS_EXIT", vbYesNo | vbQuestion, "INT_EXIT"). Returns the answer.
+    int showMessage(const QString& messageName, int style = vbOKOnly,
+                    const QString& titleName = {}) const;
 };
 
 }  // namespace velmaro

@@ -12,11 +12,40 @@ namespace velmaro {
 
 struct ProgramState {
     // --- application core (start-up, switches, settings flags) ---
+    QString NomeProgramma = QStringLiteral("VELMARO");
+    QString VersioneProgramma;          // "Ver. 2.22.0", built by start-up
+    std::int16_t TipoECU = 40;          // ECU family: 40 four cylinders, 80 eight cylinders
+    std::int16_t TipoECUFirmware = 0;   // family not read from the ECU yet
+    std::int16_t NumeroLingue = 0;      // [Lingua] "MaxLingue": languages the splash offers
+    std::int16_t IndiceLingua = 0;      // [Lingua] "Indice" at start-up; a later choice keeps it
+    QString SezioneLingua;              // language section every caption is read from; "" until chosen
+    bool MoltNormale16000 = false;      // [Generale] "NormMolt" is "16000": multipliers shown unscaled
+    // Comparator thresholds, [Generale] "SOGLIACOMP1".."SOGLIACOMP5".
+    std::int16_t SogliaComparatore1 = 0, SogliaComparatore2 = 0, SogliaComparatore3 = 0,
+                 SogliaComparatore4 = 0, SogliaComparatore5 = 0;
+    bool MappaAppenaCaricata = false;   // a map set was just loaded into the image
+    // Test-jig limits, read only with "/JigCollaudo" ([Generale] "RangeInferiore..", "RangeSuperiore..").
+    std::int16_t LimInfJigRpm = 0, LimSupJigRpm = 0;
+    std::int16_t LimInfJigTBenz = 0, LimSupJigTBenz = 0;
+    std::int16_t LimInfJigTGas = 0, LimSupJigTGas = 0;
+    std::int16_t LimInfJigTRid = 0, LimSupJigTRid = 0;
+    std::int16_t LimInfJigTRail = 0, LimSupJigTRail = 0;
+    std::int16_t LimInfJigPRail = 0, LimSupJigPRail = 0;
+    float LimInfJigLambda = 0, LimSupJigLambda = 0;
+    std::int16_t LimInfJigLevel = 0, LimSupJigLevel = 0;
+    std::int16_t LimInfJigMap = 0, LimSupJigMap = 0;
+
     bool ModoCollaudo = false;    // "/Collaudo" on the command line
     bool ModoJig = false;         // "/JigCollaudo"
     bool ModoSuperUser = false;   // "/SuperUser"
+    bool UsaPassword = false;     // [Generale] "Usps" is "1": writing windows open locked behind the login gate
+    std::int16_t LivelloAccessoCorrente = 10;  // the access level the program runs at
 
     // --- ECU link ---
+    std::int16_t EcuConnessa = 0;      // 1 while the ECU answers, 0 while it does not
+    bool ModoBootLoader = false;       // the firmware window holds the port: frames fail at once
+    bool RiletturaNecessaria = true;   // the PC-side image may no longer match the ECU
+    bool CaricamentoInCorso = false;   // a whole-image upload is running
 
     // --- main window and live data ---
 

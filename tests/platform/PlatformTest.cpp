@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -100,4 +102,15 @@ TEST(EventWait, ReturnsAsSoonAsDoneAndRunsEventsMeanwhile)
 TEST(EventWait, GivesUpAtTheDeadline)
 {
     EXPECT_FALSE(waitWithEvents(40, [] { return false; }));
+}
+
+TEST(Paths, DriveRootComesFromTheEnvironmentElseTheHomeFolder)
+{
+    const QByteArray saved = qgetenv("VELMARO_DRIVE_ROOT");
+    qputenv("VELMARO_DRIVE_ROOT", "/srv/drive");
+    EXPECT_EQ(Paths::fromEnvironment().resolve("c:\\Quor_Temp_Gpl"), "/srv/drive/Quor_Temp_Gpl");
+    qunsetenv("VELMARO_DRIVE_ROOT");
+    EXPECT_EQ(Paths::fromEnvironment().driveRoot(), QDir::homePath());
+    EXPECT_EQ(Paths::fromEnvironment().programFolder(), QCoreApplication::applicationDirPath());
+    if (!saved.isEmpty()) qputenv("VELMARO_DRIVE_ROOT", saved);
 }

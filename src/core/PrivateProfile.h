@@ -1,0 +1,47 @@
+#pragma once
+// Reading and writing private-profile text files ("[Section]" lines followed by
+// "key=value" lines), the format of the settings file and of the language files.
+// Every call opens, reads or writes and closes the file by itself: nothing is cached,
+// so a value written is seen by the next read and a file edited by hand is seen too.
+//
+// Rules: section and key names match without regard to letter case; blanks around a
+// value are not part of it and one pair of enclosing single or double quotation marks
+// is removed; a missing file, section or key reads as the default. A write replaces
+// the value of the first matching key, or adds the key at the end of its section
+// (creating the section and the file when missing), and keeps every other line as it
+// was, byte for byte. Texts pass through the ANSI code page.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velmaro {
+
+namespace PrivateProfile {
+
+// The value of key in section, at most maxChars - 1 characters of it (a value read
+// into a buffer of maxChars characters); def when the file, section or key is missing.
+QString GetString(const QString& path, const QString& section, const QString& key,
+                  const QString& def = {}, int maxChars = 500);
+
+// The value as a whole number: its leading optional sign and digits (so "12abc" is 12 and
+// "abc" is 0); def when the key is missing.
+int GetInt(const QString& path, const QString& section, const QString& key, int def);
+
+// Writes key=value into section. Returns false when the file could not be written.
+bool PutString(const QString& path, const QString& section, const QString& key,
+               const QString& value);
+
+// The value of the key as it stands in the file, or nullopt when the key is absent
+// (unlike GetString this tells a missing key from an empty value).
+std::optional<QString> Find(const QString& path, const QString& section, const QString& key);
+
+// The keys of a section in file order (every key once, as first spelled).
+QStringList Keys(const QString& path, const QString& section);
+
+// The sections of the file in file order.
+QStringList Sections(const QString& path);
+
+}  // namespace PrivateProfile
+
+}  // namespace velmaro

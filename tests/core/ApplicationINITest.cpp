@@ -1,0 +1,244 @@
+// The settings-file object and the private-profile layer under it.
+#include <gtest/gtest.h>
+
+#include "core/ApplicationINI.h"
+#include "core/PrivateProfile.h"
+#include "support/FakeDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace velmaro;
+using velmaro::test::FakeDialogs;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ini = dir.filePath("VELMARO.INI");
+        writeAll(ini,
+                 "; settings\r\n"
+                 "[Lingua]\r\n"
+                 "MaxLingue=2\r\n"
+                 "Indice = 1 \r\n"
+                 "\r\n"
+                 "[Generale]\r\n"
+                 "Usps=\"1\"\r\n"
+                 "NormMolt='16000'\r\n"
+                 "Vuoto=\r\n"
+                 "Blank=   \r\n"
+                 "KNR\xB0Valvole=3\r\n"
+                 "\r\n"
+                 "[Impostazioni]\r\n"
+                 "PortaSeriale=2\r\n");
+        writeAll(dir.filePath("VELMAROITA.ini"), "[Italiano]\r\niniMESS_EXIT=Uscire?\r\n");
+        writeAll(dir.filePath("VELMAROENG.ini"), "[Inglese]\r\niniMESS_EXIT=Exit?\r\n");
+        settings.setIniFileName(ini);
+        dialogs.clear();
+    }
+
+    QTemporaryDir dir;
+    QString ini;
+    FakeDialogs dialogs;
+    ApplicationINI settings{dialogs, "/nonexistent"};
+};
+
+}  // namespace
+
+TEST_F(Settings, ValuesAreTrimmedUnquotedAndMatchedWithoutCase)
+{
+    struct Case { const char* section; const char* key; const char* value; };
+    for (const Case& c : std::vector<Case>{{"Lingua", "Indice", "1"},
+                                           {"LINGUA", "maxlingue", "2"},
+                                           {"Generale", "Usps", "1"},
+                                           {"generale", "NormMolt", "16000"},
+                                           {"Impostazioni", "PortaSeriale", "2"}}) {
+        EXPECT_EQ(settings.IniRead(c.section, c.key), QString::fromLatin1(c.value))
+            << c.section << "/" << c.key;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Settings, MissingOrEmptyValueShowsTheBoxAndGivesEmptyText)
+{
+    for (const char* key : {"Nessuna", "Vuoto", "Blank"}) {
+        dialogs.clear();
+        EXPECT_EQ(settings.IniRead("Generale", key), QString()) << key;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << key;
+        EXPECT_EQ(dialogs.last().text, QStringLiteral("Value for %1 not found").arg(key));
+        EXPECT_EQ(dialogs.last().title, "Error");
+        EXPECT_EQ(msgIcon(dialogs.last().style), vbCritical);
+        EXPECT_EQ(msgButtons(dialogs.last().style), vbOKOnly);
+    }
+    dialogs.clear();
+    EXPECT_EQ(settings.IniRead("NoSuchSection", "Indice"), QString());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(Settings, WriteReplacesOrAppendsAndKeepsEveryOtherLine)
+{
+    settings.IniWrite("DataBase", "DBName", "/opt/Velmaro.mdb");  // new section at the end
+    settings.IniWrite("lingua", "indice", "3");                     // replaces in place
+    settings.IniWrite("Generale", "VersioneFutura", "");            // appended to its section
+    EXPECT_EQ(settings.IniRead("Database", "DBName"), "/opt/Velmaro.mdb");
+    EXPECT_EQ(settings.IniRead("Lingua", "Indice"), "3");
+    EXPECT_EQ(PrivateProfile::Find(ini, "Generale", "VersioneFutura"), QString());
+    EXPECT_EQ(readAll(ini),
+              QByteArray("; settings\r\n"
+                         "[Lingua]\r\n"
+                         "MaxLingue=2\r\n"
+                         "indice=3\r\n"
+                         "\r\n"
+                         "[Generale]\r\n"
+                         "Usps=\"1\"\r\n"
+                         "NormMolt='16000'\r\n"
+                         "Vuoto=\r\n"
+                         "Blank=   \r\n"
+                         "KNR\xB0Valvole=3\r\n"
+                         "VersioneFutura=\r\n"
+                         "\r\n"
+                         "[Impostazioni]\r\n"
+                         "PortaSeriale=2\r\n"
+                         "[DataBase]\r\n"
+                         "DBName=/opt/Velmaro.mdb\r\n"));
+}
+
+TEST_F(Settings, WriteCreatesAMissingFile)
+{
+    const QString path = dir.filePath("new.ini");
+    ASSERT_TRUE(PrivateProfile::PutString(path, "Lingua", "Indice", "0"));
+    EXPECT_EQ(PrivateProfile::GetString(path, "lingua", "INDICE"), "0");
+}
+
+TEST_F(Settings, AnsiKeysAndValuesRoundTrip)
+{
+    const QString key = QString::fromUtf8("KNR°Valvole");
+    EXPECT_EQ(settings.IniRead("Generale", key), "3");
+    settings.IniWrite("Generale", key, QString::fromUtf8("4°"));
+    EXPECT_EQ(settings.IniRead("Generale", key), QString::fromUtf8("4°"));
+    EXPECT_TRUE(readAll(ini).contains("KNR\xB0Valvole=4\xB0\r\n"));
+    EXPECT_FALSE(readAll(ini).contains("\xC2\xB0"));  // never UTF-8
+}
+
+TEST_F(Settings, ReadsAreCutAt499Characters)
+{
+    const QString longValue(600, 'x');
+    settings.IniWrite("Generale", "Lungo", longValue);
+    EXPECT_EQ(settings.IniRead("Generale", "Lungo"), longValue.left(499));
+}
+
+TEST_F(Settings, LanguageSectionsReadTheirOwnFileButWritesGoToTheSettingsFile)
+{
+    EXPECT_EQ(settings.IniRead("Italiano", "iniMESS_EXIT"), "Uscire?");
+    EXPECT_EQ(settings.IniRead("Inglese", "iniMESS_EXIT"), "Exit?");
+
+    // Only the exact names redirect: "italiano" reads the settings file.
+    settings.IniWrite("Italiano", "iniMESS_EXIT", "nel file principale");
+    EXPECT_EQ(settings.IniRead("italiano", "iniMESS_EXIT"), "nel file principale");
+    EXPECT_EQ(settings.IniRead("Italiano", "iniMESS_EXIT"), "Uscire?");
+    EXPECT_EQ(PrivateProfile::Find(ini, "Italiano", "iniMESS_EXIT"), "nel file principale");
+    EXPECT_FALSE(readAll(dir.filePath("VELMAROITA.ini")).contains("principale"));
+
+    // A language without a file: every read shows its box.
+    dialogs.clear();
+    EXPECT_EQ(settings.IniRead("Tedesco", "iniMESS_EXIT"), QString());
+    EXPECT_EQ(dialogs.texts(), QStringList{"Value for iniMESS_EXIT not found"});
+}
+
+TEST_F(Settings, IniReadIntGivesTheDefaultForAMissingKeyWithoutABox)
+{
+    EXPECT_EQ(settings.IniReadInt("Lingua", "MaxLingue", 7), 2);
+    EXPECT_EQ(settings.IniReadInt("Lingua", "Nessuna", 7), 7);
+    EXPECT_EQ(settings.IniReadInt("Generale", "Usps", 7), 1);
+    settings.IniWrite("Generale", "Misto", "-12abc");
+    EXPECT_EQ(settings.IniReadInt("Generale", "Misto", 7), -12);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(LanguageFilePath, CutsAtTheFirstDotOfTheFileName)
+{
+    struct Case { const char* ini; const char* section; const char* file; };
+    for (const Case& c : std::vector<Case>{
+             {"/opt/prog/VELMARO.INI", "Italiano", "/opt/prog/VELMAROITA.ini"},
+             {"/opt/prog/VELMARO.INI", "Tedesco", "/opt/prog/VELMAROGER.ini"},
+             {"/opt/prog/VELMARO.INI", "Ungherese", "/opt/prog/VELMAROHUN.ini"},
+             {"C:\\Prog.2\\VELMARO.INI", "Italiano", "C:\\Prog.2\\VELMAROITA.ini"},
+             {"/home/u/.local/velmaro-2.22/VELMARO.INI", "Inglese",
+              "/home/u/.local/velmaro-2.22/VELMAROENG.ini"},
+             {"/opt/prog/VELMARO.OLD.INI", "Spagnolo", "/opt/prog/VELMAROSPA.ini"},
+             {"/opt/a.b/VELMARO", "Polacco", "/opt/a.b/VELMAROPOL.ini"},
+             {"/opt/prog/VELMARO.INI", "Portoghese", "/opt/prog/VELMAROPOR.ini"},
+             {"/opt/prog/VELMARO.INI", "Francese", "/opt/prog/VELMAROFRE.ini"},
+             {"/opt/prog/VELMARO.INI", "italiano", ""},
+             {"/opt/prog/VELMARO.INI", "Generale", ""}}) {
+        EXPECT_EQ(ApplicationINI::languageFilePath(c.ini, c.section), QString::fromLatin1(c.file))
+            << c.ini << " " << c.section;
+    }
+}
+
+TEST(CercaFileIni, FindsTheNameAsGivenThenUnderInitPathThenInTheProgramFolder)
+{
+    QTemporaryDir a, b;
+    QFile(a.filePath("A.INI")).open(QIODevice::WriteOnly);
+    QFile(b.filePath("B.INI")).open(QIODevice::WriteOnly);
+    FakeDialogs dialogs;
+    const QByteArray oldInitPath = qgetenv("INITPATH");
+
+    ApplicationINI settings(dialogs, b.path());
+    qputenv("INITPATH", ("  " + a.path() + "  ").toLocal8Bit());
+    EXPECT_TRUE(settings.setIniFileName("A.INI"));
+    EXPECT_EQ(QDir::cleanPath(settings.IniPathName()), QDir::cleanPath(a.filePath("A.INI")));
+    EXPECT_FALSE(settings.setIniFileName("B.INI"));  // INITPATH wins over the program folder
+    EXPECT_EQ(settings.IniPathName(), QString());
+
+    qunsetenv("INITPATH");
+    EXPECT_TRUE(settings.setIniFileName(" B.INI "));
+    EXPECT_EQ(QDir::cleanPath(settings.IniPathName()), QDir::cleanPath(b.filePath("B.INI")));
+    EXPECT_TRUE(settings.setIniFileName(a.filePath("A.INI")));
+    EXPECT_EQ(settings.IniFileName(), a.filePath("A.INI"));
+    EXPECT_EQ(dialogs.messages.size(), 1u);  // the one that was not found
+    if (!oldInitPath.isEmpty()) qputenv("INITPATH", oldInitPath);
+}
+
+TEST(CercaFileIni, NotFoundShowsTheMessageTableTextOrElseAFixedTextWithThePath)
+{
+    FakeDialogs dialogs;
+    ApplicationINI settings(dialogs, "/nonexistent");
+    QString tableText;
+    settings.setNotFoundText([&] { return tableText; });
+
+    EXPECT_FALSE(settings.setIniFileName("/nonexistent/VELMARO.INI"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.last().text.contains("/nonexistent/VELMARO.INI")) << dialogs.last().text.toStdString();
+    EXPECT_EQ(msgIcon(dialogs.last().style), vbCritical);
+    EXPECT_EQ(dialogs.last().title, QString());
+
+    tableText = "File delle impostazioni non trovato.";
+    EXPECT_FALSE(settings.setIniFileName("/nonexistent/VELMARO.INI"));
+    EXPECT_EQ(dialogs.last().text, tableText);
+}
+
+TEST_F(Settings, MessaggioTurnsAtSignsIntoLineBreaks)
+{
+    settings.IniWrite("Testi", "Due", "riga uno@riga due@");
+    EXPECT_EQ(settings.Messaggio("Due", "Testi"), "riga uno\rriga due\r");
+    EXPECT_EQ(settings.Messaggio("Due", ""), "Tipo  non e' definito.");
+    EXPECT_EQ(settings.Messaggio("Manca", "Testi"), "Manca");  // file exists: the key itself
+}
