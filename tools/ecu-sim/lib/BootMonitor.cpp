@@ -1,6 +1,6 @@
 #include "BootMonitor.h"
 
-namespace velmaro::sim {
+namespace ecusim {
 
 namespace {
 constexpr std::uint8_t ESC = 27;
@@ -11,9 +11,42 @@ constexpr char NAK = 0x15;
 const std::string kPrompt = "\n\r>";
 }  // namespace
 
-BootMonitor::BootMonitor(std::string key, Port port) : key_(std::move(key)), port_(std::move(port)) {}
+BootMonitor::BootMonitor(std::string key, std::string version)
+    : key_(std::move(key)), version_(std::move(version))
+{
+}
 
-void BootMonitor::powerUp(const std::string& version)
+void BootMonitor::attach(SimOutput& out)
+{
+    std::lock_guard lock(mutex_);
+    out_ = &out;
+}
+
+void BootMonitor::onInstalled(SimOutput& out)
+{
+    attach(out);
+    powerUp();
+}
+
+void BootMonitor::onBytes(const std::uint8_t* data, std::size_t n, Clock::time_point, SimOutput& out)
+{
+    std::lock_guard lock(mutex_);
+    out_ = &out;
+    receive(data, n);
+}
+
+void BootMonitor::write(const std::string& bytes, Clock::time_point at)
+{
+    if (out_) out_->send(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), at);
+}
+
+void BootMonitor::setVersion(std::string version)
+{
+    std::lock_guard lock(mutex_);
+    version_ = std::move(version);
+}
+
+void BootMonitor::powerUp()
 {
     std::lock_guard lock(mutex_);
     mode_ = Mode::Banner;
@@ -24,9 +57,9 @@ void BootMonitor::powerUp(const std::string& version)
     flashed_.clear();
     if (silent_) return;
     std::string banner = "\n\rBoot monitor";
-    if (!version.empty()) banner += " Ver" + version;
+    if (!version_.empty()) banner += " Ver" + version_;
     banner += "\n\rType ESC to enter monitor mode.\n";
-    port_.write(banner);
+    write(banner);
 }
 
 void BootMonitor::powerOff()
@@ -36,7 +69,12 @@ void BootMonitor::powerOff()
 }
 
 void BootMonitor::setRefuseRecord(int n) { std::lock_guard lock(mutex_); refuseRecord_ = n; }
-void BootMonitor::setEBeforeAck(bool on) { std::lock_guard lock(mutex_); eBeforeAck_ = on; }
+void BootMonitor::setEBeforeAck(bool on, std::chrono::milliseconds gap)
+{
+    std::lock_guard lock(mutex_);
+    eBeforeAck_ = on;
+    eGap_ = gap;
+}
 void BootMonitor::setGlueAck(bool on) { std::lock_guard lock(mutex_); glueAck_ = on; }
 void BootMonitor::setSilent(bool on) { std::lock_guard lock(mutex_); silent_ = on; }
 
@@ -59,7 +97,7 @@ void BootMonitor::receive(const std::uint8_t* data, std::size_t size)
         case Mode::Banner:
             if (b == ESC) {
                 mode_ = Mode::Prompt;
-                port_.write(kPrompt);
+                write(kPrompt);
             }
             break;
         case Mode::Prompt: lineByte(b, echo); break;
@@ -71,7 +109,7 @@ void BootMonitor::receive(const std::uint8_t* data, std::size_t size)
 
 void BootMonitor::flushEcho(std::string& echo)
 {
-    if (!echo.empty()) port_.write(echo);
+    if (!echo.empty()) write(echo);
     echo.clear();
 }
 
@@ -80,7 +118,7 @@ void BootMonitor::lineByte(std::uint8_t b, std::string& echo)
     if (b == ESC) {
         line_.clear();
         flushEcho(echo);
-        port_.write(kPrompt);
+        write(kPrompt);
     } else if (b == CR) {
         flushEcho(echo);
         const std::string line = line_;
@@ -97,7 +135,7 @@ void BootMonitor::command(const std::string& line)
     if (line.empty()) return;  // a CR after ESC: nothing to do
     commands_.push_back(line);
     if (line == "CS OFF" || line == "PROTECT_SECTORS OFF" || line == "PROTECT_RESET_VECTOR OFF") {
-        port_.write("\n\rOK." + kPrompt);
+        write("\n\rOK." + kPrompt);
     } else if (line == "HEXDWL") {
         mode_ = Mode::Download;
         cipher_.InizializzaCifratura(reinterpret_cast<const std::uint8_t*>(key_.data()), key_.size());
@@ -105,7 +143,7 @@ void BootMonitor::command(const std::string& line)
         record_.clear();
         recordIndex_ = 0;
     } else {
-        port_.write("\n\rERROR" + kPrompt);
+        write("\n\rERROR" + kPrompt);
     }
 }
 
@@ -114,7 +152,7 @@ void BootMonitor::recordByte(std::uint8_t b, std::string& echo)
     if (!inRecord_) {
         if (b == ESC) {
             mode_ = Mode::Prompt;
-            port_.write(kPrompt);
+            write(kPrompt);
         } else if (b == ':' || b == 'S') {
             if (recordIndex_ == 0) flashed_.clear();  // a new download's first record
             inRecord_ = true;
@@ -137,19 +175,19 @@ void BootMonitor::answerRecord()
     ++answered_;
     if (recordIndex_ == refuseRecord_) {
         mode_ = Mode::Prompt;  // the download is over; the PC starts it again
-        port_.write(std::string(1, NAK));
+        write(std::string(1, NAK));
         return;
     }
     flashed_.push_back(record_);
     if (glueAck_) {
-        port_.write(std::string("E") + ACK);
+        write(std::string("E") + ACK);
     } else if (eBeforeAck_) {
-        port_.write("E");
-        if (port_.drain) port_.drain();
-        port_.write(std::string(1, ACK));
+        const auto now = Clock::now();
+        write("E", now);
+        write(std::string(1, ACK), now + eGap_);
     } else {
-        port_.write(std::string(1, ACK));
+        write(std::string(1, ACK));
     }
 }
 
-}  // namespace velmaro::sim
+}  // namespace ecusim

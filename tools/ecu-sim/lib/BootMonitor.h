@@ -10,40 +10,43 @@
 // the one that deciphers to CR, each answered by ACK (6). ESC where a record would start
 // ends the download with the prompt; any other byte there is a command line again.
 //
-// Switches for tests: refuse record N, "E" before the ACK (a chunk of its own), "E"
-// glued to the ACK in one write, silence. Thread-safe: the port loop feeds it from its
-// own thread while a test sets switches and reads what was received.
+// Switches for tests: refuse record N, "E" before the ACK (a write of its own, the ACK
+// following after a pause), "E" glued to the ACK in one write, silence. Thread-safe: the
+// line's thread feeds it while a test sets switches and reads what was received.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "../../../src/ecu_link/FirmwareCipher.h"
+#include "SimPty.h"
+#include "ecu_link/FirmwareCipher.h"
 
-namespace velmaro::sim {
+namespace ecusim {
 
-class BootMonitor {
+class BootMonitor : public ByteHandler {
 public:
-    struct Port {
-        std::function<void(const std::string&)> write;  // one write towards the PC
-        // Returns once the PC has read everything written so far (may be left empty).
-        std::function<void()> drain;
-    };
-
     enum class Mode { Off, Banner, Prompt, Download };
 
-    BootMonitor(std::string key, Port port);
+    // key: the 30 bytes the firmware files are enciphered with.
+    explicit BootMonitor(std::string key, std::string version = "1.2");
 
+    // ByteHandler: installing it on the line switches the ECU on with its bootloader.
+    void onInstalled(SimOutput& out) override;
+    void onBytes(const std::uint8_t* data, std::size_t n, Clock::time_point arrival, SimOutput& out) override;
+
+    // Where the monitor writes, without switching it on (tests that feed it directly).
+    void attach(SimOutput& out);
     // Switching the ECU on with the bootloader: the banner, then the wait for ESC.
     // An empty version leaves "Ver" out of the banner.
-    void powerUp(const std::string& version = "1.2");
+    void powerUp();
+    void setVersion(std::string version);
     // Switching it off: it hears nothing until the next powerUp().
     void powerOff();
 
-    // Bytes from the PC.
+    // Bytes from the PC (on the line: onBytes).
     void receive(const std::uint8_t* data, std::size_t size);
     void receive(const std::string& bytes)
     {
@@ -52,7 +55,8 @@ public:
 
     // 0: no refusal; n: the n-th record after each "HEXDWL" is refused with NAK.
     void setRefuseRecord(int n);
-    void setEBeforeAck(bool on);
+    // "E" alone, then the ACK `gap` later.
+    void setEBeforeAck(bool on, std::chrono::milliseconds gap = std::chrono::milliseconds(100));
     void setGlueAck(bool on);
     void setSilent(bool on);
 
@@ -71,11 +75,13 @@ private:
     void recordByte(std::uint8_t b, std::string& echo);
     void answerRecord();
     void flushEcho(std::string& echo);
+    void write(const std::string& bytes, Clock::time_point at = Clock::now());
 
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;
     std::string key_;
-    Port port_;
-    FirmwareCipher cipher_;
+    std::string version_;
+    SimOutput* out_ = nullptr;
+    velmaro::FirmwareCipher cipher_;
     Mode mode_ = Mode::Off;  // until powerUp()
     std::string line_;
     std::string record_;
@@ -83,6 +89,7 @@ private:
     int recordIndex_ = 0;
     int refuseRecord_ = 0;
     bool eBeforeAck_ = false;
+    std::chrono::milliseconds eGap_{100};
     bool glueAck_ = false;
     bool silent_ = false;
     std::vector<std::string> commands_;
@@ -91,4 +98,4 @@ private:
     int answered_ = 0;
 };
 
-}  // namespace velmaro::sim
+}  // namespace ecusim

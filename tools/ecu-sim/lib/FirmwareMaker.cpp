@@ -1,15 +1,15 @@
 #include "FirmwareMaker.h"
 
-#include "../../../src/ecu_link/FirmwareCipher.h"
+#include "ecu_link/FirmwareCipher.h"
 
 #include <cstdio>
 
-namespace velmaro::sim {
+namespace ecusim {
 
 std::vector<std::uint8_t> makeFirmware(const std::vector<std::string>& plainRecords,
                                        const std::string& key, FirmwareOptions options)
 {
-    FirmwareCipher cipher;
+    velmaro::FirmwareCipher cipher;
     cipher.InizializzaCifratura(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
     std::vector<std::uint8_t> out;
     for (std::size_t r = 0; r < plainRecords.size(); ++r) {
@@ -61,4 +61,4 @@ std::vector<std::string> testFirmwareRecords(std::size_t totalBytes, unsigned se
     return records;
 }
 
-}  // namespace velmaro::sim
+}  // namespace ecusim

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace velmaro::sim {
+namespace ecusim {
 
 struct FirmwareOptions {
     // Whether the two bytes follow the last record too (a file may end at its last CR).
@@ -25,4 +25,4 @@ std::vector<std::uint8_t> makeFirmware(const std::vector<std::string>& plainReco
 // data, checksum, CR), about totalBytes long once stored; the content follows the seed.
 std::vector<std::string> testFirmwareRecords(std::size_t totalBytes, unsigned seed = 1);
 
-}  // namespace velmaro::sim
+}  // namespace ecusim
