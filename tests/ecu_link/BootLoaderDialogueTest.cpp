@@ -26,8 +26,18 @@ enum class Chunks { PerWrite, PerByte, Batched };
 
 class BootLoaderDialogueTest : public ::testing::Test {
 protected:
+    // What the monitor writes, one chunk a write (the time it names is not waited for).
+    struct ToPc : ecusim::SimOutput {
+        std::deque<QByteArray>& chunks;
+        explicit ToPc(std::deque<QByteArray>& c) : chunks(c) {}
+        void send(std::vector<std::uint8_t> bytes, ecusim::Clock::time_point) override
+        {
+            chunks.push_back(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        }
+    };
+
     BootLoaderDialogueTest()
-        : monitor(kKey, {[this](const std::string& s) { toPc.push_back(QByteArray::fromStdString(s)); }, {}}),
+        : monitor(kKey),
           dialogue({[this](const QByteArray& b) {
                         sent.push_back(b);
                         if (wired) monitor.receive(b.toStdString());
@@ -38,6 +48,7 @@ protected:
                     &dialogs},
                    buffer)
     {
+        monitor.attach(out);
     }
 
     // Hands everything the monitor wrote to the dialogue until both sides are quiet.
@@ -66,7 +77,7 @@ protected:
     void openOnPowerUp(Chunks how = Chunks::PerWrite)
     {
         dialogue.start();
-        monitor.powerUp("1.2");
+        monitor.powerUp();
         deliver(how);
     }
 
@@ -82,7 +93,7 @@ protected:
     QString firmware(const std::vector<std::string>& records, bool trailingAfterLast = true,
                      const std::string& key = kKey)
     {
-        return writeFile(QStringLiteral("quor_4cil.cpt"), sim::makeFirmware(records, key, {trailingAfterLast}));
+        return writeFile(QStringLiteral("quor_4cil.cpt"), ecusim::makeFirmware(records, key, {trailingAfterLast}));
     }
 
     void choose(const QString& path, int family = 40) { dialogue.cmdSfoglia(path, family); }
@@ -96,12 +107,13 @@ protected:
 
     QTemporaryDir dir;
     std::deque<QByteArray> toPc;
+    ToPc out{toPc};
     std::vector<QByteArray> sent;  // every write of the PC, in order
     bool wired = true;
     QString keySetting = QString::fromStdString(kKey);
     QByteArray buffer;
     test::FakeDialogs dialogs;
-    sim::BootMonitor monitor;
+    ecusim::BootMonitor monitor;
     BootLoaderDialogue dialogue;
 };
 
@@ -126,7 +138,7 @@ TEST_F(BootLoaderDialogueTest, WholeDialogueFromBannerToDownloadOk)
                   (std::vector<std::string>{"CS OFF", "PROTECT_SECTORS OFF", "PROTECT_RESET_VECTOR OFF", "HEXDWL"}));
         EXPECT_EQ(sent.front(), kEsc);  // the opening ESC
 
-        const auto records = sim::testFirmwareRecords(3000, 7);
+        const auto records = ecusim::testFirmwareRecords(3000, 7);
         const QString path = firmware(records);
         choose(path);
         const std::size_t before = sent.size();
@@ -149,7 +161,7 @@ TEST_F(BootLoaderDialogueTest, WholeDialogueFromBannerToDownloadOk)
         // One byte per write, exactly the stored bytes without the two after each record.
         QByteArray withoutTrailers;
         {
-            const auto full = sim::makeFirmware(records, kKey);
+            const auto full = ecusim::makeFirmware(records, kKey);
             std::size_t pos = 0;
             for (const auto& r : records) {
                 withoutTrailers.append(reinterpret_cast<const char*>(full.data() + pos), static_cast<qsizetype>(r.size()));
@@ -339,7 +351,7 @@ TEST_F(BootLoaderDialogueTest, SendIsRefusedBeforeAnythingGoesOut)
     struct Case { const char* what; QString key; QString path; QString message; int icon; QString title; };
     const QString good = firmware(kThreeRecords);
     const QString otherKey = writeFile(QStringLiteral("other_4cil.cpt"),
-                                       sim::makeFirmware(kThreeRecords, "Zq8!Lm3#Tr7pWx2vKc9bN4dH6sJf1G"));
+                                       ecusim::makeFirmware(kThreeRecords, "Zq8!Lm3#Tr7pWx2vKc9bN4dH6sJf1G"));
     const QString k = QString::fromStdString(kKey);
     const std::vector<Case> cases{
         {"missing key", QString(), good, "frmBootLoaderChiaveNonValida", vbExclamation, "iniINT_READALL"},

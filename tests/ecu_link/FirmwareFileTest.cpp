@@ -76,10 +76,10 @@ TEST(FirmwareKeySetting, AcceptsExactlyThirtyAnsiCharacters)
 
 TEST(FirmwareRecords, WholeRecordsPassWithOrWithoutBytesAfterTheLast)
 {
-    const auto records = sim::testFirmwareRecords(2000);
+    const auto records = ecusim::testFirmwareRecords(2000);
     const QByteArray key = QByteArray::fromStdString(kKey);
     for (bool trailing : {true, false}) {
-        const QByteArray file = bytes(sim::makeFirmware(records, kKey, {trailing}));
+        const QByteArray file = bytes(ecusim::makeFirmware(records, kKey, {trailing}));
         const auto check = checkFirmwareRecords(file, key);
         EXPECT_TRUE(check.ok) << trailing;
         EXPECT_EQ(check.records, static_cast<int>(records.size()));
@@ -89,10 +89,10 @@ TEST(FirmwareRecords, WholeRecordsPassWithOrWithoutBytesAfterTheLast)
 
 TEST(FirmwareRecords, BrokenFilesAreRefused)
 {
-    const auto records = sim::testFirmwareRecords(600);
+    const auto records = ecusim::testFirmwareRecords(600);
     const QByteArray key = QByteArray::fromStdString(kKey);
-    const QByteArray good = bytes(sim::makeFirmware(records, kKey));
-    const QByteArray endsAtCr = bytes(sim::makeFirmware(records, kKey, {false}));
+    const QByteArray good = bytes(ecusim::makeFirmware(records, kKey));
+    const QByteArray endsAtCr = bytes(ecusim::makeFirmware(records, kKey, {false}));
 
     struct Case { const char* what; QByteArray file; QByteArray key; };
     const std::vector<Case> cases{

@@ -1,5 +1,7 @@
 #include "BootMonitor.h"
 
+#include <algorithm>
+
 namespace ecusim {
 
 namespace {
@@ -28,11 +30,27 @@ void BootMonitor::onInstalled(SimOutput& out)
     powerUp();
 }
 
-void BootMonitor::onBytes(const std::uint8_t* data, std::size_t n, Clock::time_point, SimOutput& out)
+void BootMonitor::onBytes(const std::uint8_t* data, std::size_t n, Clock::time_point arrival, SimOutput& out)
 {
     std::lock_guard lock(mutex_);
     out_ = &out;
+    if (baud_ > 0) {
+        const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud_);
+        lineFree_ = std::max(lineFree_, arrival) + byteTime * static_cast<long long>(n);
+    }
     receive(data, n);
+}
+
+void BootMonitor::setWireTiming(int baud)
+{
+    std::lock_guard lock(mutex_);
+    baud_ = baud > 0 ? baud : 0;
+    lineFree_ = {};
+}
+
+void BootMonitor::write(const std::string& bytes)
+{
+    write(bytes, baud_ > 0 ? std::max(lineFree_, Clock::now()) : Clock::now());
 }
 
 void BootMonitor::write(const std::string& bytes, Clock::time_point at)
@@ -182,7 +200,7 @@ void BootMonitor::answerRecord()
     if (glueAck_) {
         write(std::string("E") + ACK);
     } else if (eBeforeAck_) {
-        const auto now = Clock::now();
+        const auto now = baud_ > 0 ? std::max(lineFree_, Clock::now()) : Clock::now();
         write("E", now);
         write(std::string(1, ACK), now + eGap_);
     } else {

@@ -59,6 +59,9 @@ public:
     void setEBeforeAck(bool on, std::chrono::milliseconds gap = std::chrono::milliseconds(100));
     void setGlueAck(bool on);
     void setSilent(bool on);
+    // 0: answers at once; else the line runs at this baud, 10 bits a byte: what the PC
+    // sends takes its time to come in, and each answer leaves when its cause has.
+    void setWireTiming(int baud);
 
     Mode mode() const;
     // The command lines received at the prompt, in order ("HEXDWL" included).
@@ -75,7 +78,8 @@ private:
     void recordByte(std::uint8_t b, std::string& echo);
     void answerRecord();
     void flushEcho(std::string& echo);
-    void write(const std::string& bytes, Clock::time_point at = Clock::now());
+    void write(const std::string& bytes);
+    void write(const std::string& bytes, Clock::time_point at);
 
     mutable std::recursive_mutex mutex_;
     std::string key_;
@@ -90,6 +94,8 @@ private:
     int refuseRecord_ = 0;
     bool eBeforeAck_ = false;
     std::chrono::milliseconds eGap_{100};
+    int baud_ = 0;
+    Clock::time_point lineFree_{};  // when the bytes received so far have all come in
     bool glueAck_ = false;
     bool silent_ = false;
     std::vector<std::string> commands_;
