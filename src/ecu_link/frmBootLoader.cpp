@@ -79,9 +79,11 @@ frmBootLoader::frmBootLoader(AppContext& ctx, QWidget* parent)
 
     BootLoaderDialogue::Environment env;
     env.send = [this](const QByteArray& bytes) { send(bytes); };
-    // language-keys: frmBootLoaderLabelCommento frmBootLoaderlblMessaggio frmBootLoaderLabelCommentoECUAllineata frmBootLoaderLabelCommentoDLInCorso frmBootLoaderLabelCommentoErrore frmBootLoaderLabelDLOK frmBootLoaderLabelCommentoTimeout frmBootLoaderNoPer4Cil frmBootLoaderNoPer8Cil frmBootLoaderNoTipoCentr frmBootLoaderChiaveNonValida frmBootLoaderFileNonValido
+    // The dialogue's texts: language texts by key, message-table texts ("iniINT_READALL") by theirs.
     env.text = [this](const QString& key) {
-        return key.startsWith(QLatin1String("ini")) ? ctx_.message(key) : ctx_.languageText(key);
+        if (key.startsWith(QLatin1String("ini"))) return ctx_.message(key);
+        // language-keys: frmBootLoaderLabelCommento frmBootLoaderlblMessaggio frmBootLoaderLabelCommentoECUAllineata frmBootLoaderLabelCommentoDLInCorso frmBootLoaderLabelCommentoErrore frmBootLoaderLabelDLOK frmBootLoaderLabelCommentoTimeout frmBootLoaderNoPer4Cil frmBootLoaderNoPer8Cil frmBootLoaderNoTipoCentr frmBootLoaderChiaveNonValida frmBootLoaderFileNonValido
+        return ctx_.languageText(key);
     };
     env.firmwareKeySetting = [this] { return ctx_.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("ChiaveFirmware")); };
     env.changed = [this] { refresh(); };
