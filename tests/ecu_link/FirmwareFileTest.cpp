@@ -3,6 +3,7 @@
 #include "ecu_link/FirmwareFile.h"
 
 #include "FirmwareMaker.h"
+#include "support/TestContext.h"
 
 #include "support/QtPrinters.h"
 
@@ -72,6 +73,20 @@ TEST(FirmwareKeySetting, AcceptsExactlyThirtyAnsiCharacters)
         }
     }
     EXPECT_EQ(firmwareKeyFromSetting(QString(29, QLatin1Char('k')) + QChar(0x20AC))->back(), '\x80');
+}
+
+TEST(FirmwareKeySetting, DeliveredKeyIsValidAndTheSimulatorReadsTheSameBytes)
+{
+    test::TestContext t;
+    const QString setting = t.ctx.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("ChiaveFirmware"));
+    const auto key = firmwareKeyFromSetting(setting);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(ecusim::firmwareKeyFromSettings(t.folder.iniPath().toStdString()), key->toStdString());
+
+    t.setSetting(QStringLiteral("Impostazioni"), QStringLiteral("ChiaveFirmware"), QStringLiteral("\"") + setting + "\"");
+    EXPECT_EQ(ecusim::firmwareKeyFromSettings(t.folder.iniPath().toStdString()), key->toStdString());
+    t.removeSetting(QStringLiteral("Impostazioni"), QStringLiteral("ChiaveFirmware"));
+    EXPECT_TRUE(ecusim::firmwareKeyFromSettings(t.folder.iniPath().toStdString()).empty());
 }
 
 TEST(FirmwareRecords, WholeRecordsPassWithOrWithoutBytesAfterTheLast)

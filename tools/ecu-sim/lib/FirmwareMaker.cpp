@@ -2,7 +2,10 @@
 
 #include "ecu_link/FirmwareCipher.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 
 namespace ecusim {
 
@@ -59,6 +62,59 @@ std::vector<std::string> testFirmwareRecords(std::size_t totalBytes, unsigned se
     }
     records.push_back(":00000001FF\r");  // end of file
     return records;
+}
+
+namespace {
+std::string trim(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+}  // namespace
+
+bool writeTestFirmware(const std::string& outPath, std::size_t bytes, const std::string& iniPath)
+{
+    const std::string key = firmwareKeyFromSettings(iniPath);
+    if (key.empty()) {
+        std::fprintf(stderr, "no firmware key in %s\n", iniPath.c_str());
+        return false;
+    }
+    const auto file = makeFirmware(testFirmwareRecords(bytes), key);
+    std::ofstream out(outPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string firmwareKeyFromSettings(const std::string& iniPath)
+{
+    std::ifstream in(iniPath, std::ios::binary);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = lower(trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (section != "impostazioni" || eq == std::string::npos) continue;
+        if (lower(trim(line.substr(0, eq))) != "chiavefirmware") continue;
+        std::string value = trim(line.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return {};
 }
 
 }  // namespace ecusim

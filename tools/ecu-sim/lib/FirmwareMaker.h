@@ -25,4 +25,12 @@ std::vector<std::uint8_t> makeFirmware(const std::vector<std::string>& plainReco
 // data, checksum, CR), about totalBytes long once stored; the content follows the seed.
 std::vector<std::string> testFirmwareRecords(std::size_t totalBytes, unsigned seed = 1);
 
+// The firmware key of a settings file: [Impostazioni] "ChiaveFirmware", its bytes as stored
+// (blanks and enclosing quotes stripped); empty when the file or the key is missing.
+std::string firmwareKeyFromSettings(const std::string& iniPath);
+
+// Writes a test firmware of about `bytes` bytes enciphered with the key of that settings
+// file; false (with a line on standard error) when it cannot.
+bool writeTestFirmware(const std::string& outPath, std::size_t bytes, const std::string& iniPath);
+
 }  // namespace ecusim
