@@ -28,6 +28,9 @@ const QByteArray& bannerLine()
     return b;
 }
 
+// The monitor commands of states 1..4, in order; "HEXDWL" starts the download.
+constexpr const char* kCommands[] = {"CS OFF", "PROTECT_SECTORS OFF", "PROTECT_RESET_VECTOR OFF", "HEXDWL"};
+
 bool waitsForReply(int stato)
 {
     return stato != 0 && stato != 6;
@@ -127,22 +130,15 @@ void BootLoaderDialogue::GestioneBootLoader()
     case 1:
         if (buffer_ != prompt()) return;
         buffer_.clear();
-        sendCommand("CS OFF", 2);
+        sendCommand(kCommands[0], 2);
         return;
     case 2:
-        if (!acknowledged("CS OFF")) return;
-        buffer_.clear();
-        sendCommand("PROTECT_SECTORS OFF", 3);
-        return;
     case 3:
-        if (!acknowledged("PROTECT_SECTORS OFF")) return;
-        buffer_.clear();
-        sendCommand("PROTECT_RESET_VECTOR OFF", 4);
-        return;
     case 4:
-        if (!acknowledged("PROTECT_RESET_VECTOR OFF")) return;
+        // The command sent in this state acknowledged: the next one.
+        if (!acknowledged(kCommands[stato_ - 2])) return;
         buffer_.clear();
-        sendCommand("HEXDWL", 5);
+        sendCommand(kCommands[stato_ - 1], stato_ + 1);
         return;
     case 5:
         if (!buffer_.contains("HEXDWL")) return;
@@ -193,7 +189,7 @@ void BootLoaderDialogue::outcome(const QString& textKey, bool red)
     setComment(env_.text ? env_.text(textKey) : textKey, red);
     display_.progressVisible = false;
     keepOutcome_ = true;
-    sendCommand("HEXDWL", 5);
+    sendCommand(kCommands[3], 5);
     notify();
 }
 
