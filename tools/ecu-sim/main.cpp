@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "BootMonitor.h"
+#include "CalibrationScript.h"
 #include "EcuSimulator.h"
 #include "FirmwareMaker.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
 
     ecusim::SimulatedEcu sim;
     sim.ecu.setWireTiming(baud);
+    // The guided calibration's states on cell 485, with the real durations.
+    const auto calibration = ecusim::CalibrationScript::install(sim.ecu);
     std::string error;
     if (!sim.start(&error)) {
         std::fprintf(stderr, "ecu-sim: %s\n", error.c_str());

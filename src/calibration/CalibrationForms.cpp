@@ -1,0 +1,17 @@
+#include "calibration/CalibrationForms.h"
+
+#include "calibration/frmTaratura.h"
+#include "calibration/frmTestTaratura.h"
+#include "core/AppContext.h"
+#include "main_window/MdiChild.h"
+
+namespace velmaro {
+
+void registerCalibrationForms(AppContext& ctx)
+{
+    ctx.forms.registerFactory(QStringLiteral("frmTaratura"),
+                              [&ctx] { return adoptAsMdiChild(ctx, new frmTaratura(ctx)); });
+    ctx.forms.registerFactory(QStringLiteral("frmTestTaratura"), [&ctx] { return new frmTestTaratura(ctx); });
+}
+
+}  // namespace velmaro

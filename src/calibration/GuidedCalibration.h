@@ -1,0 +1,167 @@
+#pragma once
+// The guided calibration's step machine: the program's side of the calibration that
+// the ECU runs by itself. The ECU announces where it stands by state codes in the
+// calibration register; the machine keeps the step PassoTaratura, decides what the
+// guided window shows (DisplayTaratura) and answers with request codes.
+//
+// Two operations drive it:
+//   - the advance (cmdNext_Click and its callers: Next, tmrStep, Chiudi, Continua,
+//     Tronca, and the per-poll step itself): leaves the step, shows the next panel,
+//     writes the step's request;
+//   - the per-poll step ControllaStatoTaratura: the polling loop calls it once per tick
+//     while TaraturaInCorso and the link is up. The window frmTaratura offers it as a
+//     public slot of that name (frmTaratura::ControllaStatoTaratura), so the tick runs
+//     ctx.forms.call("frmTaratura", "ControllaStatoTaratura").
+//
+// The machine has no widgets: tests drive it directly and read `display`; the window
+// renders `display` on every changed() and forwards its events here.
+//
+// Re-entry: every ECU exchange runs the event loop, so clicks and timer ticks arrive in
+// the middle of a poll or an advance. An advance asked for by Next, tmrStep, Chiudi,
+// Continua or Tronca while a poll or another advance runs is deferred until that one
+// ends, and then runs with the step of that moment, provided its control is still
+// usable (Next still enabled, Chiudi still enabled, panel 11 still on display for
+// Continua and Tronca). Several deferred Next requests make one advance. The poll's own
+// advances (states 199 and 225, step 16) run at once. A poll asked for while an advance
+// runs is skipped (the next tick polls again). The communication time-out expiring
+// during a poll or an advance ends the calibration as soon as that one returns.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "widgets/VbColor.h"
+
+namespace velmaro {
+
+struct AppContext;
+class VbTimer;
+
+// What the guided window shows; the machine writes it, the window renders it.
+struct DisplayTaratura {
+    static constexpr int NumPannelli = 19;       // picStep 0..18
+    static constexpr double TermometroMin = 0;    // CWTermometro axis, degrees Celsius
+    static constexpr double TermometroMax = 120;
+    static constexpr double PressioneMax = 255;   // GaugePressS7/S8 axis 0..255 kPa
+    static constexpr int BarraMax = 90;           // PrgBarCamp1..3 run 0..90
+
+    int pannello = 0;                      // the panel on display; -1: none
+    bool nextEnabled = false;
+    VbColor nextColor = 0;                 // ColoreNextIniziale until made ready
+    QString nextCaption;
+    bool chiudiEnabled = true;
+    std::array<QString, NumPannelli> lblText;
+    QString lblStatoTar;                   // "state -- step"
+    QString lblTextInjNonCollegati;
+    bool barreVisibili = true;             // PrgBarCamp1, lblBarra1, PrgBarCamp2, lblBarra2
+    int barre = 0;                         // value of the three progress bars
+    bool semaforoVerde = false;            // green light shown, red hidden
+    QString lblTridOk;
+    QString txtTrid;
+    double termometro = 0;                 // CWTermometro pointer 1 (reducer temperature)
+    double sogliaTermometro = 0;           // CWTermometro pointer 2 (threshold)
+    std::array<bool, 8> ledInjActive{};    // CWledInjActive 0..7
+    std::array<QString, 8> txtGroupInj;    // txtGroup_inj0..7
+    QString lblRPM;
+    double grafRPM = 0;                    // GrafRPM (live RPM)
+    int fattRPM = 1;                       // CWFattRPM position
+    int fattRPMMax = 5;                    // CWFattRPM maximum
+    QString txtTbenzMinS5, txtTbenzMinS6, txtTbenzGasMinS6, txtCorDiretto;
+    QString txtTbenzMinS9, txtTbenzGasMinS9, txtCorDirettoS9;
+    QString lblIndPressS7, lblIndPressS8;
+    double gaugePressS7 = 0, gaugePressS8 = 0;
+    double ripart = 0;                     // CWRipart (parameter 14)
+};
+
+class GuidedCalibration : public QObject {
+    Q_OBJECT
+public:
+    // ctx.link and ctx.image must be set. The Next button's colour at load.
+    static constexpr VbColor ColoreBottone = 0xF0F0F0;
+    static constexpr VbColor ColoreVerde = 0x00FF00;
+
+    explicit GuidedCalibration(AppContext& ctx, QObject* parent = nullptr);
+    ~GuidedCalibration() override;
+
+    // The window's load: step 0 on panel 0, texts, menus locked, parameters 14 and 31,
+    // the knob's range, command 6 (TaraturaInCorso from its acknowledge).
+    void Form_Load();
+    // The window's unload: timers off, TaraturaInCorso off, the map editor closed, the
+    // hand-off to the save window after a run completed with Fine, menus unlocked.
+    // Runs once; later calls do nothing.
+    void Form_Unload();
+
+    // The advance as the Next button asks for it (guarded, see above).
+    void cmdNext_Click();
+    // The per-poll step, once per polling tick.
+    void ControllaStatoTaratura();
+    void cmdChiudi_Click();
+    void cmdContinua_Click();
+    void cmdTronca_Click();
+    // A change of the RPM-factor knob by the technician.
+    void CWFattRPM_ValoreCambiato(int posizione);
+    void tmrStep_Timer();
+    void tmrTimeout_Timer();
+    void tmrToComTar_Timer();
+    // The step texts: normal ones, or the cold-reducer text.
+    void TestiPassiTaratura(bool freddo);
+
+    // --- the machine's state, by the names the program has always used ---
+    int PassoTaratura = 0;
+    int PassoPrimaErrore = 0;        // not reset at load
+    bool TaraturaCompletata = false;
+    int ContaTimeoutTar = 0;
+    int ContaRidFreddo = 0;
+    VbColor ColoreNextIniziale = ColoreBottone;
+
+    VbTimer* tmrStep;      // 8 s auto-advance
+    VbTimer* tmrTimeout;   // 1 s progress bars
+    VbTimer* tmrToComTar;  // 5 s communication time-out
+
+    DisplayTaratura display;
+
+    // The threshold came from the ECU or the image: the cold-reducer test is on.
+    bool sogliaValida() const { return sogliaValida_; }
+    // Form_Unload has run.
+    bool scaricata() const { return scaricata_; }
+
+signals:
+    void changed();             // display changed: render it
+    void nextFocusRequested();  // give the Next button the focus
+    void unloadRequested();     // the window must close (Form_Unload already ran)
+
+private:
+    enum class Origine { Next, Chiudi, Continua, Tronca };
+
+    void avanza();                       // the advance, unguarded
+    void poll();                         // the per-poll step, unguarded
+    void eseguiProtetto(const std::function<void()>& f);
+    void chiedi(Origine origine, std::function<void()> azione);
+    bool ancoraUsabile(Origine origine) const;
+    void rendiNextPronto(bool riavviaSempre = false);
+    void mostraPannello(int pannello);
+    void nascondiPannello();
+    void scriviRichiesta(int codice, bool pausa = true);
+    double leggiParametro(int indice);
+    void leggiMinimi(bool anche13);
+    void azzeraBarre(bool riavviaTimer);
+    void leggiFattoreRpm();
+    void fineConErrore();
+    void scarica();
+    void chiudiMappe();
+    int statoStatus() const;
+
+    AppContext& ctx_;
+    int occupato_ = 0;                   // depth of polls and advances running
+    bool rinviata_ = false;              // a request waits for the running one to end
+    Origine origineRinviata_ = Origine::Next;
+    std::function<void()> azioneRinviata_;
+    bool timeoutRinviato_ = false;
+    bool sogliaValida_ = false;
+    bool scaricata_ = false;
+    bool fineDaAvanzamento_ = false;     // the unload comes from advance 14 (Fine)
+    int pannelloPrimaErrore_ = 0;        // the panel on display when the interruption came
+};
+
+}  // namespace velmaro

@@ -1,0 +1,208 @@
+// The guided calibration window and the calibration test tool, opened by name as the
+// main window opens them, driven by the stand-in polling tick and by clicks.
+#include "CalibrationFixture.h"
+#include "calibration/CalibrationForms.h"
+#include "calibration/frmTaratura.h"
+#include "calibration/frmTestTaratura.h"
+#include "widgets/Knob.h"
+#include "widgets/Led.h"
+#include "widgets/Slide.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace velmaro::test {
+
+class CalibrationWindowTest : public CalibrationTest {
+protected:
+    CalibrationWindowTest() { registerCalibrationForms(t.ctx); }
+    ~CalibrationWindowTest() override
+    {
+        for (const char* name : {"frmTestTaratura", "frmTaratura"})
+            if (QWidget* w = t.ctx.forms.find(QLatin1String(name))) delete w;
+    }
+
+    frmTaratura* openGuided()
+    {
+        auto* w = qobject_cast<frmTaratura*>(t.ctx.forms.load(QStringLiteral("frmTaratura")));
+        EXPECT_NE(w, nullptr);
+        if (w) w->show();
+        return w;
+    }
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(CalibrationWindowTest, WindowShowsTheMachinesPanelsAndForwardsItsButtons)
+{
+    // An open map editor is closed by the load.
+    QPointer<QWidget> mappe = new QWidget;
+    mappe->setObjectName(QStringLiteral("frmMappe"));
+    mappe->setAttribute(Qt::WA_DeleteOnClose);
+    mappe->show();
+    t.ctx.forms.add(mappe);
+
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    flushDeletes();
+    EXPECT_TRUE(mappe.isNull());
+    EXPECT_TRUE(t.ctx.state.TaraturaInCorso);
+    EXPECT_EQ(w->windowTitle(), text("frmTaraturaCaption"));
+    EXPECT_EQ(w->pannelli->currentWidget(), w->picStep[0]);
+    EXPECT_EQ(w->lblText[0]->text(), text("frmTaraturalblText0"));
+    EXPECT_FALSE(w->cmdNext->isEnabled());
+    EXPECT_TRUE(w->cmdPrec->isHidden());
+    EXPECT_EQ(w->CWTermometro->PointerValue(2), 30);
+    EXPECT_EQ(w->CWFattRPM->Maximum(), 5);
+    // The frames: panel 1 holds frame 2, panel 2 frame 1.
+    EXPECT_EQ(w->frmStep[2]->parentWidget(), w->picStep[1]);
+    EXPECT_EQ(w->frmStep[2]->title(), text("frmTaraturafrmStep2"));
+
+    tick();  // through the registry, as the polling loop calls it
+    EXPECT_TRUE(w->cmdNext->isEnabled());
+    EXPECT_TRUE(w->tmrStep->Enabled());
+    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    EXPECT_EQ(w->pannelli->currentWidget(), w->picStep[1]);
+    EXPECT_EQ(w->property("PassoTaratura").toInt(), 2);
+    EXPECT_EQ(requestsWritten(), std::vector<int>{20});
+
+    tick();
+    EXPECT_TRUE(w->pctSemVerde->isVisibleTo(w->picStep[1]));
+    EXPECT_FALSE(w->pctSemRosso->isVisibleTo(w->picStep[1]));
+    EXPECT_EQ(w->txtTrid->text(), "60");
+
+    // Double clicks on a step frame show and hide the diagnostics.
+    for (bool shown : {true, false}) {
+        QTest::mouseDClick(w->frmStep[2], Qt::LeftButton);
+        EXPECT_EQ(!w->frameStatoTar->isHidden(), shown);
+        for (QWidget* d : w->diagnostica()) EXPECT_EQ(!d->isHidden(), shown) << d->objectName().toStdString();
+    }
+}
+
+TEST_F(CalibrationWindowTest, KnobTurnedByTheTechnicianWritesTheFactor)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    w->macchina().PassoTaratura = 3;
+    w->macchina().cmdNext_Click();  // advance 3: parameter 13 (6) puts the knob on position 3
+    EXPECT_EQ(w->pannelli->currentWidget(), w->picStep[3]);
+    EXPECT_EQ(w->CWFattRPM->Value(), 3);
+    line.ecu().clearLog();
+    w->CWFattRPM->setFocus();
+    QTest::keyClick(w->CWFattRPM, Qt::Key_Up);
+    EXPECT_EQ(w->CWFattRPM->Value(), 4);
+    EXPECT_EQ(line.ecu().cell(413), 9u);
+    EXPECT_EQ(image.ParamValori[13], 9);
+}
+
+TEST_F(CalibrationWindowTest, CloseAfterFineHandsOverAndUnlocksTheMenus)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(main.blocca, 1);
+    QPointer<frmTaratura> guard = w;
+    runUntilStep(w->macchina(), 14);
+    tick();
+    ASSERT_TRUE(w->cmdNext->isEnabled());
+    EXPECT_EQ(w->cmdNext->text(), text("frmTaraturacmdFine"));
+    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(main.sblocca, 1);
+    EXPECT_EQ(t.ctx.state.EventoPendente, 2);
+    EXPECT_TRUE(main.TimerEventi->Enabled());
+    EXPECT_FALSE(t.ctx.state.TaraturaInCorso);
+}
+
+TEST_F(CalibrationWindowTest, ClosingTheWindowElsewhereEndsTheRunWithoutHandOff)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    runUntilStep(w->macchina(), 14);
+    w->close();  // e.g. the main window closing
+    EXPECT_FALSE(t.ctx.state.TaraturaInCorso);
+    EXPECT_EQ(main.sblocca, 1);
+    EXPECT_EQ(t.ctx.state.EventoPendente, 0);
+    EXPECT_FALSE(w->tmrStep->Enabled());
+    EXPECT_EQ(w->tmrToComTar->Interval(), 0);
+}
+
+TEST_F(CalibrationWindowTest, TestToolDrivesTheMachineWithTypedStates)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    auto* tool = qobject_cast<frmTestTaratura*>(t.ctx.forms.load(QStringLiteral("frmTestTaratura")));
+    ASSERT_NE(tool, nullptr);
+    tool->show();
+    EXPECT_TRUE(tool->chkMsgTest->isChecked());
+    EXPECT_TRUE(t.ctx.state.ModoMessaggiTest);
+    EXPECT_EQ(tool->windowTitle(), "Test Taratura");
+
+    auto send = [&](const QString& typed) {
+        tool->txtMsg->setText(typed);
+        QTest::mouseClick(tool->cmdInvia, Qt::LeftButton);
+    };
+    line.ecu().clearLog();
+    const int ticks = main.ticks;
+    send(QStringLiteral("301"));
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().last().text, "Valore non corretto!");
+    EXPECT_EQ(dialogs().last().title, "Messaggio non possibile");
+    EXPECT_EQ(dialogs().last().style, vbExclamation);
+    EXPECT_EQ(main.ticks, ticks);
+
+    send(QStringLiteral("300"));  // accepted, nothing to react to
+    EXPECT_EQ(image.MsgTaratura[0], 300);
+    EXPECT_EQ(main.ticks, ticks + 1);
+    EXPECT_EQ(w->lblStatoTar->text(), "300 -- 0");
+
+    send(QStringLiteral("19"));
+    EXPECT_TRUE(w->cmdNext->isEnabled());
+    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    EXPECT_EQ(image.MsgTaratura[0], 20);  // the request written is copied, the register not read
+    send(QStringLiteral("abc"));          // 0: no end in test-message mode
+    EXPECT_TRUE(t.ctx.state.TaraturaInCorso);
+    send(QStringLiteral("199"));
+    EXPECT_EQ(w->pannelli->currentWidget(), w->picStep[11]);
+    for (const auto& r : line.frames()) EXPECT_FALSE(r.command == 0 && r.cell == 485);
+
+    QPointer<frmTaratura> guard = w;
+    send(QStringLiteral("240"));
+    EXPECT_FALSE(t.ctx.state.TaraturaInCorso);
+    EXPECT_EQ(dialogs().last().text, t.ctx.message("MESS_ERRCOMTAR"));
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+
+    QTest::mouseClick(tool->chkMsgTest, Qt::LeftButton);
+    EXPECT_FALSE(t.ctx.state.ModoMessaggiTest);
+    QTest::mouseClick(tool->chkMsgTest, Qt::LeftButton);
+    EXPECT_TRUE(t.ctx.state.ModoMessaggiTest);
+    QTest::mouseClick(tool->cmdChiudi, Qt::LeftButton);
+    EXPECT_FALSE(t.ctx.state.ModoMessaggiTest);
+}
+
+TEST_F(CalibrationWindowTest, TestToolWithTheLinkDownEndsThroughTheTimeOut)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    auto* tool = qobject_cast<frmTestTaratura*>(t.ctx.forms.load(QStringLiteral("frmTestTaratura")));
+    ASSERT_NE(tool, nullptr);
+    tool->show();
+    t.ctx.state.EcuConnessa = 0;
+    tool->txtMsg->setText(QStringLiteral("19"));
+    QTest::mouseClick(tool->cmdInvia, Qt::LeftButton);
+    EXPECT_FALSE(w->cmdNext->isEnabled());  // the per-poll step did not run
+    EXPECT_TRUE(t.ctx.state.TimeoutComTaratura);
+    ASSERT_TRUE(w->tmrToComTar->fire());
+    EXPECT_FALSE(t.ctx.state.TaraturaInCorso);
+    EXPECT_EQ(dialogs().last().text, t.ctx.message("MESS_ERRCOMTAR"));
+}
+
+}  // namespace velmaro::test
