@@ -427,10 +427,7 @@ void frmTaratura::closeEvent(QCloseEvent* event)
 void frmTaratura::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        if (!sub->isMaximized()) sub->showMaximized();
-    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized()) sub->showMaximized();
     setFocus();
 }
 

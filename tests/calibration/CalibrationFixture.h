@@ -19,6 +19,8 @@
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 
+#include <QMdiArea>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,6 +35,9 @@ public:
     {
         setObjectName(QStringLiteral("frmMDImain"));
         TimerEventi->setObjectName(QStringLiteral("TimerEventi"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QMdiArea(this));  // child windows go here
+        resize(1000, 700);
     }
 
     // What the tick calls while a calibration runs (default: the window by name).

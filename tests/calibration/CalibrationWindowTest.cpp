@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -22,7 +23,11 @@ namespace velmaro::test {
 
 class CalibrationWindowTest : public CalibrationTest {
 protected:
-    CalibrationWindowTest() { registerCalibrationForms(t.ctx); }
+    CalibrationWindowTest()
+    {
+        registerCalibrationForms(t.ctx);
+        main.show();
+    }
     ~CalibrationWindowTest() override
     {
         for (const char* name : {"frmTestTaratura", "frmTaratura"})
@@ -31,9 +36,12 @@ protected:
 
     frmTaratura* openGuided()
     {
-        auto* w = qobject_cast<frmTaratura*>(t.ctx.forms.load(QStringLiteral("frmTaratura")));
+        auto* w = qobject_cast<frmTaratura*>(t.ctx.forms.show(QStringLiteral("frmTaratura")));
         EXPECT_NE(w, nullptr);
-        if (w) w->show();
+        if (w) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            EXPECT_TRUE(sub && sub->isMaximized());
+        }
         return w;
     }
 
