@@ -1,5 +1,6 @@
 #include "core/SmallWindows.h"
 
+#include "core/frmAbout.h"
 #include "core/frmHelp.h"
 #include "core/frmUpGrade.h"
 
@@ -20,15 +21,13 @@ QWidget* comeFiglia(AppContext& ctx, QWidget* window)
 
 }  // namespace
 
-void registerSmallWindows(AppContext& ctx, SmallWindowsSetup setup)
+void registerSmallWindows(AppContext& ctx, SysInfoLocator sysInfo)
 {
-    ctx.forms.registerFactory(QStringLiteral("frmHelp"), [&ctx, setup]() -> QWidget* {
-        return new frmHelp(setup.indiceLingua, ctx.mainWindow);
+    ctx.forms.registerFactory(QStringLiteral("frmHelp"), [&ctx]() -> QWidget* {
+        return new frmHelp(ctx, ctx.mainWindow);
     });
-    ctx.forms.registerFactory(QStringLiteral("frmAbout"), [&ctx, setup]() -> QWidget* {
-        auto* w = new frmAbout({ctx.dialogs, setup.testo, setup.NomeProgramma,
-                                setup.VersioneProgramma, setup.sysInfo});
-        return comeFiglia(ctx, w);
+    ctx.forms.registerFactory(QStringLiteral("frmAbout"), [&ctx, sysInfo]() -> QWidget* {
+        return comeFiglia(ctx, new frmAbout(ctx, sysInfo));
     });
     ctx.forms.registerFactory(QStringLiteral("frmUpGrade"), [&ctx]() -> QWidget* {
         return new frmUpGrade(ctx.mainWindow);

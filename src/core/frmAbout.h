@@ -6,29 +6,19 @@
 #include "core/SysInfo.h"
 
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;
 
 namespace velmaro {
 
-class Dialogs;
-
-// A caption of the user's language by key ("frmAboutCaption").
-using TestoLingua = std::function<QString(const QString& key)>;
+struct AppContext;
 
 class frmAbout : public QWidget {
     Q_OBJECT
 public:
-    struct Setup {
-        Dialogs& dialogs;
-        TestoLingua testo;
-        QString NomeProgramma;
-        QString VersioneProgramma;
-        SysInfoLocator sysInfo;
-    };
-    explicit frmAbout(Setup setup, QWidget* parent = nullptr);
+    // sysInfo: where the system-information program is looked for.
+    frmAbout(AppContext& ctx, SysInfoLocator sysInfo, QWidget* parent = nullptr);
 
     QLabel* lblProductName = nullptr;
     QLabel* lblProductName2 = nullptr;
@@ -55,7 +45,8 @@ protected:
 private:
     void Form_Load();
 
-    Setup setup_;
+    AppContext& ctx_;
+    SysInfoLocator sysInfo_;
 };
 
 }  // namespace velmaro
