@@ -1,5 +1,6 @@
 #include "core/ChildWindow.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
 #include <QWidget>
@@ -14,6 +15,13 @@ QWidget* windowFrame(QWidget* window)
 {
     if (!window) return nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
+    return window;
+}
+
+QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window)
+{
+    QMdiArea* area = mainWindow ? mainWindow->findChild<QMdiArea*>() : nullptr;
+    if (area && window) area->addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
     return window;
 }
 

@@ -9,6 +9,10 @@ namespace velmaro {
 // The frame that stands for the window on screen: its MDI sub-window, else itself.
 QWidget* windowFrame(QWidget* window);
 
+// Puts a child window into the MDI area of the main window, when it has one; the
+// frame goes with the window. Returns the window.
+QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window);
+
 // "Unload": closes the window (and its MDI frame).
 void unloadWindow(QWidget* window);
 
