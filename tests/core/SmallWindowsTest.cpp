@@ -375,3 +375,20 @@ TEST(SysyTray, HookingTwiceRoutesEachClickOnceAndUnhookingStopsIt)
     emit tray.icona()->activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
+
+TEST_F(SmallWindowsFixture, TheMainWindowsTraySupportCarriesTheProgramVersionAndExitEndsQuietly)
+{
+    rimuoviIconaTray(ctx);  // never made: nothing happens
+    EXPECT_EQ(mainWindow.findChild<SysyTray*>(), nullptr);
+
+    SysyTray* tray = traySupport(ctx);
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(traySupport(ctx), tray);
+    tray->AgganciaProcFinestra(&mainWindow);
+    tray->ShellTrayAdd(&mainWindow);
+    EXPECT_EQ(tray->DatiIconaTray.szTip, "Velmaro Ver. 2.22.0");
+    rimuoviIconaTray(ctx);
+    EXPECT_FALSE(tray->ProcAgganciata);
+    EXPECT_FALSE(tray->icona()->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
