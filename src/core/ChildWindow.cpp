@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
+#include <QEvent>
 #include <QWidget>
 
 namespace velmaro {
@@ -53,6 +54,24 @@ void keepMaximised(QWidget* window)
     frame->activateWindow();
     window->setFocus();
     busy = false;
+}
+
+void MaximisedWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    keepMaximised(this);
+}
+
+void MaximisedWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible()) keepMaximised(this);
+}
+
+void MaximisedWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isVisible()) keepMaximised(this);
 }
 
 }  // namespace velmaro

@@ -2,7 +2,7 @@
 // Child windows of the main window: a window shown in the MDI area lives inside a
 // QMdiSubWindow, so state changes and closing act on that frame when there is one.
 
-class QWidget;
+#include <QWidget>
 
 namespace velmaro {
 
@@ -22,5 +22,17 @@ void unloadWindow(QWidget* window);
 // frame hides the window without resizing it. Re-entry from the resize it causes is
 // ignored.
 void keepMaximised(QWidget* window);
+
+// A child window that stays maximised: whenever it is shown, resized or its state
+// changes, it sets itself maximised, visible and focused again (keepMaximised).
+class MaximisedWindow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
 
 }  // namespace velmaro

@@ -15,7 +15,7 @@
 namespace velmaro {
 
 frmAbout::frmAbout(AppContext& ctx, SysInfoLocator sysInfo, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), sysInfo_(std::move(sysInfo))
+    : MaximisedWindow(parent), ctx_(ctx), sysInfo_(std::move(sysInfo))
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -92,24 +92,6 @@ void frmAbout::Form_Load()
     cmdSysInfo->setText(ctx_.caption("frmAbout", "cmdSysInfo"));
     setWindowTitle(ctx_.caption("frmAbout"));
     move(screenRect.width() / 2 - width() / 2, screenRect.height() / 8);
-}
-
-void frmAbout::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    keepMaximised(this);
-}
-
-void frmAbout::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (isVisible()) keepMaximised(this);
-}
-
-void frmAbout::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isVisible()) keepMaximised(this);
 }
 
 void frmAbout::cmdOK_Click() { unloadWindow(this); }

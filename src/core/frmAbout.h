@@ -3,6 +3,7 @@
 // desktop's system-information program. A child window of the main window, always
 // maximised.
 
+#include "core/ChildWindow.h"
 #include "core/SysInfo.h"
 
 #include <QWidget>
@@ -14,7 +15,7 @@ namespace velmaro {
 
 struct AppContext;
 
-class frmAbout : public QWidget {
+class frmAbout : public MaximisedWindow {
     Q_OBJECT
 public:
     // sysInfo: where the system-information program is looked for.
@@ -36,11 +37,6 @@ public slots:
     void cmdSysInfo_Click();
     // Starts the system-information program, or says it is unavailable.
     void StartSysInfo();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();

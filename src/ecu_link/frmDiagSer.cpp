@@ -55,7 +55,7 @@ std::optional<RichiestaDiagSer> LeggiRichiestaDiagSer(const QString& codice, con
 }
 
 frmDiagSer::frmDiagSer(AppContext& ctx, ConnSeriale& link, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), link_(link)
+    : MaximisedWindow(parent), ctx_(ctx), link_(link)
 {
     setObjectName(QStringLiteral("frmDiagSer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -155,18 +155,6 @@ void frmDiagSer::cmdScomp_Click()
 }
 
 void frmDiagSer::cmdChiudi_Click() { unloadWindow(this); }
-
-void frmDiagSer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    keepMaximised(this);
-}
-
-void frmDiagSer::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (isVisible()) keepMaximised(this);
-}
 
 void registerFrameTester(AppContext& ctx)
 {

@@ -4,6 +4,8 @@
 // waits for the reply and shows the reply's bytes. A service window for checking the
 // serial link by hand; no menu opens it, only its name.
 
+#include "core/ChildWindow.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
@@ -33,7 +35,7 @@ struct RichiestaDiagSer {
 std::optional<RichiestaDiagSer> LeggiRichiestaDiagSer(const QString& codice, const QString& tipo,
                                                       const QString (&dato)[3], bool rigorosa);
 
-class frmDiagSer : public QWidget {
+class frmDiagSer : public MaximisedWindow {
     Q_OBJECT
 public:
     frmDiagSer(AppContext& ctx, ConnSeriale& link, QWidget* parent = nullptr);
@@ -57,10 +59,6 @@ public slots:
     void cmdRicevi_Click();
     void cmdScomp_Click();
     void cmdChiudi_Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The request in the boxes, or nullopt after the out-of-range message.
