@@ -122,6 +122,7 @@ FlexGrid::FlexGrid(QWidget* parent, int rows, int cols, int fixedRows, int fixed
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
+    setTabKeyNavigation(false);  // Tab leaves the grid for the next control
     setItemDelegate(new FlexGridDelegate(this));
     setShowGrid(false);  // the delegate draws the lines in GridColor
     setGridColor(gridColor_);
@@ -132,11 +133,22 @@ FlexGrid::FlexGrid(QWidget* parent, int rows, int cols, int fixedRows, int fixed
     fixedCols_ = fixedCols;
     setRows(rows);
     setCols(cols);
-    row_ = rowSel_ = std::min(fixedRows_, rows - 1);
-    col_ = colSel_ = std::min(fixedCols_, cols - 1);
+    row_ = rowSel_ = std::max(0, std::min(fixedRows_, rows - 1));
+    col_ = colSel_ = std::max(0, std::min(fixedCols_, cols - 1));
 }
 
 QTableWidgetItem* FlexGrid::cell(int r, int c) const { return valid(r, c) ? item(r, c) : nullptr; }
+
+QVariant FlexGrid::dataAt(int r, int c, int role) const
+{
+    const QTableWidgetItem* it = cell(r, c);
+    return it ? it->data(role) : QVariant();
+}
+
+void FlexGrid::setDataAt(int r, int c, int role, const QVariant& v)
+{
+    if (QTableWidgetItem* it = cell(r, c)) it->setData(role, v);
+}
 
 void FlexGrid::ensureItems()
 {
@@ -230,34 +242,31 @@ void FlexGrid::Clear()
 
 VbColor FlexGrid::CellBackColorAt(int r, int c) const
 {
-    const QTableWidgetItem* it = cell(r, c);
-    const QVariant v = it ? it->data(BackRole) : QVariant();
+    const QVariant v = dataAt(r, c, BackRole);
     if (v.isValid()) return v.toUInt();
     return fixedCell(r, c) ? backFixed_ : back_;
 }
 
 void FlexGrid::setCellBackColorAt(int r, int c, VbColor color)
 {
-    if (QTableWidgetItem* it = cell(r, c)) it->setData(BackRole, uint(color));
+    setDataAt(r, c, BackRole, uint(color));
 }
 
 VbColor FlexGrid::CellForeColorAt(int r, int c) const
 {
-    const QTableWidgetItem* it = cell(r, c);
-    const QVariant v = it ? it->data(ForeRole) : QVariant();
+    const QVariant v = dataAt(r, c, ForeRole);
     if (v.isValid()) return v.toUInt();
     return fixedCell(r, c) ? foreFixed_ : fore_;
 }
 
 void FlexGrid::setCellForeColorAt(int r, int c, VbColor color)
 {
-    if (QTableWidgetItem* it = cell(r, c)) it->setData(ForeRole, uint(color));
+    setDataAt(r, c, ForeRole, uint(color));
 }
 
 int FlexGrid::CellAlignmentAt(int r, int c) const
 {
-    const QTableWidgetItem* it = cell(r, c);
-    const QVariant v = it ? it->data(AlignRole) : QVariant();
+    const QVariant v = dataAt(r, c, AlignRole);
     if (v.isValid()) return v.toInt();
     if (!valid(r, c)) return AlignGeneral;
     return fixedCell(r, c) ? FixedAlignment(c) : ColAlignment(c);
@@ -265,42 +274,36 @@ int FlexGrid::CellAlignmentAt(int r, int c) const
 
 void FlexGrid::setCellAlignmentAt(int r, int c, int a)
 {
-    if (QTableWidgetItem* it = cell(r, c)) it->setData(AlignRole, a);
+    setDataAt(r, c, AlignRole, a);
 }
 
 double FlexGrid::CellFontSizeAt(int r, int c) const
 {
-    const QTableWidgetItem* it = cell(r, c);
-    const QVariant v = it ? it->data(FontSizeRole) : QVariant();
+    const QVariant v = dataAt(r, c, FontSizeRole);
     return v.isValid() ? v.toDouble() : font().pointSizeF();
 }
 
 void FlexGrid::setCellFontSizeAt(int r, int c, double points)
 {
-    if (QTableWidgetItem* it = cell(r, c)) it->setData(FontSizeRole, points);
+    setDataAt(r, c, FontSizeRole, points);
 }
 
-QPixmap FlexGrid::CellPictureAt(int r, int c) const
-{
-    const QTableWidgetItem* it = cell(r, c);
-    return it ? it->data(PictureRole).value<QPixmap>() : QPixmap();
-}
+QPixmap FlexGrid::CellPictureAt(int r, int c) const { return dataAt(r, c, PictureRole).value<QPixmap>(); }
 
 void FlexGrid::setCellPictureAt(int r, int c, const QPixmap& p)
 {
-    if (QTableWidgetItem* it = cell(r, c)) it->setData(PictureRole, p.isNull() ? QVariant() : QVariant(p));
+    setDataAt(r, c, PictureRole, p.isNull() ? QVariant() : QVariant(p));
 }
 
 int FlexGrid::CellPictureAlignmentAt(int r, int c) const
 {
-    const QTableWidgetItem* it = cell(r, c);
-    const QVariant v = it ? it->data(PictureAlignRole) : QVariant();
+    const QVariant v = dataAt(r, c, PictureAlignRole);
     return v.isValid() ? v.toInt() : AlignLeftCenter;
 }
 
 void FlexGrid::setCellPictureAlignmentAt(int r, int c, int a)
 {
-    if (QTableWidgetItem* it = cell(r, c)) it->setData(PictureAlignRole, a);
+    setDataAt(r, c, PictureAlignRole, a);
 }
 
 int FlexGrid::ColAlignment(int c) const { return c >= 0 && c < colAlign_.size() ? colAlign_[c] : AlignGeneral; }

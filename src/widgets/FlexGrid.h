@@ -167,6 +167,8 @@ protected:
 private:
     friend class FlexGridDelegate;
     QTableWidgetItem* cell(int r, int c) const;
+    QVariant dataAt(int r, int c, int role) const;
+    void setDataAt(int r, int c, int role, const QVariant& v);
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < rowCount() && c < columnCount(); }
     bool fixedCell(int r, int c) const { return r < fixedRows_ || c < fixedCols_; }
     void ensureItems();

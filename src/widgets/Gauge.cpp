@@ -7,13 +7,9 @@
 namespace velmaro {
 
 namespace {
-constexpr double kStart = 225.0;  // degrees at the minimum
-constexpr double kSweep = 270.0;
-QPointF polar(QPointF c, double r, double deg)
-{
-    const double a = deg * M_PI / 180.0;
-    return {c.x() + r * std::cos(a), c.y() - r * std::sin(a)};
-}
+constexpr double kStart = Scale::kDialStart;
+constexpr double kSweep = Scale::kDialSweep;
+QPointF polar(QPointF c, double r, double deg) { return Scale::polar(c, r, deg); }
 }  // namespace
 
 Gauge::Gauge(QWidget* parent) : QWidget(parent)
@@ -37,7 +33,6 @@ void Gauge::setAxis(double minimum, double maximum)
 void Gauge::setScaleLabels(const QStringList& labels)
 {
     axis_.setLabels(labels);
-    if (labels.size() > 1) axis_.setMajorDivisions(int(labels.size()) - 1);
     update();
 }
 
@@ -53,13 +48,9 @@ void Gauge::setNeedleColor(VbColor c)
     update();
 }
 
-double Gauge::needleAngle() const { return kStart - kSweep * axis_.fraction(value_); }
+double Gauge::needleAngle() const { return axis_.dialAngle(value_); }
 
-QRectF Gauge::dialRect() const
-{
-    const double side = std::min(width(), height()) - 4.0;
-    return QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-}
+QRectF Gauge::dialRect() const { return Scale::dialRect(size()); }
 
 QPointF Gauge::needleTip() const
 {

@@ -9,8 +9,8 @@
 namespace velmaro {
 
 namespace {
-constexpr double kStart = 225.0;
-constexpr double kSweep = 270.0;
+constexpr double kStart = Scale::kDialStart;
+constexpr double kSweep = Scale::kDialSweep;
 }  // namespace
 
 Knob::Knob(QWidget* parent) : QWidget(parent)
@@ -59,7 +59,6 @@ void Knob::setAxis(double minimum, double maximum)
 void Knob::setScaleLabels(const QStringList& labels)
 {
     axis_.setLabels(labels);
-    if (labels.size() > 1) axis_.setMajorDivisions(int(labels.size()) - 1);
     update();
 }
 
@@ -75,20 +74,14 @@ void Knob::setReadOnly(bool on)
     setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
 }
 
-double Knob::pointerAngle() const { return kStart - kSweep * axis_.fraction(value_); }
+double Knob::pointerAngle() const { return axis_.dialAngle(value_); }
 
-QRectF Knob::dialRect() const
-{
-    const double side = std::min(width(), height()) - 4.0;
-    return QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-}
+QRectF Knob::dialRect() const { return Scale::dialRect(size()); }
 
 QPointF Knob::pointAt(double angleDeg, double radiusFraction) const
 {
     const QRectF r = dialRect();
-    const double a = angleDeg * M_PI / 180.0;
-    const double rad = r.width() / 2.0 * radiusFraction;
-    return {r.center().x() + rad * std::cos(a), r.center().y() - rad * std::sin(a)};
+    return Scale::polar(r.center(), r.width() / 2.0 * radiusFraction, angleDeg);
 }
 
 double Knob::valueAtPoint(QPointF pt) const

@@ -19,6 +19,24 @@ double Scale::fraction(double v) const
     return (clamp(v) - min_) / (max_ - min_);
 }
 
+void Scale::setLabels(const QStringList& labels)
+{
+    labels_ = labels;
+    if (labels.size() > 1) setMajorDivisions(int(labels.size()) - 1);
+}
+
+QRectF Scale::dialRect(QSize size)
+{
+    const double side = std::min(size.width(), size.height()) - 4.0;
+    return QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side);
+}
+
+QPointF Scale::polar(QPointF c, double r, double deg)
+{
+    const double a = deg * M_PI / 180.0;
+    return {c.x() + r * std::cos(a), c.y() - r * std::sin(a)};
+}
+
 QStringList Scale::labels() const
 {
     if (!labels_.isEmpty()) return labels_;

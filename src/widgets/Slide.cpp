@@ -49,7 +49,6 @@ void Slide::setAxis(double minimum, double maximum)
 void Slide::setScaleLabels(const QStringList& labels)
 {
     axis_.setLabels(labels);
-    if (labels.size() > 1) axis_.setMajorDivisions(int(labels.size()) - 1);
     update();
 }
 

@@ -312,3 +312,16 @@ TEST(FlexGrid, CellPictureStandsAtItsAlignment)
     f.setCellPicture(QPixmap());
     EXPECT_NE(pixel(render(f), {cell.left() + 7, cell.center().y()}), vbGreen);
 }
+
+TEST(FlexGrid, ShrinkingKeepsTheCurrentCellInsideAndTabLeavesTheGrid)
+{
+    FlexGrid f(nullptr, 6, 6, 1, 1);
+    f.setRowCol(5, 5);
+    f.setRows(4);
+    f.setCols(3);
+    EXPECT_EQ(f.Row(), 3);
+    EXPECT_EQ(f.Col(), 2);
+    EXPECT_EQ(f.RowSel(), 3);
+    EXPECT_EQ(f.ColSel(), 2);
+    EXPECT_FALSE(f.tabKeyNavigation());
+}

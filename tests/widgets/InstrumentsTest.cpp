@@ -302,6 +302,29 @@ TEST(NumEdit, TypedTextUsesTheUsersDecimalSeparator)
     EXPECT_EQ(edited.size(), 2);
 }
 
+TEST(NumEdit, TypedTextCountsOnEnterOrWhenTheBoxLosesTheFocus)
+{
+    QWidget window;
+    auto* n = new NumEdit(&window);
+    auto* other = new QLineEdit(&window);
+    n->setGeometry(0, 0, 90, 34);
+    other->setGeometry(0, 40, 90, 24);
+    n->SetMinMax(-50, 50);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    n->setFocus();
+    n->editor()->selectAll();
+    QTest::keyClicks(n->editor(), "12");
+    EXPECT_DOUBLE_EQ(n->Value(), 0);  // not yet confirmed
+    QTest::keyClick(n->editor(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(n->Value(), 12);
+    n->editor()->selectAll();
+    QTest::keyClicks(n->editor(), "-7");
+    other->setFocus();  // e.g. the technician clicks the apply button
+    EXPECT_DOUBLE_EQ(n->Value(), -7);
+}
+
 TEST(NumEdit, ArrowsAndKeysStepByTheIncrement)
 {
     NumEdit n;
