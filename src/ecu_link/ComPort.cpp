@@ -1,0 +1,39 @@
+#include "ecu_link/ComPort.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace velmaro {
+
+QStringList comPortDevices(const QString& devRoot)
+{
+    QStringList out;
+    const QDir dev(devRoot);
+    static const QRegularExpression trailingNumber(QStringLiteral("(\\d+)$"));
+    for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
+        QStringList names = dev.entryList({QString::fromLatin1(prefix) + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString pre = QString::fromLatin1(prefix);
+        names.erase(std::remove_if(names.begin(), names.end(), [&](const QString& n) {
+                        return !QRegularExpression(QStringLiteral("^") + pre + QStringLiteral("\\d+$")).match(n).hasMatch();
+                    }),
+                    names.end());
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.mid(a.indexOf(trailingNumber)).toInt() < b.mid(b.indexOf(trailingNumber)).toInt();
+        });
+        for (const QString& n : names) out << dev.filePath(n);
+    }
+    return out;
+}
+
+QString resolveComPort(int n)
+{
+    const QByteArray var = "VELMARO_COM" + QByteArray::number(n);
+    const QString fromEnv = qEnvironmentVariable(var.constData());
+    if (!fromEnv.isEmpty()) return fromEnv;
+    if (n < 1) return {};
+    const QStringList devices = comPortDevices();
+    return n <= devices.size() ? devices[n - 1] : QString();
+}
+
+}  // namespace velmaro

@@ -1,0 +1,160 @@
+#include "mapsets/MapSetFile.h"
+
+#include "platform/AnsiText.h"
+#include "platform/Paths.h"
+#include "platform/VbRound.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+namespace velmaro {
+
+namespace mapset {
+
+QStringList defaultDescriptionLines()
+{
+    return {kBase, "0", "0", "0", "0", "0", "4", "2", "0", "Ostven 2.1", "", "0", "0", "0", "0"};
+}
+
+}  // namespace mapset
+
+using namespace mapset;
+
+namespace {
+
+// A run of fixed-width fields, appended without separators.
+class FieldLine {
+public:
+    FieldLine(int width, QChar sep) : width_(width), sep_(sep) {}
+    FieldLine& operator<<(double value)
+    {
+        text_ += FormattaCampo(value, width_, sep_);
+        return *this;
+    }
+    const QString& text() const { return text_; }
+
+private:
+    int width_;
+    QChar sep_;
+    QString text_;
+};
+
+template <typename Array>
+QString fieldsOf(const Array& values, int width, QChar sep)
+{
+    FieldLine line(width, sep);
+    for (const auto& v : values) line << static_cast<double>(v);
+    return line.text();
+}
+
+// A number-or-empty item: empty stays empty, anything else is a 16-bit number.
+QString numberOrEmpty(const QString& text, const char* item)
+{
+    if (text.isEmpty()) return {};
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    try {
+        if (ok) return QString::number(CInt(value));
+    } catch (const VbOverflow&) {
+    }
+    throw MapSetError(QStringLiteral("%1 \"%2\" is not a number from -32768 to 32767")
+                          .arg(QLatin1String(item), text)
+                          .toStdString());
+}
+
+bool isSafeName(const QString& name)
+{
+    if (name.trimmed().isEmpty()) return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kindIndex,
+                                  const QString& name)
+{
+    QString folder;
+    if (fuel == 0)
+        folder = QStringLiteral("\\GPLMaps");
+    else if (fuel == 1)
+        folder = QStringLiteral("\\CNGMaps");
+    else
+        return std::nullopt;
+    if (!isSafeName(name)) return std::nullopt;
+    folder += kindIndex == 0 ? QStringLiteral("\\StandardMaps\\") : QStringLiteral("\\");
+    return paths.resolve(folder + name + QStringLiteral(".tab"));
+}
+
+QStringList mapSetLines(const MapImage& image, const DatiMappa& d, QChar sep)
+{
+    QStringList lines;
+    for (int count : {kRows, kColumns, kVectorEntries, kParameters, kDiagnostics})
+        lines << QString::number(count);
+
+    lines << fieldsOf(image.ParamValori, kWidthParameters, sep);
+    lines << fieldsOf(image.DiagValori, kWidthDiagnostics, sep);
+
+    FieldLine map(kWidthMap, sep), tbenz(kWidthTbenz, sep);
+    for (const auto& row : image.MappaMolt) {
+        for (const auto& cell : row) {
+            map << static_cast<double>(cell.ParteAlta) * 65536.0 + cell.Molt;
+            tbenz << static_cast<double>(cell.TbenzTarget);
+        }
+    }
+    lines << map.text();
+
+    FieldLine injectors(kWidthInjectors, sep);
+    for (const auto& injector : image.VettMoltInj)
+        for (auto word : injector) injectors << static_cast<double>(word);
+    lines << injectors.text();
+
+    lines << fieldsOf(image.VettIntervalliRpm, kWidthBreakpoints, sep);
+    lines << fieldsOf(image.VettIntervalliMap, kWidthBreakpoints, sep);
+    FieldLine prailRpm(kWidthBreakpoints, sep);
+    for (int i = 0; i < kRpmBreakpoints; ++i) prailRpm << roundHalfEven(image.VettPrailRpm[i]);
+    lines << prailRpm.text();
+    lines << fieldsOf(image.VettMoltTrail, kWidthVectors, sep);
+    lines << fieldsOf(image.VettMoltPrail, kWidthVectors, sep);
+    lines << fieldsOf(image.VettMoltPortata, kWidthVectors, sep);
+    lines << tbenz.text();
+
+    lines << kRedefined << d.Marca << d.Modello << d.CodMotore;
+    lines << numberOrEmpty(d.Cilindrata, "Cilindrata") << numberOrEmpty(d.Potenza, "Potenza")
+          << numberOrEmpty(d.NumCilindri, "NumCilindri") << numberOrEmpty(d.NumValvole, "NumValvole")
+          << numberOrEmpty(d.NumBancate, "NumBancate");
+    lines << d.TipoIniettore << d.Note << d.Padre;
+    lines << QString::number(d.AutoTaratura) << QString::number(d.TaraturaAvanzata)
+          << QString::number(d.TaraturaManuale);
+    return lines;
+}
+
+void writeAnsiLines(const QString& path, const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += toAnsi(line);
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw MapSetError(
+            QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+}
+
+QString ScriviFileMappa(const Paths& paths, const MapImage& image, const DatiMappa& description,
+                        int kindIndex, const QString& name, QChar sep)
+{
+    const auto path = mapSetPath(paths, image.ParamValori[kParamFuel], kindIndex, name);
+    if (!path)
+        throw MapSetError(QStringLiteral("No map-set folder for fuel %1 and name \"%2\"")
+                              .arg(image.ParamValori[kParamFuel])
+                              .arg(name)
+                              .toStdString());
+    writeAnsiLines(*path, mapSetLines(image, description, sep));
+    return *path;
+}
+
+}  // namespace velmaro

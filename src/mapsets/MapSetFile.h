@@ -1,0 +1,106 @@
+#pragma once
+// The map-set file ("<name>.tab"): the PC-side ECU image in 16 lines of fixed-width
+// number fields followed by the vehicle description, 31 lines of ANSI text with CR LF
+// line ends. This header holds the layout, the folders and the writer.
+
+#include "core/FormattaCampo.h"
+#include "mapsets/MapImageStandIn.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+namespace velmaro {
+
+class Paths;
+
+// The vehicle description, lines 17 to 31 (DatiMappa), as the save window holds it.
+struct DatiMappa {
+    QString TipoMappa;   // line 17, "BASE" or "REDEFINED" (the writer always writes "REDEFINED")
+    QString Marca;       // 18
+    QString Modello;     // 19
+    QString CodMotore;   // 20
+    QString Cilindrata;  // 21, a number or empty
+    QString Potenza;     // 22, a number or empty
+    QString NumCilindri; // 23, a number or empty
+    QString NumValvole;  // 24, a number or empty
+    QString NumBancate;  // 25, a number or empty
+    QString TipoIniettore;  // 26, a nozzle name or empty
+    QString Note;        // 27
+    QString Padre;       // 28, the parent map number as entered
+    int AutoTaratura = 0;      // 29, check-box state: 0 clear, 1 ticked, 2 greyed
+    int TaraturaAvanzata = 0;  // 30
+    int TaraturaManuale = 0;   // 31
+};
+
+// A map-set file could not be written or read; what() says why.
+struct MapSetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+namespace mapset {
+
+inline constexpr int kLines = 31;      // lines of the current layout
+inline constexpr int kDataLines = 16;  // header and data lines, before the description
+
+// The header the writer always writes: map rows, map columns, entries of the Trail and
+// Prail lines, fields of the parameter line, fields of the diagnostic line.
+inline constexpr int kRows = 9;
+inline constexpr int kColumns = 11;
+inline constexpr int kVectorEntries = 16;
+inline constexpr int kParameters = 39;
+inline constexpr int kDiagnostics = 33;
+inline constexpr int kInjectors = 8;
+inline constexpr int kPortataEntries = 10;
+inline constexpr int kRpmBreakpoints = 11;
+inline constexpr int kMapBreakpoints = 9;
+
+// Field widths of the data lines.
+inline constexpr int kWidthParameters = 5;  // line 6
+inline constexpr int kWidthDiagnostics = 8; // line 7
+inline constexpr int kWidthMap = 10;        // line 8
+inline constexpr int kWidthInjectors = 10;  // line 9
+inline constexpr int kWidthBreakpoints = 5; // lines 10, 11, 12
+inline constexpr int kWidthVectors = 10;    // lines 13, 14, 15
+inline constexpr int kWidthTbenz = 8;       // line 16
+
+// Parameter entries that the file carries but the loader leaves alone: the calibration
+// flag word, the parent map number and the nozzle type reach the ECU from the description.
+inline constexpr int kParamFlags = 12;
+inline constexpr int kParamParent = 32;
+inline constexpr int kParamNozzle = 33;
+inline constexpr int kParamFuel = 38;  // 0 LPG, 1 CNG
+
+inline const QString kRedefined = QStringLiteral("REDEFINED");
+inline const QString kBase = QStringLiteral("BASE");
+
+// The description the upgrade gives a 16-line file (lines 17 to 31).
+QStringList defaultDescriptionLines();
+
+}  // namespace mapset
+
+// Where a set lies: the program folder, "\GPLMaps" (fuel 0) or "\CNGMaps" (fuel 1),
+// "\StandardMaps\" for base sets (kind index 0) or "\" for redefined ones, the name and
+// ".tab". None for another fuel, or for a name that is empty or would leave the folder.
+std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kindIndex,
+                                  const QString& name);
+
+// The 31 lines of a set, without line ends, numbers with the given decimal separator.
+// Throws MapSetError when a number-or-empty item of the description is not a 16-bit number.
+QStringList mapSetLines(const MapImage& image, const DatiMappa& description, QChar decimalSeparator);
+
+// Replaces the file with the lines in ANSI, each ending with CR LF, through a temporary
+// file renamed over the old one: a failure leaves the old file as it was. Throws MapSetError.
+void writeAnsiLines(const QString& path, const QStringList& lines);
+
+// The writer of the save window (ScriviFileMappa): writes the image and the description
+// as the set `name` of the kind chosen (0 base, any other index redefined) into the
+// folder of the image's fuel, replacing an existing file. Returns the path written.
+// Throws MapSetError when there is no path, a description number is wrong or the file
+// cannot be written; the file on disk is then untouched.
+QString ScriviFileMappa(const Paths& paths, const MapImage& image, const DatiMappa& description,
+                        int kindIndex, const QString& name,
+                        QChar decimalSeparator = decimalSeparatorOf());
+
+}  // namespace velmaro

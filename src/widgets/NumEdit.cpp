@@ -1,0 +1,187 @@
+#include "widgets/NumEdit.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace velmaro {
+
+NumEdit::NumEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this))
+{
+    edit_->setFrame(false);
+    edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Base, QColor(12, 12, 12));
+    pal.setColor(QPalette::Text, QColor(255, 200, 40));
+    edit_->setPalette(pal);
+    QFont f = edit_->font();
+    f.setBold(true);
+    edit_->setFont(f);
+    edit_->installEventFilter(this);
+    connect(edit_, &QLineEdit::returnPressed, this, [this] { commitTyped(edit_->text()); });
+    setFocusProxy(edit_);
+    setMinimumSize(50, 22);
+    showValue();
+}
+
+double NumEdit::coerce(double v) const
+{
+    if (std::isnan(v)) return min_;
+    return std::clamp(v, std::min(min_, max_), std::max(min_, max_));
+}
+
+void NumEdit::setValue(double v)
+{
+    const double c = coerce(v);
+    if (c == value_) {
+        showValue();
+        return;
+    }
+    value_ = c;
+    showValue();
+    emit ValoreCambiato(c);
+}
+
+void NumEdit::userSet(double v)
+{
+    if (!isEnabled()) return;
+    const double before = value_;
+    setValue(v);
+    if (value_ != before) emit valueEdited(value_);
+}
+
+void NumEdit::SetMinMax(double minimum, double maximum)
+{
+    min_ = minimum;
+    max_ = maximum;
+    value_ = coerce(value_);  // a range change is nobody's edit: no ValoreCambiato
+    showValue();
+}
+
+void NumEdit::setDecimals(int d)
+{
+    decimals_ = std::clamp(d, 0, 10);
+    showValue();
+}
+
+void NumEdit::setFormatString(const QString& format)
+{
+    const int dot = int(format.indexOf(QLatin1Char('.')));
+    setDecimals(dot < 0 ? 0 : int(format.size()) - dot - 1);
+}
+
+void NumEdit::setTextColor(VbColor c)
+{
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Text, toQColor(c));
+    edit_->setPalette(pal);
+}
+
+QString NumEdit::text() const
+{
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return loc.toString(value_, 'f', decimals_);
+}
+
+void NumEdit::showValue()
+{
+    edit_->setText(text());
+    update();
+}
+
+void NumEdit::increment() { userSet(value_ + step_); }
+void NumEdit::decrement() { userSet(value_ - step_); }
+
+void NumEdit::commitTyped(const QString& typed)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(typed.trimmed(), &ok);
+    if (ok) userSet(v);
+    showValue();  // a text that is not a number gives the value back
+}
+
+QRect NumEdit::upArrowRect() const
+{
+    const int w = std::min(16, width() / 3);
+    return QRect(width() - w - 2, 2, w, (height() - 4) / 2);
+}
+
+QRect NumEdit::downArrowRect() const
+{
+    const QRect up = upArrowRect();
+    return QRect(up.left(), up.bottom() + 1, up.width(), height() - 3 - up.bottom());
+}
+
+void NumEdit::resizeEvent(QResizeEvent*)
+{
+    edit_->setGeometry(4, 3, upArrowRect().left() - 6, height() - 6);
+}
+
+void NumEdit::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Sunken bezel around a dark display.
+    p.setPen(QPen(QColor(60, 60, 66), 1));
+    p.setBrush(QColor(12, 12, 12));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    for (const QRect& r : {upArrowRect(), downArrowRect()}) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(210, 210, 214));
+        g.setColorAt(1, QColor(150, 150, 156));
+        p.setPen(QPen(QColor(50, 50, 55), 1));
+        p.setBrush(isEnabled() ? QBrush(g) : QBrush(QColor(120, 120, 120)));
+        p.drawRect(r);
+        const bool up = r == upArrowRect();
+        const QPointF c = QRectF(r).center();
+        const double s = std::min(r.width(), r.height()) * 0.28;
+        QPolygonF tri;
+        if (up) tri << QPointF(c.x() - s, c.y() + s / 2) << QPointF(c.x() + s, c.y() + s / 2) << QPointF(c.x(), c.y() - s);
+        else tri << QPointF(c.x() - s, c.y() - s / 2) << QPointF(c.x() + s, c.y() - s / 2) << QPointF(c.x(), c.y() + s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 30, 30));
+        p.drawPolygon(tri);
+    }
+}
+
+void NumEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    if (upArrowRect().contains(e->position().toPoint())) increment();
+    else if (downArrowRect().contains(e->position().toPoint())) decrement();
+}
+
+void NumEdit::wheelEvent(QWheelEvent* e)
+{
+    if (e->angleDelta().y() > 0) increment();
+    else if (e->angleDelta().y() < 0) decrement();
+    e->accept();
+}
+
+bool NumEdit::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == edit_) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Up) { increment(); return true; }
+            if (k->key() == Qt::Key_Down) { decrement(); return true; }
+            if (k->key() == Qt::Key_Escape) { showValue(); return true; }
+        } else if (e->type() == QEvent::FocusOut) {
+            if (edit_->text() != text()) commitTyped(edit_->text());
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void NumEdit::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::EnabledChange) update();
+    QWidget::changeEvent(e);
+}
+
+}  // namespace velmaro

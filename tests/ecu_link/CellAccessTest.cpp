@@ -1,0 +1,296 @@
+// Cell access through the real serial path, against the ECU simulator on a
+// pseudo-terminal: frames on the wire, values, acknowledges, retries and faults.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "support/SimulatedEcuLine.h"
+#include "platform/EventWait.h"
+#include "platform/VbTimer.h"
+
+using namespace velmaro;
+using ecusim::Fault;
+
+namespace {
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+QByteArray bytesOf(const ecusim::Request& r)
+{
+    return QByteArray(reinterpret_cast<const char*>(r.bytes.data()), 9);
+}
+
+// Runs `f` from the event loop, i.e. inside the next wait of whatever runs then.
+template <typename F>
+void postToEventLoop(F f)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+}
+
+class CellAccess : public ::testing::Test {
+protected:
+    ProgramState state;
+    EcuImage image;
+    SimulatedEcuLine line{state, image};
+    ConnSeriale& link = line.link;
+    ecusim::EcuSimulator& ecu = line.ecu();
+
+    // (cell, command) of every frame the ECU received, in order.
+    std::vector<std::pair<int, int>> words() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& r : line.frames()) out.emplace_back(r.cell, r.command);
+        return out;
+    }
+};
+
+using Words = std::vector<std::pair<int, int>>;
+
+}  // namespace
+
+TEST_F(CellAccess, ReadSendsTheFrameAndComposesTheValue)
+{
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+    ASSERT_EQ(line.frames().size(), 1u);
+    EXPECT_EQ(bytesOf(line.frames()[0]), hex("F5B90100000000BA5F"));
+
+    ecu.setCell(300, 0x0000012A);
+    EXPECT_EQ(link.LeggiIndirizzo(300, 4), 298);
+    ecu.setCell(69, 0xFFFFFFFF);
+    EXPECT_EQ(link.LeggiIndirizzo(69, 4), 4294967295.0);
+    EXPECT_EQ(link.LeggiElemento(2, 3, 69, 11, 4), 16000);
+    EXPECT_EQ(line.frames().back().cell, 82);
+}
+
+TEST_F(CellAccess, WriteSendsTheValuesLowBytesAndIsAcknowledged)
+{
+    struct Case { int cell, width; double value; const char* data; std::uint32_t stored; };
+    const Case cases[] = {
+        {415, 2, -2, "FEFF0000", 0xFFFE},
+        {416, 2, 70000, "70110000", 0x1170},
+        {414, 1, 2.5, "02000000", 2},
+        {414, 1, 3.5, "04000000", 4},
+        {460, 4, 4294967295.0, "FFFFFFFF", 0xFFFFFFFF},
+        {325, 4, static_cast<double>(CodificaFloat(-2.0f)), "000000C0", 0xC0000000},
+    };
+    for (const Case& c : cases) {
+        ecu.clearLog();
+        EXPECT_TRUE(link.ScriviIndirizzo(c.cell, c.width, c.value)) << c.value;
+        const auto frames = line.frames();
+        ASSERT_EQ(frames.size(), 1u) << c.value;
+        const auto& r = frames[0];
+        EXPECT_EQ(r.command, 1);
+        EXPECT_EQ(r.cell, c.cell);
+        EXPECT_EQ(bytesOf(r).mid(3, 4), hex(c.data)) << c.value;
+        EXPECT_EQ(ecu.cell(c.cell), c.stored) << c.value;
+    }
+}
+
+TEST_F(CellAccess, ACommandWithoutDataRepeatsTheWritesDataByte)
+{
+    ASSERT_TRUE(link.ScriviIndirizzo(414, 1, 300));
+    ASSERT_TRUE(link.InviaComando(0, 2));
+    const auto f = line.frames();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(bytesOf(f[0]), hex("F59E052C000000CF5F"));
+    EXPECT_EQ(bytesOf(f[1]), hex("F500082C000000345F"));
+}
+
+TEST_F(CellAccess, CommandsAreAcknowledgedAndCarryTheirData)
+{
+    EXPECT_TRUE(link.InviaComandoDati(0, 16, hex("E803C800")));
+    EXPECT_EQ(bytesOf(line.frames().back()).mid(1, 6), hex("0040E803C800"));
+    ecu.setCell(11, 0);
+    EXPECT_TRUE(link.InviaComando(0, 13));  // to gas: the ECU sets its status bit
+    EXPECT_EQ(ecu.cell(11) & 4u, 4u);
+    EXPECT_FALSE(link.InviaComando(0, 5));  // not a command the ECU answers
+    EXPECT_EQ(line.frames().size(), 5u);    // 1 + 1 + 3 attempts
+}
+
+TEST_F(CellAccess, SilentEcu)
+{
+    ecu.setLinkUp(false);
+    state.EcuConnessa = 1;
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), -1);
+    EXPECT_EQ(state.EcuConnessa, 0);
+    EXPECT_EQ(words(), (Words{{441, 0}, {441, 0}, {441, 0}, {0, 2}, {0, 2}, {0, 2}}));
+
+    ecu.clearLog();
+    state.EcuConnessa = 1;
+    EXPECT_FALSE(link.ScriviIndirizzo(414, 1, 7));
+    EXPECT_EQ(words(), (Words{{414, 1}, {414, 1}, {414, 1}}));
+    EXPECT_EQ(state.EcuConnessa, 1);  // a write does not touch the link state
+
+    // The ECU comes back: the presence check is acknowledged and reads work again.
+    ecu.setLinkUp(true);
+    EXPECT_TRUE(link.InviaComando(0, 2));
+    EXPECT_EQ(link.LeggiIndirizzo(6, 2), 850);
+}
+
+TEST_F(CellAccess, AFailedReadWithTheEcuPresentMarksTheLinkUp)
+{
+    ecu.setCellFault(5, Fault::NoReply);
+    state.EcuConnessa = 0;
+    EXPECT_EQ(link.LeggiIndirizzo(5, 2), -1);
+    EXPECT_EQ(state.EcuConnessa, 1);
+    EXPECT_EQ(words(), (Words{{5, 0}, {5, 0}, {5, 0}, {0, 2}}));
+}
+
+TEST_F(CellAccess, FaultsTheRetriesOvercome)
+{
+    struct Case { Fault fault; int count; std::size_t frames; };
+    // count = -1: every reply has the fault; the reply is still taken (stray bytes,
+    // split, two frames) or the retries use up (the others).
+    const Case cases[] = {
+        {Fault::NoReply, 1, 2},     {Fault::BadChecksum, 1, 2}, {Fault::WrongEcho, 1, 2},
+        {Fault::Late, 1, 2},        {Fault::Acknowledge, 1, 2}, {Fault::StrayBytes, -1, 1},
+        {Fault::Split, -1, 1},      {Fault::TwoFrames, -1, 1},
+    };
+    for (const Case& c : cases) {
+        ecu.clearLog();
+        ecu.clearFaults();
+        ecu.setCellFault(441, c.fault, c.count);
+        EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196) << static_cast<int>(c.fault);
+        EXPECT_EQ(line.frames().size(), c.frames) << static_cast<int>(c.fault);
+    }
+}
+
+TEST_F(CellAccess, FaultsThatMakeEveryAttemptFail)
+{
+    for (Fault fault : {Fault::BadChecksum, Fault::WrongEcho, Fault::Acknowledge}) {
+        ecu.clearLog();
+        ecu.clearFaults();
+        ecu.setCellFault(441, fault);
+        EXPECT_EQ(link.LeggiIndirizzo(441, 2), -1) << static_cast<int>(fault);
+        EXPECT_EQ(words(), (Words{{441, 0}, {441, 0}, {441, 0}, {0, 2}})) << static_cast<int>(fault);
+        EXPECT_EQ(state.EcuConnessa, 1);
+    }
+    ecu.clearLog();
+    ecu.clearFaults();
+    ecu.setCommandFault(2, Fault::WrongEcho);
+    EXPECT_FALSE(link.InviaComando(0, 2));
+    EXPECT_EQ(words(), (Words{{0, 2}, {0, 2}, {0, 2}}));
+}
+
+TEST_F(CellAccess, AWriteAcknowledgedForAnotherCellCounts)
+{
+    ecu.setCellFault(414, Fault::Acknowledge);
+    EXPECT_TRUE(link.ScriviIndirizzo(414, 1, 9));
+    EXPECT_EQ(line.frames().size(), 1u);
+    // A write answered with its own word (no acknowledge) fails after 3 attempts.
+    ecu.setCellFault(414, Fault::WrongEcho);
+    ecu.clearLog();
+    EXPECT_FALSE(link.ScriviIndirizzo(414, 1, 9));
+    EXPECT_EQ(line.frames().size(), 3u);
+}
+
+TEST_F(CellAccess, AWritePausesTheRunningPollingTimerAndRestoresIt)
+{
+    VbTimer timerSens(nullptr, 500, true);
+    link.setPollingTimer(&timerSens);
+    bool enabledDuringWrite = true;
+    postToEventLoop([&] { enabledDuringWrite = timerSens.Enabled(); });
+    EXPECT_TRUE(link.ScriviIndirizzo(414, 1, 1));
+    EXPECT_FALSE(enabledDuringWrite);
+    EXPECT_TRUE(timerSens.Enabled());
+
+    ecu.setLinkUp(false);  // restored after a failed write too
+    EXPECT_FALSE(link.ScriviIndirizzo(414, 1, 1));
+    EXPECT_TRUE(timerSens.Enabled());
+
+    ecu.setLinkUp(true);
+    timerSens.setEnabled(false);  // a stopped timer stays stopped
+    EXPECT_TRUE(link.ScriviIndirizzo(414, 1, 1));
+    EXPECT_FALSE(timerSens.Enabled());
+}
+
+TEST_F(CellAccess, AWriteStartedInsideAWriteIsRefused)
+{
+    bool innerResult = true;
+    bool innerRan = false;
+    postToEventLoop([&] {
+        innerRan = true;
+        innerResult = link.ScriviIndirizzo(415, 2, 5);
+    });
+    ecu.setCellFault(414, Fault::Late, 1);  // keeps the outer write waiting
+    EXPECT_TRUE(link.ScriviIndirizzo(414, 1, 1));
+    ASSERT_TRUE(innerRan);
+    EXPECT_FALSE(innerResult);
+    for (const auto& [cell, cmd] : words()) EXPECT_EQ(cell, 414);
+}
+
+TEST_F(CellAccess, AReadInsideAReadsWaitTakesTheLineAndTheOuterReadTriesAgain)
+{
+    double inner = 0;
+    postToEventLoop([&] { inner = link.LeggiIndirizzo(6, 2); });
+    ecu.setCellFault(441, Fault::Late, 1);
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+    EXPECT_EQ(inner, 850);
+    EXPECT_EQ(words(), (Words{{441, 0}, {6, 0}, {441, 0}}));
+}
+
+TEST_F(CellAccess, CalibrationRegisterIsCopiedInTestMessageMode)
+{
+    state.ModoMessaggiTest = true;
+    EXPECT_TRUE(link.ScriviIndirizzo(485, 1, 120));
+    EXPECT_EQ(image.MsgTaratura[0], 120);
+    EXPECT_EQ(ecu.cell(485), 120u);  // still sent
+    state.ModoMessaggiTest = false;
+    EXPECT_TRUE(link.ScriviIndirizzo(485, 1, 7));
+    EXPECT_EQ(image.MsgTaratura[0], 120);
+}
+
+TEST_F(CellAccess, BootLoaderModeLeavesTheLineToTheFirmwareDialogue)
+{
+    // A stand-in monitor answers every byte with the prompt.
+    struct Monitor : ecusim::ByteHandler {
+        void onBytes(const std::uint8_t*, std::size_t, ecusim::Clock::time_point, ecusim::SimOutput& out) override
+        {
+            out.sendNow({'\n', '\r', '>'});
+        }
+    };
+    line.sim.pty.setHandler(std::make_shared<Monitor>());
+    QByteArray received;
+    link.setBootLoaderHandler([&](QByteArray& buffer) {
+        received = buffer;
+        if (buffer == "\n\r>") buffer.clear();
+    });
+    link.setRThreshold(1);
+    state.ModoBootLoader = true;
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), -1);  // nothing goes out
+    link.Output(QByteArray(1, '\x1B'));
+    EXPECT_TRUE(waitWithEvents(2000, [&] { return received == "\n\r>"; }));
+    EXPECT_TRUE(link.BufferRicezione.isEmpty());
+
+    state.ModoBootLoader = false;
+    link.setRThreshold(9);
+    line.sim.restoreEcuHandler();
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+    EXPECT_EQ(words(), (Words{{441, 0}}));  // the ESC is not a frame; the bootloader-mode read never went out
+}
+
+TEST_F(CellAccess, AnErrorEventReopensThePort)
+{
+    link.Comm1_OnComm(comEventFrame);
+    EXPECT_TRUE(link.PortOpen());
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+}
+
+TEST_F(CellAccess, PortControl)
+{
+    EXPECT_EQ(link.setPortOpen(true), comPortAlreadyOpen);
+    EXPECT_EQ(link.Settings(), "38400,N,8,1");
+    EXPECT_FALSE(link.setSettings("fast,N,8,1"));
+    EXPECT_EQ(link.Settings(), "38400,N,8,1");
+    EXPECT_TRUE(link.setSettings("9600,N,8,1"));
+    EXPECT_EQ(link.baudRate(), 9600);
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+
+    ProgramState s2;
+    EcuImage i2;
+    ConnSeriale other(s2, i2);
+    other.setDeviceOverride("/nonexistent/ttyVelmaro");
+    EXPECT_EQ(other.setPortOpen(true), comInvalidPortNumber);
+    EXPECT_FALSE(other.PortOpen());
+}

@@ -1,0 +1,326 @@
+// Writing a map set's lines and reading them back, without files.
+#include "mapsets/MapSetFixture.h"
+#include "mapsets/MapSetReader.h"
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+QChar sepOf(const QLocale& l) { return decimalSeparatorOf(l); }
+
+// An image and values unlike the golden ones, as the image held before a load.
+MapImage previousImage()
+{
+    MapImage im;
+    im.ParamValori.fill(77);
+    im.DiagValori.fill(77);
+    for (auto& row : im.MappaMolt)
+        for (auto& cell : row) cell = {7, 7, 7};
+    for (auto& inj : im.VettMoltInj) inj.fill(7);
+    im.VettIntervalliRpm.fill(7);
+    im.VettIntervalliMap.fill(7);
+    im.VettPrailRpm.fill(7.5f);
+    im.VettMoltTrail.fill(7.5f);
+    im.VettMoltPrail.fill(7.5f);
+    im.VettMoltPortata.fill(7.5f);
+    return im;
+}
+
+const CurrentSetValues kPreviousValues{5, 99, true, true, true};
+
+void expectSameImage(const MapImage& got, const MapImage& want, const MapImage& before)
+{
+    for (int i = 0; i < 39; ++i) {
+        const bool kept = i == 12 || i == 32 || i == 33;
+        EXPECT_EQ(got.ParamValori[i], kept ? before.ParamValori[i] : want.ParamValori[i]) << "param " << i;
+    }
+    EXPECT_EQ(got.DiagValori, want.DiagValori);
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 11; ++c) {
+            EXPECT_EQ(got.MappaMolt[r][c].Molt, want.MappaMolt[r][c].Molt) << r << "," << c;
+            EXPECT_EQ(got.MappaMolt[r][c].ParteAlta, want.MappaMolt[r][c].ParteAlta) << r << "," << c;
+            EXPECT_EQ(got.MappaMolt[r][c].TbenzTarget, want.MappaMolt[r][c].TbenzTarget) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(got.VettMoltInj, want.VettMoltInj);
+    EXPECT_EQ(got.VettIntervalliRpm, want.VettIntervalliRpm);
+    EXPECT_EQ(got.VettIntervalliMap, want.VettIntervalliMap);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(got.VettPrailRpm[k], k < 11 ? want.VettPrailRpm[k] : before.VettPrailRpm[k]) << k;
+    EXPECT_EQ(got.VettMoltTrail, want.VettMoltTrail);
+    EXPECT_EQ(got.VettMoltPrail, want.VettMoltPrail);
+    EXPECT_EQ(got.VettMoltPortata, want.VettMoltPortata);
+}
+
+TEST(MapSetLines, LayoutOfAWrittenSet)
+{
+    const QStringList lines = mapSetLines(goldenImage(), goldenDescription(), QLatin1Char('.'));
+    ASSERT_EQ(lines.size(), 31);
+    EXPECT_EQ(lines.mid(0, 5), QStringList({"9", "11", "16", "39", "33"}));
+    const int lengths[] = {195, 264, 990, 880, 55, 45, 55, 160, 160, 100, 792};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(lines[5 + i].size(), lengths[i]) << "line " << 6 + i;
+
+    EXPECT_EQ(lines[5].mid(0, 5), "00255");
+    EXPECT_EQ(lines[5].mid(18 * 5, 5), "-0009");   // negatives carry their sign first
+    EXPECT_EQ(lines[5].mid(20 * 5, 5), "-0001");
+    EXPECT_EQ(lines[5].mid(37 * 5, 5), "40000");
+    EXPECT_EQ(lines[6].mid(21 * 8, 8), "-0000001");
+    EXPECT_EQ(lines[7].mid(0, 10), "0000212608");  // ParteAlta 3, Molt 16000
+    EXPECT_EQ(lines[7].mid(980, 10), QString::number(0x8001LL * 65536 + 65535));
+    EXPECT_EQ(lines[8].mid(87 * 10, 10), "0000065535");
+    EXPECT_EQ(lines[11].mid(0, 5), "00800");
+    EXPECT_EQ(lines[12].mid(0, 30), "1.100000020.94999998000005E-05");
+    EXPECT_EQ(lines[15].mid(8, 8), "00000001");
+
+    EXPECT_EQ(lines.mid(16), QStringList({"REDEFINED", "Citroën", "C3 1.4", "KFV", "1360", "54", "4", "8",
+                                          "1", "Ostven 3.2", "rifatta dopo il cambio riduttore", "120",
+                                          "1", "0", "2"}));
+}
+
+TEST(MapSetLines, DecimalSeparatorOfTheWriter)
+{
+    const QStringList lines = mapSetLines(goldenImage(), goldenDescription(), QLatin1Char(','));
+    EXPECT_EQ(lines[12].mid(0, 30), "1,100000020,94999998000005E-05");
+    EXPECT_FALSE(lines[5].contains(QLatin1Char(',')));
+}
+
+TEST(MapSetLines, PrailRpmIsRoundedHalfToEven)
+{
+    MapImage im = goldenImage();
+    im.VettPrailRpm[0] = 2.5f;
+    im.VettPrailRpm[1] = 3.5f;
+    im.VettPrailRpm[2] = 1000.4f;
+    const QStringList lines = mapSetLines(im, goldenDescription(), QLatin1Char('.'));
+    EXPECT_EQ(lines[11].mid(0, 15), "000020000401000");
+}
+
+TEST(MapSetLines, DescriptionNumbers)
+{
+    DatiMappa d = goldenDescription();
+    d.Cilindrata.clear();
+    d.Potenza = QStringLiteral("74,5");  // the user's locale, Italian here: 74.5 rounds to 74
+    d.NumBancate = QStringLiteral("2,5");
+    const QStringList lines = mapSetLines(goldenImage(), d, QLatin1Char(','));
+    EXPECT_EQ(lines[20], "");
+    EXPECT_EQ(lines[21], "74");
+    EXPECT_EQ(lines[24], "2");
+
+    for (const char* bad : {"abc", "40000", "-32769"}) {
+        d.Potenza = QString::fromLatin1(bad);
+        EXPECT_THROW(mapSetLines(goldenImage(), d, QLatin1Char(',')), MapSetError) << bad;
+    }
+}
+
+struct LocalePair {
+    const char* name;
+    QLocale writer, reader;
+};
+
+TEST(MapSetRead, WrittenSetReadsBackInEveryLocale)
+{
+    const LocalePair pairs[] = {{"point", kPointLocale, kPointLocale},
+                                {"comma", kCommaLocale, kCommaLocale},
+                                {"point to comma", kPointLocale, kCommaLocale},
+                                {"comma to point", kCommaLocale, kPointLocale}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.name);
+        const QStringList lines = mapSetLines(goldenImage(), goldenDescription(), sepOf(p.writer));
+        MapImage im = previousImage();
+        CurrentSetValues values = kPreviousValues;
+        OB_MappeColl counts;
+        readMapSetLines(lines, im, values, counts, p.reader);
+        expectSameImage(im, goldenImage(), previousImage());
+        EXPECT_EQ(values, (CurrentSetValues{6, 120, true, false, true}));
+        EXPECT_EQ(counts.NRigheMoltRpmMap(), 9);
+        EXPECT_EQ(counts.NColMoltRpmMap(), 11);
+        EXPECT_EQ(counts.NelemVT(), 16);
+        EXPECT_EQ(counts.NelemParametri(), 39);
+        EXPECT_EQ(counts.NelemDiagnosi(), 33);
+    }
+}
+
+// Reads lines over the previous image; the caller looks at what changed.
+struct Load {
+    MapImage image = previousImage();
+    CurrentSetValues values = kPreviousValues;
+    OB_MappeColl counts;
+    void read(const QStringList& lines, const QLocale& locale = kPointLocale)
+    {
+        readMapSetLines(lines, image, values, counts, locale);
+    }
+};
+
+QStringList goldenLines() { return mapSetLines(goldenImage(), goldenDescription(), QLatin1Char('.')); }
+
+TEST(MapSetRead, OlderNegativeFormAndSeparatorsOfEitherKind)
+{
+    QStringList lines = goldenLines();
+    lines[5].replace(18 * 5, 5, "000-9");
+    lines[12].replace(0, 10, "0000000001");
+    lines[12].replace(10, 10, "00000001,5");
+    lines[13].replace(0, 10, "000-1.2500");
+    lines[14].replace(0, 10, "00000002,5");  // Portata takes the other separator too
+    for (const QLocale& locale : {kPointLocale, kCommaLocale}) {
+        Load load;
+        load.read(lines, locale);
+        EXPECT_EQ(load.image.ParamValori[18], -9);
+        EXPECT_EQ(load.image.VettMoltTrail[0], 1.0f);
+        EXPECT_EQ(load.image.VettMoltTrail[1], 1.5f);
+        EXPECT_EQ(load.image.VettMoltPrail[0], -1.25f);
+        EXPECT_EQ(load.image.VettMoltPortata[0], 2.5f);
+    }
+}
+
+TEST(MapSetRead, FileWithoutDescriptionClearsTheCurrentSet)
+{
+    Load load;
+    load.read(goldenLines().mid(0, 16));
+    EXPECT_EQ(load.values, CurrentSetValues{});
+    expectSameImage(load.image, goldenImage(), previousImage());
+}
+
+TEST(MapSetRead, DescriptionRules)
+{
+    struct Case {
+        const char* name;
+        int line;  // 17..31
+        const char* text;
+        CurrentSetValues expected;
+    };
+    const Case cases[] = {
+        {"unknown nozzle", 26, "Ostven 9", {0, 120, true, false, true}},
+        {"nozzle letter case", 26, "ostven 3.2", {0, 120, true, false, true}},
+        {"empty parent", 28, "", {6, 0, true, false, true}},
+        {"parent not a number", 28, "n/a", {6, 99, true, false, true}},
+        {"parent rounded half to even", 28, "12,5", {6, 12, true, false, true}},
+        {"greyed flag is set", 30, "2", {6, 120, true, true, true}},
+        {"empty flag is kept", 29, "", {6, 120, true, false, true}},
+        {"text flag is kept", 31, "x", {6, 120, true, false, true}},
+        {"flag as a word", 31, "False", {6, 120, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        QStringList lines = goldenLines();
+        lines[c.line - 1] = QString::fromUtf8(c.text);
+        Load load;
+        load.values.FlagTaraturaManuale = c.line == 31;  // a kept flag shows as its old value
+        load.values.FlagAutoTaratura = true;
+        load.read(lines, kCommaLocale);
+        CurrentSetValues want = c.expected;
+        EXPECT_EQ(load.values, want) << c.name;
+    }
+}
+
+TEST(MapSetRead, FileEndingInsideTheDescriptionKeepsTheRest)
+{
+    Load load;
+    load.read(goldenLines().mid(0, 27));  // up to the notes
+    EXPECT_EQ(load.values, (CurrentSetValues{6, 99, true, true, true}));
+}
+
+TEST(MapSetRead, OlderLayoutCarriesTheInjectorsOnTheMapLine)
+{
+    const MapImage golden = goldenImage();
+    QStringList lines = goldenLines();
+    QString pairs;
+    for (int pair = 0; pair < 4; ++pair)
+        for (int p = 0; p < 11; ++p)
+            pairs += FormattaCampo(golden.VettMoltInj[2 * pair + 1][p] * 65536.0 + golden.VettMoltInj[2 * pair][p],
+                                   10, QLatin1Char('.'));
+    lines[7] += pairs;
+    ASSERT_EQ(lines[7].size(), 1430);
+    lines.removeAt(8);
+    Load load;
+    load.read(lines);
+    expectSameImage(load.image, golden, previousImage());
+    EXPECT_EQ(load.values, (CurrentSetValues{6, 120, true, false, true}));
+}
+
+TEST(MapSetRead, EmptyDataLineKeepsItsPart)
+{
+    QStringList lines = goldenLines();
+    lines[5].clear();
+    lines[12].clear();
+    Load load;
+    load.read(lines);
+    EXPECT_EQ(load.image.ParamValori, previousImage().ParamValori);
+    EXPECT_EQ(load.image.VettMoltTrail, previousImage().VettMoltTrail);
+    EXPECT_EQ(load.image.DiagValori, goldenImage().DiagValori);
+    EXPECT_EQ(load.image.VettMoltPrail, goldenImage().VettMoltPrail);
+}
+
+TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
+{
+    QStringList lines = goldenLines();
+    lines[2] = "4";   // Trail and Prail entries
+    lines[3] = "10";  // parameters
+    lines[0] = "2";   // map rows
+    lines[7].truncate(220);  // a longer map line would be taken for the older layout
+    Load load;
+    load.read(lines);
+    for (int i = 0; i < 39; ++i)
+        EXPECT_EQ(load.image.ParamValori[i], i < 10 ? goldenImage().ParamValori[i] : 77) << i;
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(load.image.VettMoltTrail[k], k < 4 ? goldenImage().VettMoltTrail[k] : 7.5f);
+    // Two rows of 11: the first 22 fields of the map line and of the Tbenz line.
+    EXPECT_EQ(load.image.MappaMolt[1][10].Molt, goldenImage().MappaMolt[1][10].Molt);
+    EXPECT_EQ(load.image.MappaMolt[1][10].TbenzTarget, goldenImage().MappaMolt[1][10].TbenzTarget);
+    EXPECT_EQ(load.image.MappaMolt[2][0].Molt, 7);
+    EXPECT_EQ(load.image.MappaMolt[2][0].TbenzTarget, 7);
+}
+
+TEST(MapSetRead, ReadErrors)
+{
+    struct Case {
+        const char* name;
+        int line;  // 1-based; 0 removes lines from `line2` on
+        const char* text;
+    };
+    const Case cases[] = {
+        {"more parameters than the image", 4, "40"},
+        {"more rows than the image", 1, "10"},
+        {"more Trail entries than the image", 3, "17"},
+        {"Trail field not a number", 13, "1.1000000x"},
+        {"Portata field not a number", 15, "abc"},
+        {"short parameter line", 6, "0025500001"},
+        {"short Tbenz line", 16, "00000001"},
+        {"single out of range", 14, "000003E+39"},
+    };
+    for (const auto& c : cases) {
+        QStringList lines = goldenLines();
+        if (QString::fromLatin1(c.text).size() < 10 || c.line < 13)
+            lines[c.line - 1] = QString::fromLatin1(c.text);
+        else
+            lines[c.line - 1].replace(0, 10, QString::fromLatin1(c.text));
+        Load load;
+        EXPECT_THROW(load.read(lines), MapSetError) << c.name;
+    }
+    for (int kept : {0, 4, 10, 15}) {
+        Load load;
+        EXPECT_THROW(load.read(goldenLines().mid(0, kept)), MapSetError) << kept << " lines";
+    }
+}
+
+TEST(MapSetRead, WholeNumberFieldThatIsNotANumberLoadsAsZero)
+{
+    QStringList lines = goldenLines();
+    lines[5].replace(5, 5, "0x1F!");
+    lines[10].replace(0, 5, "99999");  // beyond a 16-bit breakpoint
+    Load load;
+    load.read(lines);
+    EXPECT_EQ(load.image.ParamValori[1], 0);
+    EXPECT_EQ(load.image.VettIntervalliMap[0], 0);
+}
+
+TEST(MapSetRead, LineEnds)
+{
+    EXPECT_EQ(splitAnsiLines("a\r\nb\r\n"), QStringList({"a", "b"}));
+    EXPECT_EQ(splitAnsiLines("a\r\n\r\nb"), QStringList({"a", "", "b"}));
+    EXPECT_EQ(splitAnsiLines("a\rb\nc"), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(splitAnsiLines("Citro\xEBn\r\n\x80"), QStringList({"Citroën", "€"}));
+    EXPECT_TRUE(splitAnsiLines("").isEmpty());
+}
+
+}  // namespace
