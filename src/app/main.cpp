@@ -6,6 +6,8 @@
 #include "core/SingleInstance.h"
 #include "core/StartupSequence.h"
 #include "core/frmSplash.h"
+#include "ecu_link/ConnSeriale.h"
+#include "ecu_link/EcuImage.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -17,6 +19,11 @@ int Main(QApplication& app)
 {
     QtDialogs dialogs(QStringLiteral("VELMARO"));
     AppContext ctx(Paths::fromEnvironment(), dialogs);
+    // The PC-side ECU image and the serial conversation live for the whole run.
+    EcuImage image;
+    ConnSeriale link(ctx.state, image);
+    ctx.image = &image;
+    ctx.link = &link;
     registerForms(ctx);
     SingleInstance instance;
 

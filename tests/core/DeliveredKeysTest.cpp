@@ -6,6 +6,7 @@
 //   ctx.languageText("ReqUp")      -> "ReqUp"
 //   IniRead(...SezioneLingua, "K") -> "K"
 //   IniRead("Section", "Key")      -> [Section] "Key" of VELMARO.INI (language sections: the language files)
+//   readSettingInt16/Byte/Single(ini, "Section", "Key") -> the same
 // A call whose arguments are not string literals cannot be checked by reading it: the line
 // of the call or the line above must carry a comment listing the keys it reads,
 //   // language-keys: frmDiagFlagschkAbilDiag_{0..3} frmDiagFlagsCaption
