@@ -182,7 +182,11 @@ void frmSplash::mouseDoubleClickEvent(QMouseEvent*)
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == ComboLingua && e->type() == QEvent::FocusIn) ComboLingua_GotFocus();
+    // The list taking the focus stops the timer; the focus coming back to it when its own
+    // drop-down closes (after a pick restarted the timer) is not a new focus.
+    if (watched == ComboLingua && e->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        ComboLingua_GotFocus();
     return QDialog::eventFilter(watched, e);
 }
 

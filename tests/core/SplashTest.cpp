@@ -8,6 +8,7 @@
 #include "support/TestContext.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,10 @@ TEST(Splash, TheListTakingTheFocusStopsTheTimerAndAPickRestartsItWithoutResettin
         EXPECT_EQ(s.lblDescr->text(), "Diagnostic interface for injection systems");
         EXPECT_EQ(f.t.ctx.messages.MESS_EXIT, "Exit the program?");
         EXPECT_TRUE(s.Timer1->Enabled());
+        // The focus coming back from the closed drop-down does not stop it again.
+        QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(s.ComboLingua, &back);
+        EXPECT_TRUE(s.Timer1->Enabled());
         fire(s, 13 - n - 1);
         EXPECT_TRUE(s.isVisible()) << n;
         fire(s, 1);
@@ -161,4 +166,29 @@ TEST(Splash, AMissingLanguageNameLeavesAnEmptyEntryThatStillSelectsItsLanguage)
     s.ComboLingua->setCurrentIndex(1);
     emit s.ComboLingua->activated(1);
     EXPECT_EQ(f.t.ctx.state.SezioneLingua, "Inglese");
+}
+
+TEST(Splash, PickingFromTheOpenedListLeavesTheTimerRunning)
+{
+    SplashFixture f;
+    frmSplash s(f.t.ctx);
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    fire(s, 4);
+    QTest::mouseClick(s.ComboLingua, Qt::LeftButton);  // opens the drop-down: the list has the focus
+    EXPECT_FALSE(s.Timer1->Enabled());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* view = s.ComboLingua->view();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(f.t.ctx.state.SezioneLingua, "Inglese");
+    EXPECT_TRUE(s.Timer1->Enabled());
+    fire(s, 8);
+    EXPECT_TRUE(s.isVisible());
+    fire(s, 1);
+    EXPECT_FALSE(s.isVisible());
 }
