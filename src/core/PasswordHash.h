@@ -1,0 +1,30 @@
+#pragma once
+// The password field of the user archive: a salted, slow hash (PBKDF2-HMAC-SHA256)
+// in a self-describing text form, "$pbkdf2-sha256$<iterations>$<salt>$<hash>"
+// (salt and hash in base64 without padding). A field not in that form is an old
+// clear-text password, which still logs in until the archive editor re-saves it.
+// Passwords are hashed as their bytes in the ANSI code page of the archive.
+
+#include <QString>
+
+namespace velmaro {
+
+namespace PasswordHash {
+
+// Iterations used for new hashes.
+constexpr int kDefaultIterations = 600000;
+
+// A new hash of the password, with a fresh random salt; empty only when the system
+// random source fails (callers then refuse the change).
+QString make(const QString& password, int iterations = kDefaultIterations);
+
+// Whether the stored field is a hash (as opposed to an old clear-text password).
+bool isHashed(const QString& field);
+
+// Whether the typed password matches the stored field (hash or old clear text);
+// compares in constant time.
+bool verify(const QString& field, const QString& typed);
+
+}  // namespace PasswordHash
+
+}  // namespace velmaro
