@@ -2,6 +2,7 @@
 // port from the settings file, the sensors window, the timers and the end of session.
 #include "MainWindowFixture.h"
 
+#include "core/SysyTray.h"
 #include "main_window/MdiChild.h"
 #include "widgets/VbColor.h"
 #include "main_window/frmImpostazioni.h"
@@ -286,6 +287,22 @@ TEST_F(MainWindowUnload, StopsThePollingAndSupervisionTimersBeforeTheEndOfSessio
     closeMainWindow();
     // Polling and supervision are off with interval 0; the pending-event timer is not stopped.
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, true}));
+}
+
+TEST_F(MainWindowUnload, RemovesTheTrayHookLast)
+{
+    loadMainWindow();
+    SysyTray& tray = window->tray();
+    tray.AgganciaProcFinestra(window);
+    ASSERT_TRUE(tray.ProcAgganciata);
+    bool hookedAtCommand = false;
+    ctx->state.EcuConnessa = 1;
+    port.onCommand = [&](int) { hookedAtCommand = tray.ProcAgganciata; };
+    window->close();  // the window is destroyed later: its tray can still be read
+    EXPECT_TRUE(hookedAtCommand);
+    EXPECT_FALSE(tray.ProcAgganciata);
+    window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace velmaro::test
