@@ -46,7 +46,9 @@ TEST_P(BaudRateLoad, ConfiguresThePortFromTheSettingsFile)
     EXPECT_EQ(port.port, 1);
     EXPECT_TRUE(port.open);
     EXPECT_EQ(missingKeyBoxes().size(), c.missingBoxes);
-    if (c.missingBoxes) EXPECT_EQ(missingKeyBoxes().front(), "Value for BaudRate not found");
+    if (c.missingBoxes) {
+        EXPECT_EQ(missingKeyBoxes().front(), "Value for BaudRate not found");
+    }
     EXPECT_EQ(ctx->state.IndiceBaudRate, c.stored ? QString(c.stored).toInt() : 0);
 }
 
@@ -148,7 +150,9 @@ TEST_P(ModeLoad, ShowsTheMenusAndControlsOfTheMode)
     QWidget* sensori = ctx->forms.find("frmSensori");
     ASSERT_NE(sensori, nullptr);
     EXPECT_EQ(shown(frameOf(sensori)), m.jig);
-    if (m.jig) EXPECT_EQ(frameOf(sensori)->height(), twipsToPixels(7345));
+    if (m.jig) {
+        EXPECT_EQ(frameOf(sensori)->height(), twipsToPixels(7345));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, ModeLoad,
