@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 
 #include "core/AppContext.h"
+#include "calibration/CalibrationForms.h"
 #include "main_window/MainWindowForms.h"
 
 namespace velmaro {
@@ -9,6 +10,7 @@ void registerForms(AppContext& ctx)
 {
     // One line per subsystem that registers windows.
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 }

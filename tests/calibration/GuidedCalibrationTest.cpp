@@ -412,6 +412,44 @@ TEST_F(CalibrationTest, ChiudiDuringAPollWaitsForItAndTruncatesTheStepOfThatMome
     EXPECT_EQ(requestsWritten().back(), 210);
 }
 
+TEST_F(CalibrationTest, PollDuringAnAdvanceIsSkippedAndATimeOutDuringAPollWaitsForIt)
+{
+    GuidedCalibration& m = startedMachine();
+    tick();
+    ASSERT_EQ(m.PassoTaratura, 1);
+    auto polls = [&] {
+        int n = 0;
+        for (const auto& r : line.frames()) n += r.command == 8;
+        return n;
+    };
+    const int before = polls();
+    bool polled = false;
+    auto c = QObject::connect(&line.link, &ConnSeriale::frameReceived, [&] {
+        if (polled) return;
+        polled = true;
+        m.ControllaStatoTaratura();  // a tick in the middle of the request write
+    });
+    m.cmdNext_Click();
+    QObject::disconnect(c);
+    ASSERT_TRUE(polled);
+    EXPECT_EQ(polls(), before);
+    EXPECT_EQ(m.PassoTaratura, 2);
+
+    m.tmrToComTar->setInterval(5000);
+    m.tmrToComTar->setEnabled(true);
+    bool fired = false;
+    duringPoll(m, [&] {
+        if (fired) return;
+        fired = true;
+        m.tmrToComTar->fire();
+        EXPECT_FALSE(m.scaricata());
+    });
+    ASSERT_TRUE(fired);
+    EXPECT_TRUE(m.scaricata());
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(dialogs().texts(), QStringList{t.ctx.message("MESS_ERRCOMTAR")});
+}
+
 // ---------------- load: threshold, command 6, knob ----------------
 
 TEST_F(CalibrationTest, UnreadThresholdFallsBackToTheImageOrSwitchesTheColdTestOff)
