@@ -186,29 +186,24 @@ void frmTaratura::buildPanels()
         row->addWidget(CWFattRPM);
         box(3)->addLayout(row);
     }
+    // A caption and its read-only box, one under the other.
+    auto coppia = [](QWidget* f, QVBoxLayout* lay, QLabel*& lbl, const char* lblName, const char* txtName) {
+        lbl = etichetta(f, QLatin1String(lblName));
+        QLineEdit* txt = soloLettura(f, txtName);
+        lay->addWidget(lbl);
+        lay->addWidget(txt);
+        return txt;
+    };
     // Panel 4: first timed phase.
-    {
-        QWidget* f = frmStep[4];
-        lblBarra1 = etichetta(f, QStringLiteral("lblBarra1"));
-        PrgBarCamp1 = barra(f, "PrgBarCamp1");
-        lblTbenzMinS5 = etichetta(f, QStringLiteral("lblTbenzMinS5"));
-        txtTbenzMinS5 = soloLettura(f, "txtTbenzMinS5");
-        for (QWidget* w : std::initializer_list<QWidget*>{lblBarra1, PrgBarCamp1, lblTbenzMinS5, txtTbenzMinS5})
-            box(4)->addWidget(w);
-    }
+    lblBarra1 = etichetta(frmStep[4], QStringLiteral("lblBarra1"));
+    PrgBarCamp1 = barra(frmStep[4], "PrgBarCamp1");
+    box(4)->addWidget(lblBarra1);
+    box(4)->addWidget(PrgBarCamp1);
+    txtTbenzMinS5 = coppia(frmStep[4], box(4), lblTbenzMinS5, "lblTbenzMinS5", "txtTbenzMinS5");
     // Panel 5: minimum phase.
-    {
-        QWidget* f = frmStep[5];
-        lblTbenzMinS6 = etichetta(f, QStringLiteral("lblTbenzMinS6"));
-        txtTbenzMinS6 = soloLettura(f, "txtTbenzMinS6");
-        lblTbenzGasMinS6 = etichetta(f, QStringLiteral("lblTbenzGasMinS6"));
-        txtTbenzGasMinS6 = soloLettura(f, "txtTbenzGasMinS6");
-        lblCorDirettoS6 = etichetta(f, QStringLiteral("lblCorDirettoS6"));
-        txtCorDiretto = soloLettura(f, "txtCorDiretto");
-        for (QWidget* w : std::initializer_list<QWidget*>{lblTbenzMinS6, txtTbenzMinS6, lblTbenzGasMinS6,
-                                                          txtTbenzGasMinS6, lblCorDirettoS6, txtCorDiretto})
-            box(5)->addWidget(w);
-    }
+    txtTbenzMinS6 = coppia(frmStep[5], box(5), lblTbenzMinS6, "lblTbenzMinS6", "txtTbenzMinS6");
+    txtTbenzGasMinS6 = coppia(frmStep[5], box(5), lblTbenzGasMinS6, "lblTbenzGasMinS6", "txtTbenzGasMinS6");
+    txtCorDiretto = coppia(frmStep[5], box(5), lblCorDirettoS6, "lblCorDirettoS6", "txtCorDiretto");
     // Panels 6 and 7: rail pressure checks.
     {
         lblPressS7 = etichetta(frmStep[6], QStringLiteral("lblPressS7"));
@@ -221,21 +216,13 @@ void frmTaratura::buildPanels()
         for (QWidget* w : std::initializer_list<QWidget*>{lblPressS8, lblIndPressS8, GaugePressS8}) box(7)->addWidget(w);
     }
     // Panel 8: second timed phase.
-    {
-        QWidget* f = frmStep[8];
-        lblBarra2 = etichetta(f, QStringLiteral("lblBarra2"));
-        PrgBarCamp2 = barra(f, "PrgBarCamp2");
-        lblTbenzMinS9 = etichetta(f, QStringLiteral("lblTbenzMinS9"));
-        txtTbenzMinS9 = soloLettura(f, "txtTbenzMinS9");
-        lblTbenzGasMinS9 = etichetta(f, QStringLiteral("lblTbenzGasMinS9"));
-        txtTbenzGasMinS9 = soloLettura(f, "txtTbenzGasMinS9");
-        lblCorDirettoS9 = etichetta(f, QStringLiteral("lblCorDirettoS9"));
-        txtCorDirettoS9 = soloLettura(f, "txtCorDirettoS9");
-        for (QWidget* w : std::initializer_list<QWidget*>{lblBarra2, PrgBarCamp2, lblTbenzMinS9, txtTbenzMinS9,
-                                                          lblTbenzGasMinS9, txtTbenzGasMinS9, lblCorDirettoS9,
-                                                          txtCorDirettoS9})
-            box(8)->addWidget(w);
-    }
+    lblBarra2 = etichetta(frmStep[8], QStringLiteral("lblBarra2"));
+    PrgBarCamp2 = barra(frmStep[8], "PrgBarCamp2");
+    box(8)->addWidget(lblBarra2);
+    box(8)->addWidget(PrgBarCamp2);
+    txtTbenzMinS9 = coppia(frmStep[8], box(8), lblTbenzMinS9, "lblTbenzMinS9", "txtTbenzMinS9");
+    txtTbenzGasMinS9 = coppia(frmStep[8], box(8), lblTbenzGasMinS9, "lblTbenzGasMinS9", "txtTbenzGasMinS9");
+    txtCorDirettoS9 = coppia(frmStep[8], box(8), lblCorDirettoS9, "lblCorDirettoS9", "txtCorDirettoS9");
     // Panel 9: map type (the bar and the two choice frames are never shown).
     {
         QWidget* f = frmStep[9];

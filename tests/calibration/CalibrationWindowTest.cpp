@@ -45,6 +45,13 @@ protected:
         return w;
     }
 
+    frmTestTaratura* openTool()
+    {
+        auto* tool = qobject_cast<frmTestTaratura*>(t.ctx.forms.show(QStringLiteral("frmTestTaratura")));
+        EXPECT_NE(tool, nullptr);
+        return tool;
+    }
+
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
@@ -146,9 +153,8 @@ TEST_F(CalibrationWindowTest, TestToolDrivesTheMachineWithTypedStates)
 {
     frmTaratura* w = openGuided();
     ASSERT_NE(w, nullptr);
-    auto* tool = qobject_cast<frmTestTaratura*>(t.ctx.forms.load(QStringLiteral("frmTestTaratura")));
+    frmTestTaratura* tool = openTool();
     ASSERT_NE(tool, nullptr);
-    tool->show();
     EXPECT_TRUE(tool->chkMsgTest->isChecked());
     EXPECT_TRUE(t.ctx.state.ModoMessaggiTest);
     EXPECT_EQ(tool->windowTitle(), "Test Taratura");
@@ -200,9 +206,8 @@ TEST_F(CalibrationWindowTest, TestToolWithTheLinkDownEndsThroughTheTimeOut)
 {
     frmTaratura* w = openGuided();
     ASSERT_NE(w, nullptr);
-    auto* tool = qobject_cast<frmTestTaratura*>(t.ctx.forms.load(QStringLiteral("frmTestTaratura")));
+    frmTestTaratura* tool = openTool();
     ASSERT_NE(tool, nullptr);
-    tool->show();
     t.ctx.state.EcuConnessa = 0;
     tool->txtMsg->setText(QStringLiteral("19"));
     QTest::mouseClick(tool->cmdInvia, Qt::LeftButton);
