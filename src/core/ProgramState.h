@@ -51,6 +51,11 @@ struct ProgramState {
     bool CaricamentoInCorso = false;   // a whole-image upload is running
 
     // --- main window and live data ---
+    // Where the polling tick's cursor steps found the live point; kept between ticks.
+    std::int16_t RigaCursore = 0;     // MAP index 1..8 of the map cursor
+    std::int16_t ColonnaCursore = 0;  // RPM index 1..10 of the last cursor step of either editor
+    std::int16_t RigaFine = 0;        // fine cursor row 0..2 (MAP below, inside, above the band)
+    std::int16_t ColonnaFine = 0;     // fine cursor column 0..2 (RPM)
 
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs
