@@ -51,3 +51,24 @@ function(velmaro_test name)
     PROPERTIES LABELS ${name} TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};VELMARO_TEST=1")
 endfunction()
+
+# velmaro_fuzz(<name> SOURCES ... DEPS ...): the libFuzzer executable fuzz_<name>, built
+# only when the compiler is clang and VELMARO_FUZZ is ON (the seed corpus runs as an
+# ordinary test in any build).
+option(VELMARO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(VELMARO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Everything is instrumented so the fuzzer sees coverage of the libraries it drives.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+function(velmaro_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT VELMARO_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  add_executable(fuzz_${name} ${A_SOURCES})
+  target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS})
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()

@@ -26,6 +26,27 @@ QStringList comPortDevices(const QString& devRoot)
     return out;
 }
 
+int commOpenErrorOf(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError: return comOpenOk;
+    case QSerialPort::PermissionError: return comPortAlreadyOpen;
+    case QSerialPort::UnsupportedOperationError: return comSetCommStateFailed;
+    default: return comInvalidPortNumber;
+    }
+}
+
+int probeComPort(int n)
+{
+    const QString device = resolveComPort(n);
+    if (device.isEmpty()) return comInvalidPortNumber;
+    QSerialPort port;
+    port.setPortName(device);
+    if (!port.open(QIODevice::ReadWrite)) return commOpenErrorOf(port.error());
+    port.close();
+    return comOpenOk;
+}
+
 QString resolveComPort(int n)
 {
     const QByteArray var = "VELMARO_COM" + QByteArray::number(n);

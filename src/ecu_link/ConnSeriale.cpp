@@ -99,13 +99,9 @@ int ConnSeriale::setPortOpen(bool open)
         port_.setBreakEnabled(false);
         return comOpenOk;
     }
-    const auto error = port_.error();
+    const int code = commOpenErrorOf(port_.error());
     port_.clearError();
-    switch (error) {
-    case QSerialPort::PermissionError: return comPortAlreadyOpen;
-    case QSerialPort::UnsupportedOperationError: return comSetCommStateFailed;
-    default: return comInvalidPortNumber;
-    }
+    return code == comOpenOk ? comInvalidPortNumber : code;
 }
 
 bool ConnSeriale::PortOpen() const { return port_.isOpen(); }

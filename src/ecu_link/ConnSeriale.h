@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 
+#include "ecu_link/ComPort.h"
 #include "ecu_link/FrameEcu.h"
 
 namespace velmaro {
@@ -42,14 +43,6 @@ enum CommEventCode {
     comEventRxParity = 1009,
     comEventTxFull = 1010,
     comEventDCB = 1011,
-};
-
-// Errors of opening the port, with the port control's numbers.
-enum CommOpenError {
-    comOpenOk = 0,
-    comInvalidPortNumber = 8002,   // no device for that port number, or it cannot be opened
-    comPortAlreadyOpen = 8005,     // the device is held open (by us or another program)
-    comSetCommStateFailed = 8015,  // the settings (speed...) are refused by the device
 };
 
 class ConnSeriale : public QObject {

@@ -294,3 +294,16 @@ TEST_F(CellAccess, PortControl)
     EXPECT_EQ(other.setPortOpen(true), comInvalidPortNumber);
     EXPECT_FALSE(other.PortOpen());
 }
+
+TEST_F(CellAccess, SimulatorTakesBehaviourFromOutside)
+{
+    // A cell-write hook (e.g. calibration states on the register) and a command handler.
+    ecu.setWriteHook(485, [](ecusim::EcuSimulator& e, int, std::uint32_t value) {
+        if (value == 120) e.setCell(485, 130);
+    });
+    ecu.setCommandHandler(7, [](ecusim::EcuSimulator&, const ecusim::Request&) { return false; });
+    EXPECT_TRUE(link.ScriviIndirizzo(485, 1, 120));
+    EXPECT_EQ(link.LeggiIndirizzo(485, 1), 130);
+    EXPECT_FALSE(link.InviaComando(0, 7));
+    EXPECT_TRUE(link.InviaComando(0, 9));  // the others keep their built-in behaviour
+}

@@ -121,6 +121,12 @@ void EcuSimulator::setWireTiming(int baud)
     baud_ = baud > 0 ? baud : 0;
 }
 
+void EcuSimulator::setPerBytePacing(bool on)
+{
+    std::lock_guard lock(mutex_);
+    perBytePacing_ = on;
+}
+
 int EcuSimulator::wireTiming() const
 {
     std::lock_guard lock(mutex_);
@@ -287,11 +293,14 @@ void EcuSimulator::handle(const Request& req, Clock::time_point firstByte, SimOu
             out.send({bytes.begin() + part * 3, bytes.begin() + part * 3 + 3}, at + std::chrono::milliseconds(5 * part));
         return;
     }
-    if (bt > 0) {
+    if (bt > 0 && perBytePacing_) {
         for (std::size_t k = 0; k < bytes.size(); ++k)
             out.send({bytes[k]}, at + std::chrono::microseconds(static_cast<long long>((k + 1) * bt)));
     } else {
-        out.send(std::move(bytes), at);
+        // The reply lands whole when its last byte would have arrived (as a UART's FIFO
+        // or a USB adapter hands it over).
+        const auto lands = at + std::chrono::microseconds(static_cast<long long>(bytes.size() * bt));
+        out.send(std::move(bytes), lands);
     }
 }
 

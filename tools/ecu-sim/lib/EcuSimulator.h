@@ -67,8 +67,11 @@ public:
     void setLateDelayMs(int ms);
 
     // --- wire timing: 0 = replies at once; else a line at this baud, 10 bits a byte ---
+    // The reply is handed over whole when its last byte would have arrived; with
+    // per-byte pacing each byte goes out alone at its own time instead.
     void setWireTiming(int baud);
     int wireTiming() const;
+    void setPerBytePacing(bool on);
 
     // --- log of frames received, oldest first ---
     std::vector<Request> log() const;
@@ -109,6 +112,7 @@ private:
     bool linkUp_ = true;
     int lateDelayMs_ = 300;
     int baud_ = 0;
+    bool perBytePacing_ = false;
     std::vector<Request> log_;
     // Parser state: bytes not yet part of a frame, with their arrival times.
     std::vector<std::uint8_t> rx_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <time.h>
@@ -127,6 +128,8 @@ void SimPty::wake()
 
 void SimPty::run()
 {
+    // Wake up on time to the microsecond: a paced reply is a string of short waits.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::vector<std::uint8_t> buf(4096);
     for (;;) {
         // Write what is due; find when the next write is due.
