@@ -6,6 +6,7 @@
 #include "core/LoginGate.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "main_window/MdiChild.h"
 #include "maps/ImageUploadStandIn.h"
 #include "maps/MapMath.h"
 #include "platform/EventWait.h"
@@ -21,7 +22,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -808,13 +808,8 @@ void frmMappe::Griglia1_RowColChange(int Index)
 void registerMapsForms(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmMappe"), [&ctx]() -> QWidget* {
-        QMdiArea* area = ctx.mainWindow ? ctx.mainWindow->findChild<QMdiArea*>() : nullptr;
         auto* w = new frmMappe(ctx);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        if (area) {
-            QMdiSubWindow* sub = area->addSubWindow(w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-        }
+        adoptAsMdiChild(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

@@ -336,20 +336,28 @@ TEST_F(MapEdit, ClickCopiesTheCellAndDoubleClickStopsTheCursor)
     EXPECT_TRUE(timerSens->Enabled());
 }
 
-TEST_F(MapEdit, ASecondRequestWhileWritingIsIgnored)
+TEST_F(MapEdit, ASecondRequestWhileWritingIsIgnoredAndAClosingWaits)
 {
+    w->show();
     select(0, 3, 5, 3, 6);
     w->txtNewVal->setText(QStringLiteral("100"));
     int inner = 0;
+    bool openDuringEdit = false;
     QTimer::singleShot(0, w.get(), [&] {
         ++inner;
         w->CmdNewVal_Click();
         w->cmdNewvalPercentuale_Click();
+        w->Griglia1_DblClick(0);
+        w->cmdEsc->click();
+        openDuringEdit = w->isVisible();
     });
     w->CmdNewVal_Click();
     EXPECT_EQ(inner, 1);
+    EXPECT_TRUE(openDuringEdit);
     EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 1600}, {moltCell(3, 6), 1600}}));
     EXPECT_FALSE(w->OperazioneInCorso());
+    EXPECT_TRUE(w->CursoreAttivo());  // the ignored double click did not stop the cursor
+    EXPECT_FALSE(w->isVisible());     // closed once the edit had finished
 }
 
 TEST_F(MapEdit, AnEcuThatStopsAnsweringStopsTheEditOnce)

@@ -16,6 +16,7 @@
 
 using namespace velmaro;
 using namespace velmaro::test;
+using ecusim::Fault;
 
 namespace {
 
@@ -397,4 +398,32 @@ TEST_F(MapEditorTest, PasswordsLockEveryWriteUntilTheGateGrantsIt)
     EXPECT_TRUE(line->frames().empty());
     EXPECT_EQ(image.Mappa(3, 3).Molt, 0);
     EXPECT_EQ(grid(0).TextMatrix(2, 2), "0");
+}
+
+TEST_F(MapEditorTest, CalibrationTimeLoadReadsTheBreakpointsAndTheMapFromTheEcu)
+{
+    auto& ecu = simulator();
+    ecu.setCell(20, 3);
+    ecu.setCell(69, 0x00020000u | 16000u);  // map cell (1, 1): high half 2
+    ecu.setCell(69 + 11 * 8 + 10, 32000);  // (9, 11)
+    ecu.setCell(190 + 11 * 8 + 10, 150);
+    ecu.setCellFault(190 + 11 + 1, Fault::NoReply, 3);  // the target of (2, 2) fails once
+    image.Mappa(2, 2).TbenzTarget = 55;
+    ctx.state.TaraturaInCorso = true;
+    ctx.state.ModoSuperUser = true;
+    open();
+
+    EXPECT_EQ(w->txtMOLT_QUOZ->text(), "3");
+    EXPECT_EQ(w->ValoreCella20(), 3);
+    EXPECT_EQ(image.VettIntervalliRpm[10], 6500);
+    EXPECT_EQ(image.VettIntervalliMap[8], 100);
+    EXPECT_EQ(image.Mappa(1, 1).Molt, 16000);
+    EXPECT_EQ(image.Mappa(1, 1).ParteAlta, 2);
+    EXPECT_EQ(image.Mappa(2, 2).TbenzTarget, 0);  // a failed read leaves 0
+    EXPECT_EQ(grid(0).TextMatrix(8, 10), "2000");
+    EXPECT_EQ(grid(1).TextMatrix(8, 10), localNumber("2.40"));
+    EXPECT_EQ(grid(0).TextMatrix(0, 10), "6500");
+    int polls = 0;
+    for (const auto& r : line->frames()) polls += r.command == 8;
+    EXPECT_EQ(polls, 99);
 }
