@@ -77,6 +77,22 @@ QLineEdit* liveBox(QWidget* parent, const char* name)
     return e;
 }
 
+QGroupBox* blueFrame(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(QLatin1String(name));
+    f->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
+    return f;
+}
+
+Led* lamp(QWidget* parent, const char* name, VbColor color)
+{
+    auto* l = new Led(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setBackColor(color);
+    return l;
+}
+
 NumEdit* numBox(QWidget* parent, const char* name, double min, double max)
 {
     auto* n = new NumEdit(parent);
@@ -137,10 +153,7 @@ void frmMappe::buildControls()
     }
     connect(tbsOptions, &QTabWidget::currentChanged, this, &frmMappe::tbsOptions_Click);
 
-    const QString blueTitle = QStringLiteral("QGroupBox { color: blue; }");
-    FrameModifica = new QGroupBox(QStringLiteral("Modifica mappa"), this);
-    FrameModifica->setObjectName(QStringLiteral("FrameModifica"));
-    FrameModifica->setStyleSheet(blueTitle);
+    FrameModifica = blueFrame(this, "FrameModifica", QStringLiteral("Modifica mappa"));
     place(FrameModifica, 4365, 3960, 6495, 1335);
     CWVarPercentuale = numBox(FrameModifica, "CWVarPercentuale", -50, 50);
     place(CWVarPercentuale, 75, 225, 930, 615);
@@ -156,13 +169,9 @@ void frmMappe::buildControls()
     place(cmdNewval, 4575, 300, 1575, 375);
     cmdStartStop = button(FrameModifica, "cmdStartStop", QStringLiteral("&Start/Stop cursore"));
     place(cmdStartStop, 1650, 880, 2295, 375);
-    pctSemVerde = new Led(FrameModifica);
-    pctSemVerde->setObjectName(QStringLiteral("pctSemVerde"));
-    pctSemVerde->setBackColor(vbGreen);
+    pctSemVerde = lamp(FrameModifica, "pctSemVerde", vbGreen);
     place(pctSemVerde, 4125, 780, 495, 495);
-    pctSemRosso = new Led(FrameModifica);
-    pctSemRosso->setObjectName(QStringLiteral("pctSemRosso"));
-    pctSemRosso->setBackColor(vbRed);
+    pctSemRosso = lamp(FrameModifica, "pctSemRosso", vbRed);
     place(pctSemRosso, 4125, 780, 495, 495);
     cmdAbilita = button(FrameModifica, "cmdAbilita", QStringLiteral("Abilita"));
     place(cmdAbilita, 4800, 880, 1575, 375);
@@ -173,9 +182,7 @@ void frmMappe::buildControls()
     connect(cmdStartStop, &QPushButton::clicked, this, &frmMappe::cmdStartStop_Click);
     connect(cmdAbilita, &QPushButton::clicked, this, &frmMappe::cmdAbilita_Click);
 
-    FrameKTar = new QGroupBox(QStringLiteral("Costante di taratura"), this);
-    FrameKTar->setObjectName(QStringLiteral("FrameKTar"));
-    FrameKTar->setStyleSheet(blueTitle);
+    FrameKTar = blueFrame(this, "FrameKTar", QStringLiteral("Costante di taratura"));
     place(FrameKTar, 405, 3960, 3930, 1335);
     lblKMoltTar = label(FrameKTar, "lblKMoltTar", QStringLiteral("K Tar:"));
     place(lblKMoltTar, -120, 600, 795, 375);
