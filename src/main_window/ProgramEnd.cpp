@@ -1,6 +1,7 @@
 #include "main_window/ProgramEnd.h"
 
 #include "core/AppContext.h"
+#include "core/SysyTray.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -16,7 +17,7 @@ void endProgram(AppContext& ctx)
     QCoreApplication::exit(0);
 }
 
-void removeTrayIcon(AppContext& /*ctx*/) {}
+void removeTrayIcon(AppContext& ctx) { rimuoviIconaTray(ctx); }
 
 void closeForm(AppContext& ctx, const QString& name)
 {
