@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "main_window/MainWindowForms.h"
+#include "maps/frmMappe.h"
 
 namespace velmaro {
 
@@ -9,6 +10,7 @@ void registerForms(AppContext& ctx)
 {
     // One line per subsystem that registers windows.
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    registerMapsForms(ctx);        // frmMappe
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 }
