@@ -17,8 +17,6 @@ void endProgram(AppContext& ctx)
     QCoreApplication::exit(0);
 }
 
-void removeTrayIcon(AppContext& ctx) { rimuoviIconaTray(ctx); }
-
 void closeForm(AppContext& ctx, const QString& name)
 {
     QWidget* w = ctx.forms.find(name);
