@@ -1,13 +1,13 @@
 #include "ecu_link/ImageTransfer.h"
 
 #include "core/AppContext.h"
+#include "core/MousePointer.h"
 #include "core/frmProgress.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 
@@ -51,16 +51,9 @@ bool parametroRiscritto(int entry, bool gate)
 // The hourglass pointer for as long as it lives, unless given back earlier.
 class Clessidra {
 public:
-    Clessidra() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    Clessidra() { setScreenHourglass(true); }
     ~Clessidra() { restituisci(); }
-    void restituisci()
-    {
-        if (attiva_) QGuiApplication::restoreOverrideCursor();
-        attiva_ = false;
-    }
-
-private:
-    bool attiva_ = true;
+    void restituisci() { setScreenHourglass(false); }
 };
 
 // The progress window and the polling pause around the body of a transfer.

@@ -3,7 +3,6 @@
 // sees, the progress window, the polling pause and the failure cases.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -15,17 +14,18 @@
 #include <set>
 #include <vector>
 
+#include "core/MousePointer.h"
 #include "core/frmProgress.h"
-#include "ecu_link/EditorProbe.h"
 #include "ecu_link/ImageTransfer.h"
 #include "platform/VbTimer.h"
+#include "support/RecordingEditor.h"
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 
 using namespace velmaro;
 using ecusim::Fault;
 using ecusim::Request;
-using velmaro::test::EditorProbe;
+using velmaro::test::RecordingEditor;
 
 namespace {
 
@@ -151,9 +151,9 @@ struct ImageTransferTest : ::testing::Test {
     std::vector<Sent> sent() const { return exchanges(line.frames()); }
     QString text(const char* key) const { return t.ctx.languageText(QString::fromLatin1(key)); }
 
-    EditorProbe* openEditor(const char* name)
+    RecordingEditor* openEditor(const char* name)
     {
-        auto* e = new EditorProbe(QString::fromLatin1(name), refreshes);
+        auto* e = new RecordingEditor(QString::fromLatin1(name), refreshes);
         editors_.emplace_back(e);
         t.ctx.forms.add(e);
         return e;
@@ -166,7 +166,7 @@ struct ImageTransferTest : ::testing::Test {
     }
 
 private:
-    std::vector<std::unique_ptr<EditorProbe>> editors_;
+    std::vector<std::unique_ptr<RecordingEditor>> editors_;
 };
 
 // ------------------------------------------------------------------ upload
@@ -216,7 +216,7 @@ TEST_F(ImageTransferTest, UploadReadsEveryCellOnceInItsOrderAndFillsTheImage)
     EXPECT_FALSE(t.ctx.state.RiletturaNecessaria);
     EXPECT_FALSE(t.ctx.state.ImmagineIncompleta);
     EXPECT_FALSE(t.ctx.state.CaricamentoInCorso);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(screenHourglass());
 }
 
 TEST_F(ImageTransferTest, UploadZeroesTheFuelEntryWhileTheEcuOffersNoFuelChoice)
@@ -231,7 +231,7 @@ TEST_F(ImageTransferTest, UploadZeroesTheFuelEntryWhileTheEcuOffersNoFuelChoice)
 TEST_F(ImageTransferTest, UploadRefreshesTheOpenEditorsInOrderWhileTheProgressWindowIsUp)
 {
     // Opened in another order than the refreshes go.
-    EditorProbe* param = openEditor("frmParametriECU");
+    RecordingEditor* param = openEditor("frmParametriECU");
     openEditor("frmVettoriMoltInj");
     openEditor("frmVettori");
     openEditor("frmMappe");
@@ -239,14 +239,14 @@ TEST_F(ImageTransferTest, UploadRefreshesTheOpenEditorsInOrderWhileTheProgressWi
         bool loaded, cancelVisible;
         QString status, caller;
         int value, max;
-        bool pollingOn;
+        bool pollingOn, hourglass;
     };
     std::vector<Seen> seen;
     param->during = [&] {
         auto* p = qobject_cast<frmProgress*>(t.ctx.forms.find(QStringLiteral("frmProgress")));
         seen.push_back({p != nullptr, p && p->cmdAnnulla->isVisible(), p ? p->lblStato->text() : QString(),
                         p ? p->FormChiamante : QString(), p ? p->ProgressBar->value() : -1,
-                        p ? p->ProgressBar->maximum() : -1, timerSens.Enabled()});
+                        p ? p->ProgressBar->maximum() : -1, timerSens.Enabled(), screenHourglass()});
     };
     upload();
 
@@ -260,6 +260,7 @@ TEST_F(ImageTransferTest, UploadRefreshesTheOpenEditorsInOrderWhileTheProgressWi
     EXPECT_EQ(seen[0].max, 66);
     EXPECT_EQ(seen[0].value, 66);  // 78 vector reads on a bar of 66
     EXPECT_FALSE(seen[0].pollingOn);
+    EXPECT_TRUE(seen[0].hourglass);
     // Unloaded before the final box, which tells the main window as its caller.
     EXPECT_FALSE(t.ctx.forms.isLoaded(QStringLiteral("frmProgress")));
     EXPECT_TRUE(mainWindow.property("AnnullaGener").toBool());
@@ -269,7 +270,7 @@ TEST_F(ImageTransferTest, ProgressWindowClosedByOthersMidwayIsLeftToThem)
 {
     // The live panel closes the progress window whoever opened it; another operation
     // may open its own before the transfer ends.
-    EditorProbe* editor = openEditor("frmMappe");
+    RecordingEditor* editor = openEditor("frmMappe");
     QPointer<frmProgress> other;
     editor->during = [&] {
         frmProgress::unloadOpen(t.ctx);
@@ -470,7 +471,7 @@ TEST_P(PresenceFailsTest, OnlyPresenceFramesAndTheImageStaysAsItWas)
         t.dialogs.whileShown = [&](const test::ShownMessage& m) {
             if (m.text == text("ReqDown")) return;
             progressSeen = t.ctx.forms.isLoaded(QStringLiteral("frmProgress"));
-            hourglassAtBox = QGuiApplication::overrideCursor() != nullptr;
+            hourglassAtBox = screenHourglass();
         };
         if (download) transfer().ScaricaDatiECU();
         else transfer().ChiediCaricaDatiECU(false);
@@ -484,7 +485,7 @@ TEST_P(PresenceFailsTest, OnlyPresenceFramesAndTheImageStaysAsItWas)
         EXPECT_EQ(msgIcon(t.dialogs.last().style), vbExclamation);
         EXPECT_FALSE(progressSeen);
         EXPECT_EQ(hourglassAtBox, download);  // the upload gives the pointer back before its box
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(screenHourglass());
         EXPECT_EQ(t.ctx.state.EcuConnessa, 0);
         EXPECT_EQ(t.ctx.state.RiletturaNecessaria, stale);
         EXPECT_EQ(std::memcmp(&image.MappaMolt, &before.MappaMolt, sizeof image.MappaMolt), 0);
@@ -501,7 +502,7 @@ TEST_F(ImageTransferTest, QuestionAnsweredNoSendsNothing)
 {
     bool hourglass = false;
     t.dialogs.whileShown = [&](const test::ShownMessage&) {
-        hourglass |= QGuiApplication::overrideCursor() != nullptr;
+        hourglass |= screenHourglass();
     };
     line.ecu().clearLog();
     t.dialogs.queueAnswer(vbNo);
@@ -537,7 +538,7 @@ TEST_F(ImageTransferTest, UploadAskedForWhileItsQuestionIsOpenIsDropped)
 
 TEST_F(ImageTransferTest, UploadAskedForWhileOneRunsIsDropped)
 {
-    EditorProbe* editor = openEditor("frmMappe");
+    RecordingEditor* editor = openEditor("frmMappe");
     editor->during = [&] {
         transfer().ChiediCaricaDatiECU(true);
         transfer().ChiediCaricaDatiECU(false);
@@ -611,7 +612,7 @@ TEST_F(ImageTransferTest, DownloadWritesBackWhatTheUploadReadInItsOrder)
 
     EXPECT_EQ(pollingAtBox, std::optional<bool>(false));
     EXPECT_TRUE(timerSens.Enabled());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(screenHourglass());
     EXPECT_FALSE(t.ctx.forms.isLoaded(QStringLiteral("frmProgress")));
 }
 

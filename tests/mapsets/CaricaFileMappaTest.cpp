@@ -1,7 +1,7 @@
 // The map-set load as the user sees it: the editors refreshed and the message shown.
 #include "mapsets/MapSetFixture.h"
 #include "mapsets/MapSetLoading.h"
-#include "mapsets/RecordingEditor.h"
+#include "support/RecordingEditor.h"
 #include "support/QStringPrinter.h"
 #include "support/TestContext.h"
 
