@@ -39,6 +39,9 @@ frmProgress::frmProgress(AppContext& ctx, QWidget* parent)
     cmdAnnulla = new QPushButton(QStringLiteral("&Annulla Operazioni"), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmProgress::cmdAnnulla_Click);
+    ridisegno_.setSingleShot(true);
+    ridisegno_.setInterval(kRidisegnoMs);
+    connect(&ridisegno_, &QTimer::timeout, ProgressBar, qOverload<>(&QWidget::update));
 
     auto* inner = new QGridLayout(Frame1);
     inner->addWidget(Label1, 0, 0);
@@ -101,11 +104,13 @@ void frmProgress::Avanza()
 
 void frmProgress::impostaValore(int value)
 {
-    // The bar would repaint itself at once; the operation's next wait for the ECU runs
-    // the event loop, which repaints it meanwhile instead of before the next exchange.
-    ProgressBar->setUpdatesEnabled(false);
+    // The bar would repaint itself at once, between two exchanges with the ECU; it is
+    // repainted instead from the event loop, at most every kRidisegnoMs, while the
+    // operation waits for its next reply.
+    ProgressBar->setAttribute(Qt::WA_UpdatesDisabled, true);
     ProgressBar->setValue(value);
-    ProgressBar->setUpdatesEnabled(true);  // schedules the repaint
+    ProgressBar->setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (!ridisegno_.isActive()) ridisegno_.start();
 }
 
 void frmProgress::cmdAnnulla_Click()

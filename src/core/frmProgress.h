@@ -16,6 +16,7 @@
 // Hold it in a QPointer: someone else may close it while the operation runs.
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class QGroupBox;
@@ -75,7 +76,9 @@ private:
     void avvisaChiamante();
     void impostaValore(int value);
 
+    static constexpr int kRidisegnoMs = 40;
     AppContext& ctx_;
+    QTimer ridisegno_;  // the bar's next repaint
 };
 
 }  // namespace velmaro
