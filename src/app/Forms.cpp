@@ -4,6 +4,7 @@
 #include "calibration/CalibrationForms.h"
 #include "core/SmallWindows.h"
 #include "core/frmPassword.h"
+#include "core/frmProgress.h"
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
 #include "main_window/MainWindowForms.h"
@@ -16,6 +17,7 @@ void registerForms(AppContext& ctx)
     // One line per subsystem that registers windows.
     registerSmallWindows(ctx);  // frmHelp, frmAbout, frmUpGrade
     ctx.forms.registerFactory("frmPassword", [&ctx] { return new frmPassword(ctx); });
+    frmProgress::registra(ctx);
     registerFrmBootLoader(ctx);
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows

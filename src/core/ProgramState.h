@@ -49,12 +49,16 @@ struct ProgramState {
     bool ModoBootLoader = false;       // the firmware window holds the port: frames fail at once
     bool RiletturaNecessaria = true;   // the PC-side image may no longer match the ECU
     bool CaricamentoInCorso = false;   // a whole-image upload is running
+    // The last upload failed to read a cell that the download writes back: the image
+    // must not go to the ECU until a complete upload or a map-set load replaces it.
+    bool ImmagineIncompleta = false;
 
     // --- main window and live data ---
     std::int16_t NumPortaCom = 0;      // COM port number of the ECU link
     std::int16_t IndiceBaudRate = 0;   // speed index 0..5 of the ECU link
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
+    bool GplMetanoAbilitato = false;   // the ECU offers the LPG/CNG choice (major 2+, minor 14+), from the version re-read
 
     // Where the polling tick's cursor steps found the live point; kept between ticks.
     std::int16_t RigaCursore = 0;     // MAP index 1..8 of the map cursor

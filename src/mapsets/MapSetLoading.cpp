@@ -36,6 +36,7 @@ bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, const
     state.FlagAutoTaratura = values.FlagAutoTaratura;
     state.FlagTaraturaAvanzata = values.FlagTaraturaAvanzata;
     state.FlagTaraturaManuale = values.FlagTaraturaManuale;
+    state.ImmagineIncompleta = false;  // the whole image now comes from the set
     return true;
 }
 

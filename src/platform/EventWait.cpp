@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -32,10 +33,19 @@ void waitWithEvents(int timeoutMs) { waitWithEvents(timeoutMs, {}); }
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+namespace {
+std::atomic<std::int64_t> sleptNs{0};
+}
+
 void Sleep(int ms)
 {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms <= 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    sleptNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
 }
+
+std::int64_t sleptNanoseconds() { return sleptNs.load(); }
 
 std::uint32_t GetTickCount()
 {

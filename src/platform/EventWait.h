@@ -21,6 +21,10 @@ void DoEvents();
 // Blocks the thread for ms milliseconds; no events run ("Sleep").
 void Sleep(int ms);
 
+// Nanoseconds this process has spent blocked in Sleep so far, all threads together
+// (benchmarks take the prescribed pauses out of their figures with it).
+std::int64_t sleptNanoseconds();
+
 // Milliseconds since an arbitrary start, wrapping like a 32-bit tick count ("GetTickCount").
 std::uint32_t GetTickCount();
 

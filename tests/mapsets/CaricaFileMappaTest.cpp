@@ -1,7 +1,7 @@
 // The map-set load as the user sees it: the editors refreshed and the message shown.
 #include "mapsets/MapSetFixture.h"
 #include "mapsets/MapSetLoading.h"
-#include "mapsets/RecordingEditor.h"
+#include "support/RecordingEditor.h"
 #include "support/QStringPrinter.h"
 #include "support/TestContext.h"
 
@@ -47,6 +47,7 @@ TEST_F(CaricaFileMappaTest, LoadedSetRefreshesTheOpenEditorsAndSaysSo)
     open("frmParametriECU");
     open("frmMappe");
     open("frmVettoriMoltInj");
+    t.ctx.state.ImmagineIncompleta = true;  // the last upload missed cells
     CaricaFileMappa(t.ctx, goodPath);
 
     EXPECT_EQ(log, QStringList({"frmMappe.RefreshMappa", "frmVettoriMoltInj.RefreshVettoriInj",
@@ -59,12 +60,14 @@ TEST_F(CaricaFileMappaTest, LoadedSetRefreshesTheOpenEditorsAndSaysSo)
     EXPECT_EQ(image.VettMoltTrail, goldenImage().VettMoltTrail);
     EXPECT_EQ(t.ctx.state.TipoUgelloCorrente, 6);
     EXPECT_EQ(t.ctx.state.FileMappaCorrente, goodPath);
+    EXPECT_FALSE(t.ctx.state.ImmagineIncompleta);  // the set may go to the ECU
 }
 
 TEST_F(CaricaFileMappaTest, FailedLoadReportsAndKeepsTheImage)
 {
     open("frmVettori");
     t.ctx.state.MappaPadre = 7;
+    t.ctx.state.ImmagineIncompleta = true;
     const EcuImage before = image;
     CaricaFileMappa(t.ctx, badPath);
 
@@ -78,6 +81,7 @@ TEST_F(CaricaFileMappaTest, FailedLoadReportsAndKeepsTheImage)
     EXPECT_EQ(image.DiagValori, before.DiagValori);
     EXPECT_EQ(image.VettMoltTrail, before.VettMoltTrail);
     EXPECT_EQ(t.ctx.state.MappaPadre, 7);
+    EXPECT_TRUE(t.ctx.state.ImmagineIncompleta);
 }
 
 TEST_F(CaricaFileMappaTest, FailingRefreshDoesNotStopTheOthers)

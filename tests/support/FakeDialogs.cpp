@@ -23,6 +23,10 @@ void FakeDialogs::clear()
 int FakeDialogs::MsgBox(const QString& prompt, int style, const QString& title)
 {
     messages.push_back({prompt, title, style});
+    if (whileShown) {
+        const ShownMessage shown = messages.back();
+        whileShown(shown);
+    }
     if (!answers_.empty()) {
         const int a = answers_.front();
         answers_.pop_front();

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace velmaro::test {
@@ -28,6 +29,9 @@ public:
     void setPrintResult(bool ok) { printOk_ = ok; }
 
     std::vector<ShownMessage> messages;
+    // Called while a message box is open (after it is recorded, before it is answered):
+    // what the program does in the middle of a box, and the state it shows it in.
+    std::function<void(const ShownMessage&)> whileShown;
     struct Launched { QString program; QStringList arguments; };
     std::vector<Launched> launched;
     QStringList openedDocuments;

@@ -1,8 +1,10 @@
 #pragma once
-// An open editor window that records which refresh operations were called on it.
+// An open editor window that records which refresh operations were called on it, and
+// can run a test's code in the middle of each (what happens while a refresh runs).
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <stdexcept>
 
 namespace velmaro::test {
@@ -12,6 +14,7 @@ class RecordingEditor : public QWidget {
 public:
     RecordingEditor(const QString& name, QStringList& log) : log_(log) { setObjectName(name); }
     bool failRefresh = false;
+    std::function<void()> during;  // run inside every refresh
 
 public slots:
     void RefreshMappa() { record("RefreshMappa"); }
@@ -23,6 +26,7 @@ private:
     void record(const char* what)
     {
         log_ << objectName() + "." + what;
+        if (during) during();
         if (failRefresh) throw std::runtime_error("refresh failed");
     }
     QStringList& log_;

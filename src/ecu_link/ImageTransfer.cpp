@@ -1,0 +1,357 @@
+#include "ecu_link/ImageTransfer.h"
+
+#include "core/AppContext.h"
+#include "core/MousePointer.h"
+#include "core/frmProgress.h"
+#include "ecu_link/ConnSeriale.h"
+#include "ecu_link/EcuImage.h"
+#include "platform/EventWait.h"
+#include "platform/VbTimer.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <array>
+#include <cassert>
+#include <optional>
+#include <utility>
+
+namespace velmaro {
+
+namespace {
+
+namespace em = ecumap;
+
+// Parameter entries the download writes after entry 14, in its order; 12, 32 and 33
+// only when the version gate passes.
+constexpr std::array<int, 22> kParametriScritti{9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20,
+                                                21, 22, 23, 24, 25, 26, 27, 28, 32, 33, 38};
+constexpr int kParametroDatiIniziali = 14;
+constexpr int kParametroFlag = 12;
+constexpr int kParametroMappaPadre = 32;
+constexpr int kParametroUgello = 33;
+constexpr int kParametroCarburante = 38;
+
+constexpr std::int32_t kBitAutoTaratura = 1, kBitTaraturaAvanzata = 2, kBitTaraturaManuale = 4;
+
+bool parametroConVersione(int entry)
+{
+    return entry == kParametroFlag || entry == kParametroMappaPadre || entry == kParametroUgello;
+}
+
+// Whether the download writes this parameter entry back (for the incomplete mark).
+bool parametroRiscritto(int entry, bool gate)
+{
+    if (entry == kParametroDatiIniziali) return true;
+    for (int e : kParametriScritti)
+        if (e == entry) return !parametroConVersione(entry) || gate;
+    return false;
+}
+
+// The hourglass pointer for as long as it lives, unless given back earlier.
+class Clessidra {
+public:
+    Clessidra() { setScreenHourglass(true); }
+    ~Clessidra() { restituisci(); }
+    void restituisci() { setScreenHourglass(false); }
+};
+
+// The progress window and the polling pause around the body of a transfer.
+class Avanzamento {
+public:
+    Avanzamento(AppContext& ctx, const QString& fase, int max) : ctx_(ctx)
+    {
+        progresso_ = frmProgress::Carica(ctx);
+        if (!progresso_) return;
+        progresso_->ImpostaFase(fase, max);
+        progresso_->cmdAnnulla->hide();
+        progresso_->FormChiamante = QString::fromLatin1(ImageTransfer::Chiamante);
+        progresso_->show();
+    }
+    ~Avanzamento() { chiudi(); }
+
+    void fase(const QString& testo, int max)
+    {
+        if (progresso_) progresso_->ImpostaFase(testo, max);
+    }
+    void avanza()
+    {
+        if (progresso_) progresso_->Avanza();
+    }
+    void chiudi()
+    {
+        if (progresso_) progresso_->Unload();
+        progresso_ = nullptr;
+    }
+
+    // Polling stops only while the sensors window is loaded, whatever the timer's state.
+    void fermaPolling()
+    {
+        VbTimer* timer = ctx_.link->pollingTimer();
+        if (!timer || !ctx_.forms.isLoaded(QStringLiteral("frmSensori"))) return;
+        timer->setEnabled(false);
+        pollingFermato_ = true;
+    }
+    // ... and starts again after the final box, even when it was off before.
+    void riavviaPolling()
+    {
+        if (!pollingFermato_) return;
+        if (VbTimer* timer = ctx_.link->pollingTimer()) timer->setEnabled(true);
+        pollingFermato_ = false;
+    }
+
+private:
+    AppContext& ctx_;
+    QPointer<frmProgress> progresso_;  // someone else may close it meanwhile
+    bool pollingFermato_ = false;
+};
+
+// The presence check: sets the link state from the acknowledge.
+bool verificaPresenza(AppContext& ctx)
+{
+    const bool presente = ctx.link->InviaComando(0, CmdPresenza);
+    ctx.state.EcuConnessa = presente ? 1 : 0;
+    return presente;
+}
+
+// Clears CaricamentoInCorso however the upload ends.
+class UploadInCorso {
+public:
+    explicit UploadInCorso(ProgramState& s) : s_(s) { s_.CaricamentoInCorso = true; }
+    ~UploadInCorso() { s_.CaricamentoInCorso = false; }
+
+private:
+    ProgramState& s_;
+};
+
+}  // namespace
+
+ImageTransfer::ImageTransfer(AppContext& ctx) : ctx_(ctx)
+{
+    assert(ctx.link && ctx.image);
+}
+
+bool ImageTransfer::versioneConsenteFlag(const ParolaVersioneEcu& versione)
+{
+    return versione.Minore > 7 && versione.CampoMaggiore - 10 >= 1;
+}
+
+// ---------------------------------------------------------------- download
+
+void ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
+{
+    ProgramState& st = ctx_.state;
+    if (st.ImmagineIncompleta) {
+        ctx_.dialogs.MsgBox(ctx_.languageText("KoDownInc"), vbOKOnly | vbExclamation);
+        return;
+    }
+    if (!saltaDomanda &&
+        ctx_.dialogs.MsgBox(ctx_.languageText("ReqDown"), vbYesNo | vbQuestion) != vbYes)
+        return;
+
+    ConnSeriale& link = *ctx_.link;
+    EcuImage& img = *ctx_.image;
+    Clessidra clessidra;
+    if (!verificaPresenza(ctx_)) {
+        ctx_.dialogs.MsgBox(ctx_.languageText("KoDownSer"), vbOKOnly | vbExclamation,
+                            ctx_.message(QStringLiteral("INT_ERR_SER1")));
+        return;
+    }
+    Avanzamento avanzamento(ctx_, ctx_.languageText("DownMappe"), 99);
+    bool tuttoScritto = true;
+    auto scriviParametro = [&](int e) {
+        tuttoScritto &= link.ScriviIndirizzo(img.ParamIndirizzi[e], img.ParamDimensioni[e], img.ParamValori[e]);
+    };
+
+    scriviParametro(kParametroDatiIniziali);
+    Sleep(200);
+    avanzamento.fermaPolling();
+
+    for (int r = 1; r <= em::RigheMappa; ++r)
+        for (int c = 1; c <= em::ColonneMappa; ++c) {
+            const CellaMappaMolt& cella = img.Mappa(r, c);
+            const std::uint32_t molt = static_cast<std::uint32_t>(cella.ParteAlta) * 65536u +
+                                       static_cast<std::uint32_t>(cella.Molt);
+            tuttoScritto &= link.ScriviElemento(r, c, em::BaseMappaMolt, em::ColonneMappa, em::DimMappaMolt, molt);
+            avanzamento.avanza();
+            tuttoScritto &= link.ScriviElemento(r, c, em::BaseMappaTbenz, em::ColonneMappa, em::DimMappaTbenz,
+                                                cella.TbenzTarget);
+        }
+
+    // Not counted: an ECU may have fewer than eight injectors.
+    for (int inj = 1; inj <= em::NumIniettori; ++inj)
+        for (int p = 1; p <= em::PuntiVettInj; ++p) {
+            link.ScriviIndirizzo(img.cellaMoltInj(inj, p), em::DimMoltInj, img.ValoreVettInj(inj, p));
+            Sleep(5);
+        }
+
+    avanzamento.fase(ctx_.languageText("DownParam"), 15);
+    const bool gate = versioneConsenteFlag(img.versione());
+    for (int e : kParametriScritti) {
+        avanzamento.avanza();
+        if (e == kParametroFlag) {
+            // A value that could not be read counts as no bit set.
+            std::int32_t v = img.ParamValori[e] == -1 ? 0 : img.ParamValori[e];
+            v = (v & ~(kBitAutoTaratura | kBitTaraturaAvanzata | kBitTaraturaManuale)) |
+                (st.FlagAutoTaratura ? kBitAutoTaratura : 0) |
+                (st.FlagTaraturaAvanzata ? kBitTaraturaAvanzata : 0) |
+                (st.FlagTaraturaManuale ? kBitTaraturaManuale : 0);
+            img.ParamValori[e] = v;
+        } else if (e == kParametroMappaPadre) {
+            img.ParamValori[e] = st.MappaPadre;
+        } else if (e == kParametroUgello) {
+            img.ParamValori[e] = st.TipoUgelloCorrente;
+        }
+        if (!parametroConVersione(e) || gate) scriviParametro(e);
+    }
+
+    avanzamento.fase(ctx_.languageText("DownVett"), 55);
+    const auto& base = img.BaseVettori;
+    auto scriviVettore = [&](int vettore, int k, int width, double value) {
+        tuttoScritto &= link.ScriviElemento(1, k, base[vettore], em::LunghezzaVettori[vettore], width, value);
+        avanzamento.avanza();
+    };
+    for (int k = 1; k <= 16; ++k) {
+        if (k <= 11) scriviVettore(em::VettoreRpm, k, 2, img.VettIntervalliRpm[k - 1]);
+        if (k <= 9) scriviVettore(em::VettoreMap, k, 2, img.VettIntervalliMap[k - 1]);
+        scriviVettore(em::VettoreMoltPrail, k, 4,
+                      patternToWrite(img.VettMoltPrail[k - 1], img.VettMoltPrailLetto[k - 1]));
+        scriviVettore(em::VettoreMoltTrail, k, 4,
+                      patternToWrite(img.VettMoltTrail[k - 1], img.VettMoltTrailLetto[k - 1]));
+        if (k <= 10)
+            scriviVettore(em::VettoreMoltPortata, k, 4,
+                          patternToWrite(img.VettMoltPortata[k - 1], img.VettMoltPortataLetto[k - 1]));
+    }
+
+    avanzamento.chiudi();
+    if (tuttoScritto)
+        ctx_.dialogs.MsgBox(ctx_.languageText("OkDown"), vbOKOnly | vbInformation);
+    else
+        ctx_.dialogs.MsgBox(ctx_.languageText("KoDown"), vbOKOnly | vbExclamation);
+    avanzamento.riavviaPolling();
+}
+
+// ---------------------------------------------------------------- upload
+
+void ImageTransfer::ChiediCaricaDatiECU(bool ask)
+{
+    if (ctx_.state.CaricamentoInCorso) return;
+    UploadInCorso inCorso(ctx_.state);
+    if (ask && ctx_.dialogs.MsgBox(ctx_.languageText("ReqUp"), vbYesNo | vbQuestion) != vbYes) return;
+    CaricaDatiECU();
+}
+
+void ImageTransfer::CaricaDatiECU()
+{
+    ProgramState& st = ctx_.state;
+    ConnSeriale& link = *ctx_.link;
+    EcuImage& img = *ctx_.image;
+
+    Clessidra clessidra;
+    if (!verificaPresenza(ctx_)) {
+        clessidra.restituisci();
+        ctx_.dialogs.MsgBox(ctx_.languageText("KoUpSer"), vbOKOnly | vbExclamation,
+                            ctx_.message(QStringLiteral("INT_ERR_SER1")));
+        return;
+    }
+    Avanzamento avanzamento(ctx_, ctx_.languageText("UpMappe"), 99);
+    avanzamento.fermaPolling();
+
+    const bool gate = versioneConsenteFlag(img.versione());
+    int falliti = 0;          // every read that failed
+    bool incompleta = false;  // ... among them one the download writes back
+    // The cell's value, or nullopt after counting the failure.
+    auto leggi = [&](int cell, int width, bool riscritta) -> std::optional<std::uint32_t> {
+        const double v = link.LeggiIndirizzo(cell, width);
+        if (v >= 0) return static_cast<std::uint32_t>(v);
+        ++falliti;
+        incompleta |= riscritta;
+        return std::nullopt;
+    };
+
+    for (int r = 1; r <= em::RigheMappa; ++r)
+        for (int c = 1; c <= em::ColonneMappa; ++c) {
+            CellaMappaMolt& cella = img.Mappa(r, c);
+            const auto molt = leggi(cellaElemento(r, c, em::BaseMappaMolt, em::ColonneMappa), em::DimMappaMolt, true);
+            cella.ParteAlta = molt ? static_cast<std::int32_t>(*molt >> 16) : 0;
+            cella.Molt = molt ? static_cast<std::int32_t>(*molt & 0xFFFFu) : 0;
+            const auto target = leggi(cellaElemento(r, c, em::BaseMappaTbenz, em::ColonneMappa), em::DimMappaTbenz, true);
+            cella.TbenzTarget = target ? static_cast<std::int32_t>(*target) : 0;
+            avanzamento.avanza();
+        }
+
+    // Every shared cell is read once for each of its two injectors.
+    for (int inj = 1; inj <= em::NumIniettori; ++inj)
+        for (int p = 1; p <= em::PuntiVettInj; ++p) {
+            const auto v = leggi(img.cellaMoltInj(inj, p), em::DimMoltInj, false);
+            img.ScomponiVettInj(inj, p, v ? static_cast<double>(*v) : -1.0);
+        }
+
+    avanzamento.fase(ctx_.languageText("UpParam"), 39);
+    bool flagLetti = true;
+    for (int e = 0; e < em::NumParam; ++e) {
+        const auto v = leggi(img.ParamIndirizzi[e], img.ParamDimensioni[e], parametroRiscritto(e, gate));
+        img.ParamValori[e] = v ? static_cast<std::int32_t>(*v) : -1;
+        if (e == kParametroFlag) flagLetti = v.has_value();
+        avanzamento.avanza();
+    }
+    if (!st.GplMetanoAbilitato) img.ParamValori[kParametroCarburante] = 0;
+    if (flagLetti) {  // a failed read tells nothing about how the set was tuned
+        st.FlagAutoTaratura = (img.ParamValori[kParametroFlag] & kBitAutoTaratura) != 0;
+        st.FlagTaraturaAvanzata = (img.ParamValori[kParametroFlag] & kBitTaraturaAvanzata) != 0;
+        st.FlagTaraturaManuale = (img.ParamValori[kParametroFlag] & kBitTaraturaManuale) != 0;
+    }
+
+    avanzamento.fase(ctx_.languageText("UpVett"), 66);
+    const auto& base = img.BaseVettori;
+    auto cellaVettore = [&](int vettore, int k) { return cellaElemento(1, k, base[vettore], em::LunghezzaVettori[vettore]); };
+    // A breakpoint keeps the cell's 16 bits (above 32767 as a negative number, which
+    // the download writes back unchanged); -1 when the read failed.
+    auto leggiIntervallo = [&](int vettore, int k, std::int16_t& dest) {
+        const auto v = leggi(cellaVettore(vettore, k), 2, true);
+        dest = v ? WordConSegno(*v) : std::int16_t(-1);
+        avanzamento.avanza();
+    };
+    auto leggiIeee = [&](int vettore, int k, float& dest, IeeeLetto& letto) {
+        const auto v = leggi(cellaVettore(vettore, k), 4, true);
+        dest = v ? DecodificaFloat(*v) : 0.0f;
+        letto = v;
+        avanzamento.avanza();
+    };
+    for (int k = 1; k <= 16; ++k) {
+        if (k <= 11) leggiIntervallo(em::VettoreRpm, k, img.VettIntervalliRpm[k - 1]);
+        if (k <= 9) leggiIntervallo(em::VettoreMap, k, img.VettIntervalliMap[k - 1]);
+        const auto prailRpm = leggi(cellaVettore(em::VettorePrailRpm, k), 2, false);
+        img.VettPrailRpm[k - 1] = prailRpm ? static_cast<float>(*prailRpm) : -1.0f;
+        avanzamento.avanza();
+        leggiIeee(em::VettoreMoltTrail, k, img.VettMoltTrail[k - 1], img.VettMoltTrailLetto[k - 1]);
+        leggiIeee(em::VettoreMoltPrail, k, img.VettMoltPrail[k - 1], img.VettMoltPrailLetto[k - 1]);
+        if (k <= 10) leggiIeee(em::VettoreMoltPortata, k, img.VettMoltPortata[k - 1], img.VettMoltPortataLetto[k - 1]);
+    }
+
+    for (int s : {12, 13}) {
+        const auto v = leggi(img.SensIndirizzi[s], img.SensDimensioni[s], false);
+        img.SensValori[s] = v ? static_cast<std::int32_t>(*v) : -1;
+    }
+
+    static constexpr std::pair<const char*, const char*> editori[] = {
+        {"frmMappe", "RefreshMappa"},
+        {"frmVettori", "RefreshVettori"},
+        {"frmVettoriMoltInj", "RefreshVettoriInj"},
+        {"frmParametriECU", "RefreshParam"},
+    };
+    for (const auto& [finestra, operazione] : editori) ctx_.forms.call(QString::fromLatin1(finestra), operazione);
+
+    avanzamento.chiudi();
+    clessidra.restituisci();
+    st.ImmagineIncompleta = incompleta;
+    if (falliti == 0)
+        ctx_.dialogs.MsgBox(ctx_.languageText("OkUp"), vbOKOnly | vbInformation);
+    else
+        ctx_.dialogs.MsgBox(ctx_.languageText("KoUp") + QLatin1Char(' ') + QString::number(falliti),
+                            vbOKOnly | vbExclamation);
+    avanzamento.riavviaPolling();
+    if (falliti == 0) st.RiletturaNecessaria = false;
+}
+
+}  // namespace velmaro

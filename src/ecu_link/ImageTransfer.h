@@ -1,0 +1,55 @@
+#pragma once
+// The whole PC-side image moved in one go between the program and the ECU, cell by
+// cell through the cell access of ConnSeriale, under the hourglass pointer and the
+// progress window (which cannot cancel a transfer):
+//   - the download (ScaricaDatiECU) writes parameter entry 14, the map and the
+//     petrol-time targets, the per-injector multipliers, a fixed list of parameters and
+//     five vectors;
+//   - the upload (ChiediCaricaDatiECU) reads the same groups, every parameter, the
+//     Prail_RPM vector and the two calibration constants, then redraws the open editors.
+// Both begin with the presence check; while the sensors window is loaded the polling
+// timer is off for the body of a transfer and on again after its final box.
+//
+// The object keeps no state of its own: the flags it shares with the rest of the
+// program live in ProgramState (CaricamentoInCorso, RiletturaNecessaria,
+// ImmagineIncompleta, the calibration flags), so a caller may build one whenever it
+// needs it: ImageTransfer(ctx).ChiediCaricaDatiECU(false).
+//
+// Reads that fail are counted: the upload's final box says how many, the image then
+// still needs a re-read (RiletturaNecessaria stays True), and when one of them is a
+// cell the download writes back, the image is marked incomplete and the download
+// refuses it until a complete upload or a map-set load replaces it.
+
+#include <cstdint>
+
+namespace velmaro {
+
+struct AppContext;
+struct ParolaVersioneEcu;
+
+class ImageTransfer {
+public:
+    // The context's link, image and window registry are used; link and image must be set.
+    explicit ImageTransfer(AppContext& ctx);
+
+    // The download. Unless saltaDomanda, asks "ReqDown" first (No: nothing happens).
+    void ScaricaDatiECU(bool saltaDomanda = false);
+
+    // The upload request: dropped at once while an upload (or its question) runs;
+    // with ask, the question "ReqUp" comes first and only Yes uploads.
+    void ChiediCaricaDatiECU(bool ask);
+
+    // Entries 12, 32 and 33 go to the ECU only when this version gate passes: minor
+    // above 7 and major (field - 10) at least 1, each compared by itself.
+    static bool versioneConsenteFlag(const ParolaVersioneEcu& versione);
+
+    // The name the transfers give the progress window as its caller.
+    static constexpr const char* Chiamante = "frmMDImain";
+
+private:
+    void CaricaDatiECU();
+
+    AppContext& ctx_;
+};
+
+}  // namespace velmaro
