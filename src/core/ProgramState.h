@@ -4,6 +4,8 @@
 // build a fresh one. Each subsystem keeps its group together; add fields to your
 // group with the name the program has always used and a line saying what it is.
 
+#include "platform/LooseValue.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -42,6 +44,7 @@ struct ProgramState {
     bool ModoJig = false;         // "/JigCollaudo"
     bool ModoSuperUser = false;   // "/SuperUser"
     bool UsaPassword = false;     // [Generale] "Usps" is "1": writing windows open locked behind the login gate
+    bool GplMetanoAbilitato = false;  // the ECU software offers the LPG/CNG choice (set at each version read)
     std::int16_t LivelloAccessoCorrente = 10;  // the access level the program runs at
 
     // --- ECU link ---
@@ -54,14 +57,25 @@ struct ProgramState {
     std::int16_t NumPortaCom = 0;      // COM port number of the ECU link
     std::int16_t IndiceBaudRate = 0;   // speed index 0..5 of the ECU link
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
+    bool AbilDiagDaCodice = false;     // false while the live panel sets the diagnosis box by code
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
+
+    // Where the polling tick's cursor steps found the live point; kept between ticks.
+    std::int16_t RigaCursore = 0;     // MAP index 1..8 of the map cursor
+    std::int16_t ColonnaCursore = 0;  // RPM index 1..10 of the last cursor step of either editor
+    std::int16_t RigaFine = 0;        // fine cursor row 0..2 (MAP below, inside, above the band)
+    std::int16_t ColonnaFine = 0;     // fine cursor column 0..2 (RPM)
 
     // --- ECU parameters, diagnostics and data logger ---
     bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
+    // The data logger's seven channels: petrol time (ms), MAP, RPM, rail pressure, gas time (ms),
+    // rail temperature, lambda (V); filled by the live panel while the logger follows the ECU.
+    std::array<LooseValue, 7> DatiLogger{};
 
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs
     bool ModoMessaggiTest = false;  // calibration states come from MsgTaratura, not the ECU
+    bool TimeoutComTaratura = false;  // the guided calibration's communication time-out is armed
 
     // --- map-set files and vehicle configuration ---
     QString PercorsoMappaCorrente;        // the set chosen in the vehicle window; "" when none
