@@ -24,6 +24,7 @@ namespace velmaro {
 
 struct AppContext;
 class Led;
+class SysyTray;
 class LinkPort;
 class PollingLoop;
 class RpmBar;
@@ -48,6 +49,8 @@ public:
     LinkPort& Comm1() { return comm1_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
     MainWindowFlags& flags() { return flags_; }
+    // The program's icon in the notification area (removed at exit).
+    SysyTray& tray() { return *tray_; }
     LinkSupervisor& supervisor() { return *supervisor_; }
     PollingLoop& polling() { return *polling_; }
 
@@ -143,6 +146,7 @@ private:
     MainWindowFlags flags_;
     std::unique_ptr<LinkSupervisor> supervisor_;
     std::unique_ptr<PollingLoop> polling_;
+    SysyTray* tray_ = nullptr;
     bool unloaded_ = false;
 };
 
