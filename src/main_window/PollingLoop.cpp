@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
+#include "core/StartupSequence.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/LinkSupervisor.h"
@@ -32,7 +33,7 @@ constexpr int kTimeoutTaraturaMs = 5000;
 
 const QString PollingLoop::kVersionAdapter = QStringLiteral("\\Galdrin");
 
-ProgramVersion ProgramVersion::current() { return {VELMARO_VERSION_MAJOR, VELMARO_VERSION_MINOR}; }
+ProgramVersion ProgramVersion::current() { return {StartupSequence::kVersionMajor, StartupSequence::kVersionMinor}; }
 
 float UnitaTempo(double letto)
 {
