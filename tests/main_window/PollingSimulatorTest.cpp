@@ -152,8 +152,8 @@ TEST_F(PollingOnSimulator, VersionIsHandledOnLinkedTicks1_22_63_124_185)
         const auto cells = readCells(frames);
         if (std::count(cells.begin(), cells.end(), kVersionCell) == 2) rereads.push_back(n);
         if (n == 1) sim.ecu.setCell(kVersionCell, versionWord(2, 22, true));  // the family changes...
-        if (n == 21) EXPECT_EQ(t.ctx.state.TipoECU, 40);                      // ...seen only on a re-read
-        if (n == 22) EXPECT_EQ(t.ctx.state.TipoECU, 80);
+        if (n == 21) { EXPECT_EQ(t.ctx.state.TipoECU, 40); }                      // ...seen only on a re-read
+        if (n == 22) { EXPECT_EQ(t.ctx.state.TipoECU, 80); }
     }
     EXPECT_EQ(rereads, (std::vector<int>{1, 22, 63, 124, 185}));
     EXPECT_EQ(window->polling().PassoVersione(), 3);
