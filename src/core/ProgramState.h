@@ -4,6 +4,8 @@
 // build a fresh one. Each subsystem keeps its group together; add fields to your
 // group with the name the program has always used and a line saying what it is.
 
+#include "platform/LooseValue.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -42,6 +44,7 @@ struct ProgramState {
     bool ModoJig = false;         // "/JigCollaudo"
     bool ModoSuperUser = false;   // "/SuperUser"
     bool UsaPassword = false;     // [Generale] "Usps" is "1": writing windows open locked behind the login gate
+    bool GplMetanoAbilitato = false;  // the ECU software offers the LPG/CNG choice (set at each version read)
     std::int16_t LivelloAccessoCorrente = 10;  // the access level the program runs at
 
     // --- ECU link ---
@@ -57,6 +60,7 @@ struct ProgramState {
     std::int16_t NumPortaCom = 0;      // COM port number of the ECU link
     std::int16_t IndiceBaudRate = 0;   // speed index 0..5 of the ECU link
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
+    bool AbilDiagDaCodice = false;     // false while the live panel sets the diagnosis box by code
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
     bool GplMetanoAbilitato = false;   // the ECU offers the LPG/CNG choice (major 2+, minor 14+), from the version re-read
 
@@ -68,6 +72,9 @@ struct ProgramState {
 
     // --- ECU parameters, diagnostics and data logger ---
     bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
+    // The data logger's seven channels: petrol time (ms), MAP, RPM, rail pressure, gas time (ms),
+    // rail temperature, lambda (V); filled by the live panel while the logger follows the ECU.
+    std::array<LooseValue, 7> DatiLogger{};
 
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs

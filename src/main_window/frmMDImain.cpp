@@ -4,6 +4,7 @@
 #include "core/GeneralFunction.h"
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
+#include "main_window/PollingLoop.h"
 #include "widgets/VbColor.h"
 #include "main_window/PortSettings.h"
 #include "core/SysyTray.h"
@@ -89,6 +90,13 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     supervisor_ = std::make_unique<LinkSupervisor>(ctx_, comm1_, *TimerLink, flags_,
                                                    [this](const QString& text) { ComunicazioneSeriale->setText(text); });
     connect(TimerLink, &VbTimer::Timer, this, &frmMDImain::TimerLink_Timer);
+
+    polling_ = std::make_unique<PollingLoop>(
+        ctx_, flags_, *TimerLink,
+        PollingLoop::Panel{[this] { ResetSensori(); },
+                           [this](float unit, int x, int y) { RefreshSensori(unit, x, y); },
+                           [this](bool up) { MostraStatoLink(up); }});
+    connect(timerSens, &VbTimer::Timer, this, &frmMDImain::timerSens_Timer);
 }
 
 frmMDImain::~frmMDImain() = default;
@@ -313,6 +321,8 @@ void frmMDImain::LinguaOperatori()
 }
 
 void frmMDImain::TimerLink_Timer() { supervisor_->TimerLink_Timer(); }
+
+void frmMDImain::timerSens_Timer() { polling_->timerSens_Timer(); }
 
 void frmMDImain::closeEvent(QCloseEvent* event)
 {

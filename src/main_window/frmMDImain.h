@@ -26,6 +26,7 @@ struct AppContext;
 class Led;
 class SysyTray;
 class LinkPort;
+class PollingLoop;
 class RpmBar;
 class Slide;
 class VbTimer;
@@ -51,6 +52,7 @@ public:
     // The program's icon in the notification area (removed at exit).
     SysyTray& tray() { return *tray_; }
     LinkSupervisor& supervisor() { return *supervisor_; }
+    PollingLoop& polling() { return *polling_; }
 
     // --- menus (entries named as the program has always named them) ---
     QMenu *mnuFile, *mnuvisualizza, *mnuDati, *mnuStrumenti, *mnuImpostazioni, *mnuFinestra, *mnuHelp;
@@ -110,6 +112,17 @@ public:
 public slots:
     void TimerLink_Timer();
 
+    // --- the polling loop and the live-value panel ---
+    // One tick of timerSens (also called directly by the calibration test tool).
+    void timerSens_Timer();
+    // The panel refresh the polling loop calls; passes its arguments to RefreshSensoriNuovo.
+    void RefreshSensori(float vMoltQuoz2, int X, int Y);
+    // Shows the live values of the image (time unit, and the map cell X + 1, Y + 1 the
+    // tick follows) and feeds the map editor, the advanced calibration and the data logger.
+    void RefreshSensoriNuovo(float vMoltQuoz2, int X, int Y);
+    // Sets the 17 live sensor values of the image to 0.
+    void ResetSensori();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -121,12 +134,18 @@ private:
     void buildPanel();
     void setCaptions();
     bool openLinkPort(bool configured);
+    // The link lamp and its label: green with the OK text, red with the failure text.
+    void MostraStatoLink(bool linkUp);
+    void FeedDataLogger();
+    // The wait notice: the progress window with a full bar while the ECU is busy.
+    void AvvisoAttesa(bool busy);
 
     AppContext& ctx_;
     LinkPort& comm1_;
     QMdiArea* mdiArea_ = nullptr;
     MainWindowFlags flags_;
     std::unique_ptr<LinkSupervisor> supervisor_;
+    std::unique_ptr<PollingLoop> polling_;
     SysyTray* tray_ = nullptr;
     bool unloaded_ = false;
 };
