@@ -6,6 +6,7 @@
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
 #include "main_window/MainWindowForms.h"
+#include "mapsets/MapSetLoading.h"
 
 namespace velmaro {
 
@@ -19,6 +20,10 @@ void registerForms(AppContext& ctx)
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
 
     registerStandIns(ctx);  // last: fills in only the names still missing
+
+    // The map-set services the main window's load menu uses.
+    ctx.CaricaFileMappa = [&ctx](const QString& path) { return CaricaFileMappa(ctx, path); };
+    ctx.AggiornaFileMappa = [](const QString& path) { return AggiornaFileMappa(path); };
 }
 
 }  // namespace velmaro

@@ -62,6 +62,8 @@ struct ProgramState {
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs
     bool ModoMessaggiTest = false;  // calibration states come from MsgTaratura, not the ECU
+    bool TimeoutComTaratura = false;      // the guided calibration's communication time-out is armed
+    bool TaraturaAvanzataAttiva = false;  // the advanced calibration window is open with a working link
 
     // --- map-set files and vehicle configuration ---
     QString PercorsoMappaCorrente;        // the set chosen in the vehicle window; "" when none

@@ -89,9 +89,16 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     supervisor_ = std::make_unique<LinkSupervisor>(ctx_, comm1_, *TimerLink, flags_,
                                                    [this](const QString& text) { ComunicazioneSeriale->setText(text); });
     connect(TimerLink, &VbTimer::Timer, this, &frmMDImain::TimerLink_Timer);
+    wireCommands();
 }
 
-frmMDImain::~frmMDImain() = default;
+frmMDImain::~frmMDImain()
+{
+    // Calibration windows still open go with this window: their end must not reach
+    // the menus, which are destroyed by then.
+    for (const auto& w : finestreTaratura_)
+        if (w) disconnect(w, nullptr, this, nullptr);
+}
 
 void frmMDImain::buildMenus()
 {
@@ -285,6 +292,8 @@ void frmMDImain::MDIForm_Load()
     }
     // 17.
     flags_.VerificaLinkInCorso = false;
+    // The entries of the menus hidden above fire no shortcut.
+    applyMenuStates();
 }
 
 bool frmMDImain::openLinkPort(bool configured)
