@@ -6,6 +6,7 @@
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
 #include "main_window/MainWindowForms.h"
+#include "maps/frmMappe.h"
 #include "mapsets/MapSetLoading.h"
 
 namespace velmaro {
@@ -18,6 +19,7 @@ void registerForms(AppContext& ctx)
     registerFrmBootLoader(ctx);
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    registerMapsForms(ctx);        // frmMappe
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 
