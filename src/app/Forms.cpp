@@ -9,6 +9,7 @@
 #include "ecu_link/frmDiagSer.h"
 #include "main_window/MainWindowForms.h"
 #include "maps/frmMappe.h"
+#include "mapsets/MapSetLoading.h"
 
 namespace velmaro {
 
@@ -25,6 +26,10 @@ void registerForms(AppContext& ctx)
     registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
 
     registerStandIns(ctx);  // last: fills in only the names still missing
+
+    // The map-set services the main window's load menu uses.
+    ctx.CaricaFileMappa = [&ctx](const QString& path) { return CaricaFileMappa(ctx, path); };
+    ctx.AggiornaFileMappa = [](const QString& path) { return AggiornaFileMappa(path); };
 }
 
 }  // namespace velmaro

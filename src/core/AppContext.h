@@ -68,6 +68,12 @@ struct AppContext {
     // Ends the program at once, without any further window event (Main sets it;
     // tests record the call instead).
     std::function<void()> endProgram;
+
+    // Map-set services of a higher subsystem, set where the windows are registered
+    // (tests set their own): load a map-set file into the image, telling the user the
+    // outcome (true when loaded), and bring a file of the old layout up to date.
+    std::function<bool(const QString& path)> CaricaFileMappa;
+    std::function<bool(const QString& path)> AggiornaFileMappa;
 };
 
 }  // namespace velmaro

@@ -62,7 +62,6 @@ struct ProgramState {
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
     bool AbilDiagDaCodice = false;     // false while the live panel sets the diagnosis box by code
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
-    bool GplMetanoAbilitato = false;   // the ECU offers the LPG/CNG choice (major 2+, minor 14+), from the version re-read
 
     // Where the polling tick's cursor steps found the live point; kept between ticks.
     std::int16_t RigaCursore = 0;     // MAP index 1..8 of the map cursor

@@ -1,6 +1,7 @@
 #include "main_window/StandInForms.h"
 
 #include "core/AppContext.h"
+#include "ecu_link/ConnSeriale.h"
 #include "main_window/MdiChild.h"
 #include "platform/VbTimer.h"
 
@@ -119,6 +120,22 @@ void frmSensori::closeEvent(QCloseEvent* e)
     NamedForm::closeEvent(e);
 }
 
+frmTaraturaAvanzata::frmTaraturaAvanzata(AppContext& ctx, QWidget* parent)
+    : NamedForm(ctx, QStringLiteral("frmTaraturaAvanzata"), parent)
+{
+    ctx_.forms.call(QStringLiteral("frmMDImain"), "BloccaMenu");
+    if (ctx_.link && ctx_.link->InviaComando(0, 2))
+        ctx_.state.TaraturaAvanzataAttiva = true;
+    else
+        ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+}
+
+frmTaraturaAvanzata::~frmTaraturaAvanzata()
+{
+    ctx_.state.TaraturaAvanzataAttiva = false;
+    ctx_.forms.call(QStringLiteral("frmMDImain"), "SbloccaMenu");
+}
+
 namespace {
 template <class Form>
 void registerForm(AppContext& ctx, const QString& name)
@@ -140,8 +157,18 @@ void registerStandInForms(AppContext& ctx)
     registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
     registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
     registerForm<frmSensori>(ctx, QStringLiteral("frmSensori"));
-    for (const char* name : {"frmDiagnosi", "frmDelMappatura", "frmSalvaConfigurazione", "frmExportData"})
+    registerForm<frmTaraturaAvanzata>(ctx, QStringLiteral("frmTaraturaAvanzata"));
+    for (const char* name : {"frmDiagnosi", "frmDelMappatura", "frmSalvaConfigurazione", "frmExportData",
+                             "frmResetECU", "frmAnnotazioni", "frmTaratura"})
         registerPlain(ctx, QLatin1String(name));
+    // Windows of their own, outside the main window.
+    for (const char* name : {"frmTestTaratura", "frmSceltaMetanoGas"}) {
+        ctx.forms.registerFactory(QLatin1String(name), [&ctx, name] {
+            auto* w = new NamedForm(ctx, QLatin1String(name));
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            return w;
+        });
+    }
 }
 
 }  // namespace velmaro

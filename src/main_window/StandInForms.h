@@ -92,9 +92,22 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
+// The advanced calibration window as the menus and the pending-event dispatcher see
+// it: its load locks the menus and starts the calibration (command 2), setting
+// TaraturaAvanzataAttiva when the ECU acknowledges; its unload clears the flag and
+// unlocks the menus. To be replaced by the calibration subsystem's window.
+class frmTaraturaAvanzata : public NamedForm {
+    Q_OBJECT
+public:
+    explicit frmTaraturaAvanzata(AppContext& ctx, QWidget* parent = nullptr);
+    ~frmTaraturaAvanzata() override;
+};
+
 // Registers the factories of these windows (and of the plain ones without any
-// operation: frmDiagnosi, frmDelMappatura, frmSalvaConfigurazione, frmExportData).
-// Each is created as a child window of the main window when that exists.
+// operation: frmDiagnosi, frmDelMappatura, frmSalvaConfigurazione, frmExportData,
+// frmResetECU, frmAnnotazioni, frmTaratura; frmTestTaratura and the hidden dialog
+// frmSceltaMetanoGas outside the main window). Each other one is created as a child
+// window of the main window when that exists.
 void registerStandInForms(AppContext& ctx);
 
 }  // namespace velmaro

@@ -97,9 +97,16 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
                            [this](float unit, int x, int y) { RefreshSensori(unit, x, y); },
                            [this](bool up) { MostraStatoLink(up); }});
     connect(timerSens, &VbTimer::Timer, this, &frmMDImain::timerSens_Timer);
+    wireCommands();
 }
 
-frmMDImain::~frmMDImain() = default;
+frmMDImain::~frmMDImain()
+{
+    // Calibration windows still open go with this window: their end must not reach
+    // the menus, which are destroyed by then.
+    for (const auto& w : finestreTaratura_)
+        if (w) disconnect(w, nullptr, this, nullptr);
+}
 
 void frmMDImain::buildMenus()
 {
@@ -293,6 +300,8 @@ void frmMDImain::MDIForm_Load()
     }
     // 17.
     flags_.VerificaLinkInCorso = false;
+    // The entries of the menus hidden above fire no shortcut.
+    applyMenuStates();
 }
 
 bool frmMDImain::openLinkPort(bool configured)

@@ -5,8 +5,10 @@
 // menus, the port and the timers, its unload closes the ECU session and ends the program.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "main_window/LinkSupervisor.h"
 
@@ -122,9 +124,71 @@ public slots:
     void RefreshSensoriNuovo(float vMoltQuoz2, int X, int Y);
     // Sets the 17 live sensor values of the image to 0.
     void ResetSensori();
+    // --- menu commands (MainMenus.cpp) ---
+    void mnuCaricaDB_Click();
+    void mnuSalvaDB_Click();
+    void mnuDelMappaDB_Click();
+    void mnuConCom_Click();
+    void mnuTimerSens_Click();
+    void mnuResetECU_Click();
+    void mnuInterrCom_Click();
+    void mnuNote_Click();
+    void mnuEsci_Click();
+    void mnuAggiungiDettaglio_Click();
+    void mnuTogliDettaglio_Click();
+    void mnuDownloadECU_Click();
+    void mnuUploadECU_Click();
+    void mnuEsportaMappe_Click();
+    void mnuSensori_Click();
+    void mnuMoltiplicatori_Click();
+    void mnuAltriMolt_Click();
+    void mnuParam_Click();
+    void mnuBootLoader_Click();
+    void mnuDataLogger_Click();
+    void mnuDiagnosi_Click();
+    void mnuTaratura_Click();
+    void mnuTaraturaAvanzata_Click();
+    void mnuParametri_Click();
+    void mnuPassword_Click();
+    void mnuCascata_Click();
+    void mnuTileHor_Click();
+    void mnuTileVer_Click();
+    void mnuGuidaVelmaro_Click();
+    void mnuManualeInstalQuor_Click();
+    void mnuInfo_Click();
+    void mnuAggiornaEE_Click();
+
+    // The seven big buttons; a click on the caption label does what a click on the picture does.
+    void PictureButton_Click(int Index);
+    void LabelBottoni_Click(int Index);
+    // Slides in the update notice.
+    void Command1_Click();
+
+    // The help pop-up of the panel's help icons (X and Y in twips).
+    void MDIForm_MouseMove(int Button, int Shift, double X, double Y);
+    void PictureHelp_MouseMove(int Index, int Button, int Shift, double X, double Y);
+    void PictureHelp_MouseDown(int Index, int Button, int Shift, double X, double Y);
+    void PictureHelp_MouseUp(int Index, int Button, int Shift, double X, double Y);
+
+    // Locks the big buttons 0..5 and the top menus while a calibration window is open,
+    // and unlocks them when the last one closes. Called by the calibration windows on
+    // their load and their unload.
+    void BloccaMenu();
+    void SbloccaMenu();
+    bool menuBloccato() const { return menuBloccato_; }
+
+public:
+    // The manual language code of a language section ("Tedesco" -> "GER", any other -> "").
+    static QString codiceManuale(const QString& sezioneLingua);
+
+public slots:
+
+    // The pending-event dispatcher: opens the window of the request in EventoPendente.
+    void TimerEventi_Timer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The unload: timers off, sensors window and data logger closed, end-of-session
@@ -139,6 +203,13 @@ private:
     void FeedDataLogger();
     // The wait notice: the progress window with a full bar while the ECU is busy.
     void AvvisoAttesa(bool busy);
+    // Connects the menu entries, the big buttons, the help icons and Command1 to their handlers.
+    void wireCommands();
+    // Enables or disables the entries of the top menus so that a hidden or disabled
+    // menu fires no shortcut.
+    void applyMenuStates();
+    void setMenuLock(bool locked);
+    void forgetCalibrationWindow(QObject* window);
 
     AppContext& ctx_;
     LinkPort& comm1_;
@@ -148,6 +219,13 @@ private:
     std::unique_ptr<PollingLoop> polling_;
     SysyTray* tray_ = nullptr;
     bool unloaded_ = false;
+
+    // The calibration windows that locked the menus and are still open.
+    std::vector<QPointer<QObject>> finestreTaratura_;
+    bool menuBloccato_ = false;
+    bool dispatchInCorso_ = false;  // a pending-event tick runs
+    // The folder the map-set open dialog starts in ("" the system's default).
+    QString cartellaDialogoMappe_;
 };
 
 }  // namespace velmaro

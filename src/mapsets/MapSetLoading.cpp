@@ -62,7 +62,7 @@ void refreshOpenEditors(AppContext& ctx)
 
 }  // namespace
 
-void CaricaFileMappa(AppContext& ctx, const QString& path)
+bool CaricaFileMappa(AppContext& ctx, const QString& path)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool loaded = ctx.image && loadMapSet(ctx.state, *ctx.image, path);
@@ -73,6 +73,7 @@ void CaricaFileMappa(AppContext& ctx, const QString& path)
     else
         ctx.showMessage(QStringLiteral("MESS_ERR_LOADMAP"), vbOKCancel | vbExclamation,
                         QStringLiteral("INT_ERR_LETTURA"));
+    return loaded;
 }
 
 bool AggiornaFileMappa(const QString& path)

@@ -15,8 +15,8 @@ struct ProgramState;
 // at `path` into the context's image and current-set values as loadMapSet does, then
 // refreshes the open editors (map, vectors, per-injector multipliers, parameters) and
 // tells the user the outcome: "MESS_OKLOAD", or "MESS_ERR_LOADMAP" titled
-// "INT_ERR_LETTURA" with the image and the current set left as they were.
-void CaricaFileMappa(AppContext& ctx, const QString& path);
+// "INT_ERR_LETTURA" with the image and the current set left as they were. True when loaded.
+bool CaricaFileMappa(AppContext& ctx, const QString& path);
 
 // Reads the map set at `path` into the image and the current-set values of `state`
 // (nozzle, parent map, the three calibration flags), all or nothing: when the file

@@ -1,0 +1,440 @@
+// The main window's commands: the menu entries, the seven big buttons, the help
+// pop-up of the panel's help icons, the update notice, and the lock of the menus
+// while a calibration window is open.
+#include "main_window/frmMDImain.h"
+
+#include "core/AppContext.h"
+#include "core/GeneralFunction.h"
+#include "core/Twips.h"
+#include "ecu_link/EcuImage.h"
+#include "main_window/LinkPort.h"
+#include "main_window/ImageTransferHook.h"
+#include "main_window/ProgramEnd.h"
+#include "platform/EventWait.h"
+#include "platform/VbRound.h"
+#include "platform/VbTimer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <limits>
+
+namespace velmaro {
+
+namespace {
+// The two calibration windows that lock the menus while they are open.
+const char* const kCalibrationWindows[] = {"frmTaratura", "frmTaraturaAvanzata"};
+
+// The frame of a window: its MDI sub-window when it is a child window.
+QWidget* frameOf(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+    return w;
+}
+
+// A 16-bit value the program keeps in twips: rounded half-to-even, held inside the range.
+int twips16(double value)
+{
+    const double r = roundHalfEven(value);
+    if (r > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+    if (r < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+    return static_cast<int>(r);
+}
+
+int vbButton(Qt::MouseButtons b)
+{
+    int out = 0;
+    if (b & Qt::LeftButton) out |= 1;
+    if (b & Qt::RightButton) out |= 2;
+    if (b & Qt::MiddleButton) out |= 4;
+    return out;
+}
+
+int vbShift(Qt::KeyboardModifiers m)
+{
+    int out = 0;
+    if (m & Qt::ShiftModifier) out |= 1;
+    if (m & Qt::ControlModifier) out |= 2;
+    if (m & Qt::AltModifier) out |= 4;
+    return out;
+}
+}  // namespace
+
+void frmMDImain::wireCommands()
+{
+    const std::pair<QAction*, void (frmMDImain::*)()> entries[] = {
+        {mnuCaricaDB, &frmMDImain::mnuCaricaDB_Click},
+        {mnuSalvaDB, &frmMDImain::mnuSalvaDB_Click},
+        {mnuDelMappaDB, &frmMDImain::mnuDelMappaDB_Click},
+        {mnuConCom, &frmMDImain::mnuConCom_Click},
+        {mnuTimerSens, &frmMDImain::mnuTimerSens_Click},
+        {mnuResetECU, &frmMDImain::mnuResetECU_Click},
+        {mnuInterrCom, &frmMDImain::mnuInterrCom_Click},
+        {mnuNote, &frmMDImain::mnuNote_Click},
+        {mnuEsci, &frmMDImain::mnuEsci_Click},
+        {mnuAggiungiDettaglio, &frmMDImain::mnuAggiungiDettaglio_Click},
+        {mnuTogliDettaglio, &frmMDImain::mnuTogliDettaglio_Click},
+        {mnuDownloadECU, &frmMDImain::mnuDownloadECU_Click},
+        {mnuUploadECU, &frmMDImain::mnuUploadECU_Click},
+        {mnuEsportaMappe, &frmMDImain::mnuEsportaMappe_Click},
+        {mnuSensori, &frmMDImain::mnuSensori_Click},
+        {mnuMoltiplicatori, &frmMDImain::mnuMoltiplicatori_Click},
+        {mnuAltriMolt, &frmMDImain::mnuAltriMolt_Click},
+        {mnuParam, &frmMDImain::mnuParam_Click},
+        {mnuBootLoader, &frmMDImain::mnuBootLoader_Click},
+        {mnuDataLogger, &frmMDImain::mnuDataLogger_Click},
+        {mnuDiagnosi, &frmMDImain::mnuDiagnosi_Click},
+        {mnuTaratura, &frmMDImain::mnuTaratura_Click},
+        {mnuTaraturaAvanzata, &frmMDImain::mnuTaraturaAvanzata_Click},
+        {mnuParametri, &frmMDImain::mnuParametri_Click},
+        {mnuPassword, &frmMDImain::mnuPassword_Click},
+        {mnuCascata, &frmMDImain::mnuCascata_Click},
+        {mnuTileHor, &frmMDImain::mnuTileHor_Click},
+        {mnuTileVer, &frmMDImain::mnuTileVer_Click},
+        {mnuGuidaVelmaro, &frmMDImain::mnuGuidaVelmaro_Click},
+        {mnuManualeInstalQuor, &frmMDImain::mnuManualeInstalQuor_Click},
+        {mnuInfo, &frmMDImain::mnuInfo_Click},
+        {mnuAggiornaEE, &frmMDImain::mnuAggiornaEE_Click},
+    };
+    for (const auto& [action, handler] : entries)
+        connect(action, &QAction::triggered, this, [this, h = handler] { (this->*h)(); });
+
+    for (int i = 0; i < 7; ++i) {
+        PictureButton[i]->installEventFilter(this);
+        LabelBottoni[i]->installEventFilter(this);
+    }
+    for (QLabel* icon : PictureHelp) {
+        icon->setMouseTracking(true);
+        icon->installEventFilter(this);
+    }
+    mdiArea_->viewport()->setMouseTracking(true);
+    mdiArea_->viewport()->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, this, &frmMDImain::Command1_Click);
+    connect(TimerEventi, &VbTimer::Timer, this, &frmMDImain::TimerEventi_Timer);
+    applyMenuStates();
+}
+
+bool frmMDImain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
+        return QMainWindow::eventFilter(watched, event);
+    auto* me = static_cast<QMouseEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const QPointF twips = me->position() * TwipsPerPixel;
+    const int button = vbButton(type == QEvent::MouseMove ? me->buttons() : me->button());
+    const int shift = vbShift(me->modifiers());
+
+    if (widget == mdiArea_->viewport()) {
+        if (type == QEvent::MouseMove) MDIForm_MouseMove(button, shift, twips.x(), twips.y());
+        return false;
+    }
+    for (int i = 0; i < static_cast<int>(PictureHelp.size()); ++i) {
+        if (widget != PictureHelp[i]) continue;
+        if (type == QEvent::MouseMove) PictureHelp_MouseMove(i, button, shift, twips.x(), twips.y());
+        else if (type == QEvent::MouseButtonPress) PictureHelp_MouseDown(i, button, shift, twips.x(), twips.y());
+        else PictureHelp_MouseUp(i, button, shift, twips.x(), twips.y());
+        return false;
+    }
+    // A click is a left button released over the button; a disabled button takes none.
+    if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && widget && widget->isEnabled()
+        && widget->rect().contains(me->position().toPoint())) {
+        for (int i = 0; i < 7; ++i) {
+            if (widget == PictureButton[i]) {
+                PictureButton_Click(i);
+                return true;
+            }
+            if (widget == LabelBottoni[i]) {
+                LabelBottoni_Click(i);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMDImain::applyMenuStates()
+{
+    // An entry fires only while its menu is both visible and enabled.
+    for (QMenu* menu : {mnuFile, mnuvisualizza, mnuDati, mnuStrumenti, mnuImpostazioni, mnuFinestra, mnuHelp}) {
+        const bool usable = menu->menuAction()->isVisible() && menu->menuAction()->isEnabled();
+        menu->setEnabled(menu->menuAction()->isEnabled());
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) a->setEnabled(usable);
+    }
+}
+
+// ---------------- File ----------------
+
+void frmMDImain::mnuCaricaDB_Click()
+{
+    QString folder = cartellaDialogoMappe_;
+    // The fuel parameter picks the folder; any other value keeps the last one.
+    const std::int32_t carburante = ctx_.image ? ctx_.image->ParamValori[38] : -1;
+    if (carburante == 0) folder = ctx_.paths.resolve(QStringLiteral("\\GPLMaps\\"));
+    else if (carburante == 1) folder = ctx_.paths.resolve(QStringLiteral("\\CNGMaps\\"));
+    cartellaDialogoMappe_ = folder;
+
+    const QString path = ctx_.dialogs.GetOpenFileName(ctx_.languageText(QStringLiteral("CaricaMappeDaDB")), folder,
+                                                      QStringLiteral("Program (*.tab)"));
+    if (path.isEmpty()) return;
+    if (ctx_.AggiornaFileMappa) ctx_.AggiornaFileMappa(path);
+    // The label names the set only once it is loaded: a failed load leaves the image,
+    // and so the label, as they were.
+    if (ctx_.CaricaFileMappa && ctx_.CaricaFileMappa(path)) LabelNomeMappa->setText(QFileInfo(path).fileName());
+}
+
+void frmMDImain::mnuSalvaDB_Click()
+{
+    ctx_.state.EventoPendente = 2;
+    TimerEventi->setEnabled(true);
+}
+
+void frmMDImain::mnuDelMappaDB_Click() { ctx_.forms.show(QStringLiteral("frmDelMappatura")); }
+
+void frmMDImain::mnuConCom_Click()
+{
+    if (comm1_.InviaComando(0, 2)) {
+        ctx_.state.EcuConnessa = 1;
+        ComunicazioneSeriale->setText(ctx_.message(QStringLiteral("iniMESS_OKCOMSER")));
+    } else {
+        ctx_.state.EcuConnessa = 0;
+        ComunicazioneSeriale->setText(ctx_.message(QStringLiteral("iniINT_ERR_SER1")) + QStringLiteral(". ")
+                                      + ctx_.message(QStringLiteral("iniMESS_ERR_SER1")));
+    }
+}
+
+void frmMDImain::mnuTimerSens_Click()
+{
+    timerSens->setEnabled(false);
+    timerSens->setInterval(500);
+    timerSens->setEnabled(true);
+}
+
+void frmMDImain::mnuResetECU_Click() { ctx_.forms.show(QStringLiteral("frmResetECU")); }
+
+void frmMDImain::mnuInterrCom_Click() { ctx_.state.EcuConnessa = 0; }
+
+void frmMDImain::mnuNote_Click() { ctx_.forms.show(QStringLiteral("frmAnnotazioni")); }
+
+void frmMDImain::mnuEsci_Click()
+{
+    if (ctx_.showMessage(QStringLiteral("MESS_EXIT"), vbYesNo | vbQuestion, QStringLiteral("INT_EXIT")) == vbYes)
+        close();
+}
+
+// ---------------- View ----------------
+
+void frmMDImain::mnuAggiungiDettaglio_Click()
+{
+    if (QWidget* sensori = ctx_.forms.find(QStringLiteral("frmSensori"))) {
+        QWidget* frame = frameOf(sensori);
+        frame->resize(frame->width(), twipsToPixels(6645));
+    }
+}
+
+void frmMDImain::mnuTogliDettaglio_Click()
+{
+    if (QWidget* sensori = ctx_.forms.find(QStringLiteral("frmSensori"))) {
+        QWidget* frame = frameOf(sensori);
+        frame->resize(frame->width(), twipsToPixels(2540));
+    }
+}
+
+// ---------------- Data ----------------
+
+void frmMDImain::mnuDownloadECU_Click() { scaricaDatiEcu(ctx_); }
+
+void frmMDImain::mnuUploadECU_Click() { chiediCaricaDatiEcu(ctx_); }
+
+void frmMDImain::mnuEsportaMappe_Click() { ctx_.forms.show(QStringLiteral("frmExportData")); }
+
+void frmMDImain::mnuSensori_Click() { ctx_.forms.show(QStringLiteral("frmSensori")); }
+
+void frmMDImain::mnuMoltiplicatori_Click() { ctx_.forms.show(QStringLiteral("frmMappe")); }
+
+void frmMDImain::mnuAltriMolt_Click() { ctx_.forms.show(QStringLiteral("frmVettori")); }
+
+void frmMDImain::mnuParam_Click() { ctx_.forms.show(QStringLiteral("frmParametriECU")); }
+
+// ---------------- Tools ----------------
+
+void frmMDImain::mnuBootLoader_Click() { ctx_.forms.show(QStringLiteral("frmBootLoader")); }
+
+void frmMDImain::mnuDataLogger_Click() { ctx_.forms.show(QStringLiteral("frmDataLogger")); }
+
+void frmMDImain::mnuDiagnosi_Click() { ctx_.forms.show(QStringLiteral("frmDiagnosi")); }
+
+void frmMDImain::mnuTaratura_Click()
+{
+    if (ValInt(ctx_.ini.IniRead(QStringLiteral("Generale"), QStringLiteral("tstr"))) == 1)
+        ctx_.forms.show(QStringLiteral("frmTestTaratura"));
+    // The vehicle window opens (or comes to the front) and learns which calibration to start.
+    ctx_.forms.show(QStringLiteral("frmConfigCentralina"));
+    ctx_.forms.setProperty(QStringLiteral("frmConfigCentralina"), "Tag", QStringLiteral("1"));
+}
+
+void frmMDImain::mnuTaraturaAvanzata_Click()
+{
+    ctx_.forms.show(QStringLiteral("frmConfigCentralina"));
+    ctx_.forms.setProperty(QStringLiteral("frmConfigCentralina"), "Tag", QStringLiteral("3"));
+}
+
+// ---------------- Settings and windows ----------------
+
+void frmMDImain::mnuParametri_Click() { ctx_.forms.show(QStringLiteral("frmImpostazioni")); }
+
+void frmMDImain::mnuPassword_Click() { ctx_.forms.show(QStringLiteral("frmPassword")); }
+
+void frmMDImain::mnuCascata_Click() { mdiArea_->cascadeSubWindows(); }
+
+void frmMDImain::mnuTileHor_Click() { mdiArea_->tileSubWindows(); }
+
+void frmMDImain::mnuTileVer_Click() { mdiArea_->tileSubWindows(); }
+
+// ---------------- Help ----------------
+
+void frmMDImain::mnuGuidaVelmaro_Click() { ctx_.dialogs.OpenDocument(ctx_.paths.resolve(QStringLiteral("\\Velmaro.chm"))); }
+
+QString frmMDImain::codiceManuale(const QString& sezioneLingua)
+{
+    static const std::pair<const char*, const char*> codes[] = {
+        {"Italiano", "ITA"}, {"Inglese", "ENG"},  {"Francese", "FRE"},  {"Spagnolo", "SPA"},
+        {"Polacco", "POL"},  {"Portoghese", "POR"}, {"Ungherese", "HUN"}, {"Tedesco", "GER"},
+    };
+    for (const auto& [section, code] : codes)
+        if (sezioneLingua == QLatin1String(section)) return QLatin1String(code);
+    return {};
+}
+
+void frmMDImain::mnuManualeInstalQuor_Click()
+{
+    // A missing manual or no viewer: nothing is shown.
+    const QString file = ctx_.paths.resolve(QStringLiteral("\\Manuals\\QUOR_MAN_")
+                                            + codiceManuale(ctx_.state.SezioneLingua) + QStringLiteral(".pdf"));
+    ctx_.dialogs.OpenDocument(file);
+}
+
+void frmMDImain::mnuInfo_Click() { ctx_.forms.show(QStringLiteral("frmAbout")); }
+
+void frmMDImain::mnuAggiornaEE_Click()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = comm1_.InviaComando(0, 11);
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok)
+        ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+}
+
+// ---------------- Big buttons, notice, help pop-up ----------------
+
+void frmMDImain::PictureButton_Click(int Index)
+{
+    if (Index < 0 || Index > 6) return;
+    auto* button = static_cast<QFrame*>(PictureButton[Index]);
+    QPointer<QFrame> guard(button);
+    // Pressed look while the command runs.
+    button->setFrameShape(QFrame::NoFrame);
+    switch (Index) {
+    case 0: mnuMoltiplicatori_Click(); break;
+    case 1: mnuAltriMolt_Click(); break;
+    case 2: mnuParam_Click(); break;
+    case 3: mnuDataLogger_Click(); break;
+    case 4: mnuDiagnosi_Click(); break;
+    case 5: mnuTaratura_Click(); break;
+    case 6: mnuEsci_Click(); break;
+    }
+    if (!guard) return;  // the program ended
+    DoEvents();
+    if (guard) guard->setFrameShape(QFrame::Panel);
+}
+
+void frmMDImain::LabelBottoni_Click(int Index) { PictureButton_Click(Index); }
+
+void frmMDImain::Command1_Click()
+{
+    ctx_.forms.load(QStringLiteral("frmUpGrade"));
+    ctx_.forms.call(QStringLiteral("frmUpGrade"), "slideIn");
+}
+
+void frmMDImain::MDIForm_MouseMove(int, int, double X, double Y)
+{
+    myX = twips16(X);
+    myY = twips16(Y);
+    closeForm(ctx_, QStringLiteral("frmHelp"));
+}
+
+void frmMDImain::PictureHelp_MouseMove(int Index, int, int, double, double)
+{
+    QWidget* help = ctx_.forms.load(QStringLiteral("frmHelp"));
+    if (!help) return;
+    help->show();
+    // Left: myX x 0,75 + 1000; top: myY + 500, a 16-bit sum held inside its range.
+    const double left = myX * 0.75 + 1000.0;
+    const int top = twips16(static_cast<double>(myY) + 500.0);
+    help->move(static_cast<int>(left / TwipsPerPixel), top / TwipsPerPixel);
+    QMetaObject::invokeMethod(help, "CaricaHelp", Qt::DirectConnection, Q_ARG(int, Index));
+}
+
+void frmMDImain::PictureHelp_MouseDown(int, int, int, double, double) { closeForm(ctx_, QStringLiteral("frmHelp")); }
+
+void frmMDImain::PictureHelp_MouseUp(int, int, int, double, double) { closeForm(ctx_, QStringLiteral("frmHelp")); }
+
+// ---------------- Menu lock ----------------
+
+void frmMDImain::setMenuLock(bool locked)
+{
+    menuBloccato_ = locked;
+    for (int i = 0; i <= 5; ++i) PictureButton[i]->setEnabled(!locked);
+    for (QMenu* menu : {mnuFile, mnuvisualizza, mnuDati, mnuStrumenti, mnuImpostazioni, mnuFinestra, mnuHelp})
+        menu->menuAction()->setEnabled(!locked);
+    mnuAggiornaEE->setEnabled(!locked);
+    applyMenuStates();
+}
+
+void frmMDImain::BloccaMenu()
+{
+    // The calibration window that calls is in its load: it exists by name, although it
+    // may not be registered as open yet.
+    for (QWidget* w : QApplication::allWidgets()) {
+        bool calibration = false;
+        for (const char* name : kCalibrationWindows) calibration = calibration || w->objectName() == QLatin1String(name);
+        if (!calibration) continue;
+        bool known = false;
+        for (const auto& p : finestreTaratura_) known = known || p == w;
+        if (known) continue;
+        finestreTaratura_.emplace_back(w);
+        connect(w, &QObject::destroyed, this, [this](QObject* gone) { forgetCalibrationWindow(gone); });
+    }
+    setMenuLock(true);
+}
+
+void frmMDImain::SbloccaMenu()
+{
+    std::erase_if(finestreTaratura_, [](const QPointer<QObject>& p) { return p.isNull(); });
+    // The calling window is still open during its own unload. When it is the only one,
+    // the menus unlock now; when another calibration window is open too, they stay
+    // locked until the windows are gone but one.
+    if (finestreTaratura_.size() > 1) return;
+    for (const auto& p : finestreTaratura_)
+        if (p) disconnect(p, &QObject::destroyed, this, nullptr);
+    finestreTaratura_.clear();
+    setMenuLock(false);
+}
+
+void frmMDImain::forgetCalibrationWindow(QObject* window)
+{
+    const auto before = finestreTaratura_.size();
+    std::erase_if(finestreTaratura_, [window](const QPointer<QObject>& p) { return p.isNull() || p == window; });
+    if (before != 0 && finestreTaratura_.empty() && menuBloccato_) setMenuLock(false);
+}
+
+}  // namespace velmaro

@@ -1,0 +1,539 @@
+// The main window's commands driven headless: menu entries, big buttons, the lock
+// while a calibration window is open, the map-set load, the manual, the help pop-up.
+#include "MainWindowFixture.h"
+
+#include "ecu_link/EcuImage.h"
+#include "main_window/MdiChild.h"
+#include "main_window/ProgramEnd.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+namespace velmaro::test {
+
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool visible(QWidget* w)
+{
+    // Child windows count as shown on their own, whether or not the main window is.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    return sub ? !sub->isHidden() && !w->isHidden() : w->isVisible();
+}
+
+// A calibration window as the main window sees one: its load locks the menus and,
+// when the ECU acknowledges, sets its running flag; its unload clears the flag and
+// unlocks the menus.
+class FakeCalibrationWindow : public QWidget {
+public:
+    FakeCalibrationWindow(AppContext& ctx, const QString& name, bool ProgramState::*flag, bool ack)
+        : ctx_(ctx), flag_(flag)
+    {
+        setObjectName(name);
+        ctx_.forms.call("frmMDImain", "BloccaMenu");
+        if (ack) ctx_.state.*flag_ = true;
+    }
+    ~FakeCalibrationWindow() override
+    {
+        ctx_.state.*flag_ = false;
+        ctx_.forms.call("frmMDImain", "SbloccaMenu");
+    }
+
+private:
+    AppContext& ctx_;
+    bool ProgramState::*flag_;
+};
+
+}  // namespace
+
+class MenusTest : public MainWindowTest {
+protected:
+    frmMDImain* load()
+    {
+        // Windows of the lower subsystems registered by the program itself.
+        for (const char* name : {"frmBootLoader", "frmAbout", "frmPassword", "frmHelp", "frmUpGrade"}) {
+            ctx->forms.registerFactory(name, [name] {
+                auto* w = new QWidget;
+                w->setObjectName(name);
+                w->setAttribute(Qt::WA_DeleteOnClose);
+                return w;
+            });
+        }
+        ctx->forms.registerFactory("frmTaratura", [this] {
+            ++created["frmTaratura"];
+            return adoptAsMdiChild(*ctx, new FakeCalibrationWindow(*ctx, "frmTaratura", &ProgramState::TaraturaInCorso,
+                                                                    guidedAck));
+        });
+        ctx->forms.registerFactory("frmTaraturaAvanzata", [this] {
+            ++created["frmTaraturaAvanzata"];
+            return adoptAsMdiChild(*ctx, new FakeCalibrationWindow(*ctx, "frmTaraturaAvanzata",
+                                                                    &ProgramState::TaraturaAvanzataAttiva, advancedAck));
+        });
+        ctx->CaricaFileMappa = [this](const QString& path) {
+            loads << path;
+            return loadSucceeds;
+        };
+        ctx->AggiornaFileMappa = [this](const QString& path) {
+            updates << path;
+            return false;
+        };
+        if (!ctx->image) ctx->image = &image;
+        loadMainWindow();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return window;
+    }
+
+    // Posts a request and lets the dispatcher's tick come.
+    void dispatch(int code)
+    {
+        ctx->state.EventoPendente = static_cast<std::int16_t>(code);
+        window->TimerEventi->setEnabled(true);
+        window->TimerEventi->fire();
+        flushDeletes();
+    }
+
+    QAction* action(const char* name) { return window->findChild<QAction*>(name); }
+
+    EcuImage image;
+    bool guidedAck = true;
+    bool advancedAck = true;
+    bool loadSucceeds = true;
+    QStringList loads, updates;
+    std::map<QString, int> created;
+};
+
+// ---------------- entries that open windows ----------------
+
+TEST_F(MenusTest, EachEntryOpensItsWindowOnceAndBringsItBack)
+{
+    load();
+    const std::pair<const char*, const char*> entries[] = {
+        {"mnuDelMappaDB", "frmDelMappatura"}, {"mnuResetECU", "frmResetECU"},
+        {"mnuNote", "frmAnnotazioni"},        {"mnuEsportaMappe", "frmExportData"},
+        {"mnuSensori", "frmSensori"},         {"mnuMoltiplicatori", "frmMappe"},
+        {"mnuAltriMolt", "frmVettori"},       {"mnuParam", "frmParametriECU"},
+        {"mnuBootLoader", "frmBootLoader"},   {"mnuDataLogger", "frmDataLogger"},
+        {"mnuDiagnosi", "frmDiagnosi"},       {"mnuParametri", "frmImpostazioni"},
+        {"mnuPassword", "frmPassword"},       {"mnuInfo", "frmAbout"},
+    };
+    for (const auto& [entry, form] : entries) {
+        ASSERT_NE(action(entry), nullptr) << entry;
+        action(entry)->trigger();
+        QWidget* first = ctx->forms.find(form);
+        ASSERT_NE(first, nullptr) << entry << " opens " << form;
+        EXPECT_TRUE(visible(first)) << form;
+        action(entry)->trigger();
+        EXPECT_EQ(ctx->forms.find(form), first) << form << " is brought back, not opened twice";
+        EXPECT_EQ(ctx->forms.loadedNames().count(form), 1) << form;
+    }
+}
+
+TEST_F(MenusTest, ALabelClickDoesWhatItsPictureDoes)
+{
+    load();
+    window->show();
+    QTest::mouseClick(window->LabelBottoni[1], Qt::LeftButton);
+    EXPECT_TRUE(ctx->forms.isLoaded("frmVettori"));
+    QTest::mouseClick(window->PictureButton[2], Qt::LeftButton);
+    EXPECT_TRUE(ctx->forms.isLoaded("frmParametriECU"));
+    // Raised again once the command ran.
+    EXPECT_EQ(static_cast<QFrame*>(window->PictureButton[2])->frameShape(), QFrame::Panel);
+}
+
+TEST_F(MenusTest, CalibrationEntriesOpenOneVehicleWindowAndSetItsTag)
+{
+    load();
+    action("mnuTaratura")->trigger();
+    action("mnuTaratura")->trigger();
+    EXPECT_EQ(ctx->forms.loadedNames().count("frmConfigCentralina"), 1);
+    EXPECT_EQ(ctx->forms.property("frmConfigCentralina", "Tag").toString(), "1");
+    EXPECT_FALSE(ctx->forms.isLoaded("frmTestTaratura")) << "tstr is 0 in the delivered settings";
+    action("mnuTaraturaAvanzata")->trigger();
+    EXPECT_EQ(ctx->forms.loadedNames().count("frmConfigCentralina"), 1);
+    EXPECT_EQ(ctx->forms.property("frmConfigCentralina", "Tag").toString(), "3");
+
+    setSetting("Generale", "tstr", "1");
+    window->PictureButton_Click(5);
+    EXPECT_TRUE(ctx->forms.isLoaded("frmTestTaratura"));
+    EXPECT_EQ(ctx->forms.property("frmConfigCentralina", "Tag").toString(), "1");
+}
+
+// ---------------- commands on the link ----------------
+
+TEST_F(MenusTest, LinkCheckWritesTheOutcomeInTheLinkLabel)
+{
+    load();
+    port.commands.clear();
+    port.replies = {true, false};
+    action("mnuConCom")->trigger();
+    EXPECT_EQ(ctx->state.EcuConnessa, 1);
+    EXPECT_EQ(window->ComunicazioneSeriale->text(), text("iniMESS_OKCOMSER"));
+    action("mnuConCom")->trigger();
+    EXPECT_EQ(ctx->state.EcuConnessa, 0);
+    EXPECT_EQ(window->ComunicazioneSeriale->text(), text("iniINT_ERR_SER1") + ". " + text("iniMESS_ERR_SER1"));
+    EXPECT_EQ(port.commands, (std::vector<int>{2, 2}));
+}
+
+TEST_F(MenusTest, EepromUpdateReportsACommandNotAcknowledged)
+{
+    load();
+    dialogs().clear();
+    port.commands.clear();
+    port.replies = {true};
+    action("mnuAggiornaEE")->trigger();
+    EXPECT_TRUE(dialogs().messages.empty());
+    port.replies = {false};
+    action("mnuAggiornaEE")->trigger();
+    EXPECT_EQ(port.commands, (std::vector<int>{11, 11}));
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_ERR_SER1"));
+    EXPECT_EQ(dialogs().last().title, text("iniINT_ERR_SER1"));
+    EXPECT_EQ(msgIcon(dialogs().last().style), vbExclamation);
+}
+
+TEST_F(MenusTest, PollingRestartAndLinkInterruption)
+{
+    load();
+    window->timerSens->setEnabled(false);
+    action("mnuTimerSens")->trigger();
+    EXPECT_TRUE(window->timerSens->Enabled());
+    EXPECT_EQ(window->timerSens->Interval(), 500);
+    ctx->state.EcuConnessa = 1;
+    action("mnuInterrCom")->trigger();
+    EXPECT_EQ(ctx->state.EcuConnessa, 0);
+}
+
+// ---------------- exit ----------------
+
+TEST_F(MenusTest, ExitAsksAndEndsOnlyOnYes)
+{
+    load();
+    dialogs().clear();
+    dialogs().queueAnswer(vbNo);
+    action("mnuEsci")->trigger();
+    EXPECT_EQ(programEnds, 0);
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_EXIT"));
+    EXPECT_EQ(dialogs().last().title, text("iniINT_EXIT"));
+    EXPECT_EQ(dialogs().last().style, vbYesNo | vbQuestion);
+    dialogs().queueAnswer(vbYes);
+    window->PictureButton_Click(6);
+    EXPECT_EQ(programEnds, 1);
+}
+
+// ---------------- lock while a calibration window is open ----------------
+
+TEST_F(MenusTest, ACalibrationWindowLocksButtonsAndMenusButNotTheExit)
+{
+    load();
+    window->show();
+    ctx->forms.show("frmTaratura");
+    ASSERT_TRUE(window->menuBloccato());
+
+    for (int i = 0; i <= 5; ++i) EXPECT_FALSE(window->PictureButton[i]->isEnabled()) << i;
+    QTest::mouseClick(window->LabelBottoni[0], Qt::LeftButton);
+    QTest::mouseClick(window->PictureButton[4], Qt::LeftButton);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmMappe"));
+    EXPECT_FALSE(ctx->forms.isLoaded("frmDiagnosi"));
+    // The entries of locked menus cannot fire, shortcuts included.
+    for (const char* entry : {"mnuConCom", "mnuTimerSens", "mnuEsci", "mnuSensori", "mnuBootLoader", "mnuParametri",
+                              "mnuInfo", "mnuAggiornaEE", "mnuAggiungiDettaglio"})
+        EXPECT_FALSE(action(entry)->isEnabled()) << entry;
+
+    dialogs().clear();
+    dialogs().queueAnswer(vbYes);
+    QTest::mouseClick(window->LabelBottoni[6], Qt::LeftButton);
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_EXIT"));
+    EXPECT_EQ(programEnds, 1);
+}
+
+TEST_F(MenusTest, ClosingTheCalibrationUnlocksButTheWindowMenuStaysUnreachable)
+{
+    load();
+    ctx->forms.show("frmTaratura");
+    closeForm(*ctx, "frmTaratura");
+    flushDeletes();
+    EXPECT_FALSE(window->menuBloccato());
+    for (int i = 0; i <= 6; ++i) EXPECT_TRUE(window->PictureButton[i]->isEnabled()) << i;
+    EXPECT_TRUE(action("mnuConCom")->isEnabled());
+    EXPECT_FALSE(window->mnuFinestra->menuAction()->isVisible());
+    for (const char* entry : {"mnuCascata", "mnuTileHor", "mnuTileVer"})
+        EXPECT_FALSE(action(entry)->isEnabled()) << entry;
+}
+
+TEST_F(MenusTest, ACalibrationRequestRefusedDuringAnotherKeepsTheMenusLocked)
+{
+    load();
+    dispatch(1);
+    ASSERT_TRUE(ctx->forms.isLoaded("frmTaratura"));
+    ASSERT_TRUE(ctx->state.TaraturaInCorso);
+    ASSERT_TRUE(window->menuBloccato());
+
+    dispatch(3);  // created and closed at once: a guided calibration runs
+    EXPECT_EQ(created["frmTaraturaAvanzata"], 1);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmTaraturaAvanzata"));
+    EXPECT_TRUE(window->menuBloccato());
+    EXPECT_FALSE(window->PictureButton[0]->isEnabled());
+    EXPECT_FALSE(action("mnuMoltiplicatori")->isEnabled());
+
+    closeForm(*ctx, "frmTaratura");
+    flushDeletes();
+    EXPECT_FALSE(window->menuBloccato());
+    EXPECT_TRUE(action("mnuMoltiplicatori")->isEnabled());
+}
+
+TEST_F(MenusTest, AGuidedRequestRefusedDuringAnAdvancedCalibrationKeepsTheMenusLocked)
+{
+    load();
+    dispatch(3);
+    ASSERT_TRUE(ctx->forms.isLoaded("frmTaraturaAvanzata"));
+    ASSERT_TRUE(ctx->state.TaraturaAvanzataAttiva);
+    dispatch(1);
+    EXPECT_EQ(created["frmTaratura"], 1);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmTaratura"));
+    EXPECT_TRUE(window->menuBloccato());
+}
+
+TEST_F(MenusTest, JigModeLeavesNoShortcutOfTheHiddenMenus)
+{
+    ctx->state.ModoJig = true;
+    load();
+    for (const char* entry : {"mnuConCom", "mnuTimerSens", "mnuEsci"}) EXPECT_FALSE(action(entry)->isEnabled()) << entry;
+    EXPECT_TRUE(action("mnuParametri")->isEnabled());
+}
+
+// ---------------- pending-event dispatcher ----------------
+
+TEST_F(MenusTest, GuidedRequestInTestMessageModeStartsWithoutAcknowledge)
+{
+    load();
+    guidedAck = false;
+    ctx->state.ModoMessaggiTest = true;
+    dispatch(1);
+    QWidget* w = ctx->forms.find("frmTaratura");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(visible(w));
+    EXPECT_TRUE(ctx->state.TaraturaInCorso);
+    EXPECT_FALSE(window->TimerEventi->Enabled());
+
+    // A second request only brings it back: no new window.
+    ctx->state.TaraturaInCorso = false;
+    dispatch(1);
+    EXPECT_EQ(created["frmTaratura"], 1);
+    EXPECT_FALSE(ctx->state.TaraturaInCorso);
+}
+
+TEST_F(MenusTest, GuidedRequestWithoutAcknowledgeClosesTheWindowAgain)
+{
+    load();
+    guidedAck = false;
+    dispatch(1);
+    EXPECT_EQ(created["frmTaratura"], 1);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmTaratura"));
+    EXPECT_FALSE(ctx->state.TaraturaInCorso);
+    EXPECT_FALSE(window->menuBloccato());
+}
+
+TEST_F(MenusTest, AdvancedRequestIsRefusedInTestMessageMode)
+{
+    load();
+    ctx->state.ModoMessaggiTest = true;
+    dispatch(3);
+    EXPECT_EQ(created["frmTaraturaAvanzata"], 1);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmTaraturaAvanzata"));
+}
+
+TEST_F(MenusTest, SaveRequestMarksAHandTunedSetEvenWithTheWindowOpen)
+{
+    load();
+    action("mnuSalvaDB")->trigger();
+    EXPECT_EQ(ctx->state.EventoPendente, 2);
+    ASSERT_TRUE(window->TimerEventi->Enabled());
+    window->TimerEventi->fire();
+    ASSERT_TRUE(ctx->forms.isLoaded("frmSalvaConfigurazione"));
+    EXPECT_TRUE(visible(ctx->forms.find("frmSalvaConfigurazione")));
+    EXPECT_TRUE(ctx->state.FlagTaraturaManuale);
+
+    ctx->state.FlagTaraturaManuale = false;
+    dispatch(2);
+    EXPECT_TRUE(ctx->state.FlagTaraturaManuale);
+    EXPECT_EQ(ctx->forms.loadedNames().count("frmSalvaConfigurazione"), 1);
+
+    ctx->state.FlagTaraturaManuale = false;
+    ctx->state.PercorsoMappaCorrente = "c:/mappe/auto.tab";
+    dispatch(2);
+    EXPECT_FALSE(ctx->state.FlagTaraturaManuale);
+}
+
+TEST_F(MenusTest, FuelChoiceRequestCreatesAHiddenDialog)
+{
+    load();
+    dispatch(4);
+    QWidget* w = ctx->forms.find("frmSceltaMetanoGas");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->parentWidget(), nullptr);
+}
+
+TEST_F(MenusTest, UnknownCodesOpenNothing)
+{
+    load();
+    const QStringList before = ctx->forms.loadedNames();
+    for (int code : {0, 5, -1, 99}) {
+        dispatch(code);
+        EXPECT_FALSE(window->TimerEventi->Enabled()) << code;
+        EXPECT_EQ(ctx->state.EventoPendente, code) << "the code is kept";
+    }
+    EXPECT_EQ(ctx->forms.loadedNames(), before);
+}
+
+TEST_F(MenusTest, TwoPostsBeforeTheTickDispatchOnlyTheLater)
+{
+    load();
+    action("mnuSalvaDB")->trigger();
+    ctx->state.EventoPendente = 4;
+    window->TimerEventi->setEnabled(true);
+    window->TimerEventi->fire();
+    EXPECT_TRUE(ctx->forms.isLoaded("frmSceltaMetanoGas"));
+    EXPECT_FALSE(ctx->forms.isLoaded("frmSalvaConfigurazione"));
+    EXPECT_FALSE(window->TimerEventi->Enabled());
+    window->TimerEventi->fire();  // disabled: no second dispatch
+    EXPECT_FALSE(ctx->forms.isLoaded("frmSalvaConfigurazione"));
+}
+
+// ---------------- map-set load ----------------
+
+struct FuelCase {
+    int fuel;
+    const char* folder;  // under the program folder; nullptr: the folder of the last dialog
+};
+
+class MapSetLoadFolder : public MenusTest, public ::testing::WithParamInterface<FuelCase> {};
+
+TEST_P(MapSetLoadFolder, DialogStartsInTheFuelsFolder)
+{
+    const FuelCase c = GetParam();
+    load();
+    ctx->image->ParamValori[38] = 1;
+    action("mnuCaricaDB")->trigger();  // cancelled, in CNGMaps
+    ctx->image->ParamValori[38] = c.fuel;
+    action("mnuCaricaDB")->trigger();
+    ASSERT_EQ(dialogs().fileDialogs.size(), 2u);
+    const auto& ask = dialogs().fileDialogs.back();
+    const QString expected = ctx->paths.resolve(c.folder ? QString(c.folder) : QStringLiteral("\\CNGMaps\\"));
+    EXPECT_EQ(QDir::cleanPath(ask.folder), QDir::cleanPath(expected));
+    EXPECT_EQ(ask.title, text("CaricaMappeDaDB"));
+    EXPECT_EQ(ask.filter, "Program (*.tab)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuels, MapSetLoadFolder,
+                         ::testing::Values(FuelCase{0, "\\GPLMaps\\"}, FuelCase{1, "\\CNGMaps\\"}, FuelCase{2, nullptr}));
+
+TEST_F(MenusTest, CancelledMapSetDialogChangesNothing)
+{
+    load();
+    const QString label = window->LabelNomeMappa->text();
+    action("mnuCaricaDB")->trigger();
+    EXPECT_EQ(window->LabelNomeMappa->text(), label);
+    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_TRUE(updates.isEmpty());
+}
+
+TEST_F(MenusTest, TheLabelNamesAMapSetOnlyOnceItIsLoaded)
+{
+    load();
+    const QString label = window->LabelNomeMappa->text();
+    const QString bad = ctx->paths.resolve("\\GPLMaps\\rotto.tab");
+    const QString good = ctx->paths.resolve("\\GPLMaps\\Panda 1200.tab");
+    loadSucceeds = false;
+    dialogs().queueOpenFile(bad);
+    action("mnuCaricaDB")->trigger();
+    EXPECT_EQ(window->LabelNomeMappa->text(), label);
+    loadSucceeds = true;
+    dialogs().queueOpenFile(good);
+    action("mnuCaricaDB")->trigger();
+    EXPECT_EQ(window->LabelNomeMappa->text(), "Panda 1200.tab");
+    // The old layout is brought up to date before each load.
+    EXPECT_EQ(updates, (QStringList{bad, good}));
+    EXPECT_EQ(loads, (QStringList{bad, good}));
+}
+
+// ---------------- manual, help pop-up, notice ----------------
+
+struct ManualCase {
+    const char* section;
+    const char* file;
+};
+
+class ManualFile : public MenusTest, public ::testing::WithParamInterface<ManualCase> {};
+
+TEST_P(ManualFile, OpensTheManualOfTheLanguage)
+{
+    load();
+    ctx->state.SezioneLingua = GetParam().section;
+    dialogs().openedDocuments.clear();
+    action("mnuManualeInstalQuor")->trigger();
+    ASSERT_EQ(dialogs().openedDocuments.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(dialogs().openedDocuments[0]),
+              QDir::cleanPath(ctx->paths.programFolder() + "/Manuals/" + GetParam().file));
+    EXPECT_TRUE(dialogs().messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManualFile,
+                         ::testing::Values(ManualCase{"Tedesco", "QUOR_MAN_GER.pdf"},
+                                           ManualCase{"Italiano", "QUOR_MAN_ITA.pdf"},
+                                           ManualCase{"Inglese", "QUOR_MAN_ENG.pdf"},
+                                           ManualCase{"Ungherese", "QUOR_MAN_HUN.pdf"},
+                                           ManualCase{"tedesco", "QUOR_MAN_.pdf"},
+                                           ManualCase{"Klingon", "QUOR_MAN_.pdf"}));
+
+TEST_F(MenusTest, HelpPopUpFollowsTheLastPointOverTheClientArea)
+{
+    load();
+    window->MDIForm_MouseMove(0, 0, 0, 0);
+    window->PictureHelp_MouseMove(3, 0, 0, 10, 10);
+    QWidget* help = ctx->forms.find("frmHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->pos(), QPoint(1000 / 15, 500 / 15));
+
+    window->MDIForm_MouseMove(0, 0, 3000.5, 1500);
+    EXPECT_EQ(window->myX, 3000);  // halves go to the even neighbour
+    flushDeletes();
+    EXPECT_FALSE(ctx->forms.isLoaded("frmHelp")) << "moving back onto the client area closes it";
+    window->PictureHelp_MouseMove(0, 0, 0, 0, 0);
+    help = ctx->forms.find("frmHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->pos(), QPoint(static_cast<int>((3000 * 0.75 + 1000) / 15), (1500 + 500) / 15));
+    window->PictureHelp_MouseDown(0, 1, 0, 0, 0);
+    flushDeletes();
+    EXPECT_FALSE(ctx->forms.isLoaded("frmHelp"));
+
+    // Far beyond 16 bits: kept inside the range, the program goes on.
+    window->MDIForm_MouseMove(0, 0, 1e6, 40000);
+    EXPECT_EQ(window->myX, 32767);
+    window->PictureHelp_MouseMove(0, 0, 0, 0, 0);
+    EXPECT_TRUE(ctx->forms.isLoaded("frmHelp"));
+}
+
+TEST_F(MenusTest, SensorDetailEntriesResizeTheSensorsWindow)
+{
+    load();
+    QWidget* sensori = ctx->forms.find("frmSensori");
+    ASSERT_NE(sensori, nullptr);
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(sensori->parentWidget()) ? sensori->parentWidget() : sensori;
+    action("mnuAggiungiDettaglio")->trigger();
+    EXPECT_EQ(frame->height(), 6645 / 15);
+    action("mnuTogliDettaglio")->trigger();
+    EXPECT_EQ(frame->height(), 2540 / 15);
+}
+
+}  // namespace velmaro::test
