@@ -42,6 +42,7 @@ struct ProgramState {
     bool ModoJig = false;         // "/JigCollaudo"
     bool ModoSuperUser = false;   // "/SuperUser"
     bool UsaPassword = false;     // [Generale] "Usps" is "1": writing windows open locked behind the login gate
+    bool GplMetanoAbilitato = false;  // the ECU software offers the LPG/CNG choice (set at each version read)
     std::int16_t LivelloAccessoCorrente = 10;  // the access level the program runs at
 
     // --- ECU link ---
@@ -51,6 +52,9 @@ struct ProgramState {
     bool CaricamentoInCorso = false;   // a whole-image upload is running
 
     // --- main window and live data ---
+
+    // --- ECU parameters, diagnostics and data logger ---
+    bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
 
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs
