@@ -9,6 +9,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
+#include <functional>
+
 namespace velmaro {
 
 // Objects owned by higher subsystems, reached through the context.
@@ -60,6 +62,10 @@ struct AppContext {
     // showMessage("MESS_EXIT", vbYesNo | vbQuestion, "INT_EXIT"). Returns the answer.
     int showMessage(const QString& messageName, int style = vbOKOnly,
                     const QString& titleName = {}) const;
+
+    // Ends the program at once, without any further window event (Main sets it;
+    // tests record the call instead).
+    std::function<void()> endProgram;
 };
 
 }  // namespace velmaro

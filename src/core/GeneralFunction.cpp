@@ -1,6 +1,7 @@
 #include "core/GeneralFunction.h"
 
 #include "core/FormRegistry.h"
+#include "core/FormattaCampo.h"
 #include "platform/VbRound.h"
 
 #include <QComboBox>
@@ -138,11 +139,7 @@ std::optional<double> parseNumber(const QString& text)
     return d;
 }
 
-QString numberText(double value)
-{
-    if (value == 0) value = 0;  // no "-0"
-    return userLocale().toString(value, 'g', 15);
-}
+QString numberText(double value) { return vbNumberText(value); }
 
 QString numberText(double value, int decimals)
 {

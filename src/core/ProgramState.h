@@ -52,6 +52,13 @@ struct ProgramState {
     bool CaricamentoInCorso = false;   // a whole-image upload is running
 
     // --- main window and live data ---
+    std::int16_t NumPortaCom = 0;      // COM port number of the ECU link
+    std::int16_t IndiceBaudRate = 0;   // speed index 0..5 of the ECU link
+    bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
+    std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
+
+    // --- ECU parameters, diagnostics and data logger ---
+    bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
 
     // --- ECU parameters, diagnostics and data logger ---
     bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own

@@ -88,7 +88,7 @@ std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kin
     return paths.resolve(folder + name + QStringLiteral(".tab"));
 }
 
-QStringList mapSetLines(const MapImage& image, const DatiMappa& d, QChar sep)
+QStringList mapSetLines(const EcuImage& image, const DatiMappa& d, QChar sep)
 {
     QStringList lines;
     for (int count : {kRows, kColumns, kVectorEntries, kParameters, kDiagnostics})
@@ -144,7 +144,7 @@ void writeAnsiLines(const QString& path, const QStringList& lines)
             QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
 }
 
-QString ScriviFileMappa(const Paths& paths, const MapImage& image, const DatiMappa& description,
+QString ScriviFileMappa(const Paths& paths, const EcuImage& image, const DatiMappa& description,
                         int kindIndex, const QString& name, QChar sep)
 {
     const auto path = mapSetPath(paths, image.ParamValori[kParamFuel], kindIndex, name);

@@ -4,7 +4,7 @@
 // line ends. This header holds the layout, the folders and the writer.
 
 #include "core/FormattaCampo.h"
-#include "mapsets/MapImageStandIn.h"
+#include "ecu_link/EcuImage.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,7 +88,7 @@ std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kin
 
 // The 31 lines of a set, without line ends, numbers with the given decimal separator.
 // Throws MapSetError when a number-or-empty item of the description is not a 16-bit number.
-QStringList mapSetLines(const MapImage& image, const DatiMappa& description, QChar decimalSeparator);
+QStringList mapSetLines(const EcuImage& image, const DatiMappa& description, QChar decimalSeparator);
 
 // Replaces the file with the lines in ANSI, each ending with CR LF, through a temporary
 // file renamed over the old one: a failure leaves the old file as it was. Throws MapSetError.
@@ -99,7 +99,7 @@ void writeAnsiLines(const QString& path, const QStringList& lines);
 // folder of the image's fuel, replacing an existing file. Returns the path written.
 // Throws MapSetError when there is no path, a description number is wrong or the file
 // cannot be written; the file on disk is then untouched.
-QString ScriviFileMappa(const Paths& paths, const MapImage& image, const DatiMappa& description,
+QString ScriviFileMappa(const Paths& paths, const EcuImage& image, const DatiMappa& description,
                         int kindIndex, const QString& name,
                         QChar decimalSeparator = decimalSeparatorOf());
 

@@ -3,14 +3,16 @@
 #include "mapsets/MapSetFile.h"
 #include "mapsets/MapSetReader.h"
 
+#include "core/AppContext.h"
 #include "core/ProgramState.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <memory>
 
 namespace velmaro {
 
-bool loadMapSet(ProgramState& state, MapImage& image, const QString& path, const QLocale& locale)
+bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, const QLocale& locale)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -19,7 +21,7 @@ bool loadMapSet(ProgramState& state, MapImage& image, const QString& path, const
     file.close();
     if (!state.MappaturaCaricata) state.MappaturaCaricata = std::make_shared<OB_MappeColl>();
 
-    MapImage loaded = image;
+    EcuImage loaded = image;
     CurrentSetValues values{state.TipoUgelloCorrente, state.MappaPadre, state.FlagAutoTaratura,
                             state.FlagTaraturaAvanzata, state.FlagTaraturaManuale};
     try {
@@ -35,6 +37,41 @@ bool loadMapSet(ProgramState& state, MapImage& image, const QString& path, const
     state.FlagTaraturaAvanzata = values.FlagTaraturaAvanzata;
     state.FlagTaraturaManuale = values.FlagTaraturaManuale;
     return true;
+}
+
+namespace {
+
+// Redraws the editors that show the image, those that are open, in this order; a
+// failure inside one does not stop the others.
+void refreshOpenEditors(AppContext& ctx)
+{
+    static constexpr std::pair<const char*, const char*> editors[] = {
+        {"frmMappe", "RefreshMappa"},
+        {"frmVettori", "RefreshVettori"},
+        {"frmVettoriMoltInj", "RefreshVettoriInj"},
+        {"frmParametriECU", "RefreshParam"},
+    };
+    for (const auto& [window, operation] : editors) {
+        try {
+            ctx.forms.call(QString::fromLatin1(window), operation);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+void CaricaFileMappa(AppContext& ctx, const QString& path)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool loaded = ctx.image && loadMapSet(ctx.state, *ctx.image, path);
+    refreshOpenEditors(ctx);
+    QGuiApplication::restoreOverrideCursor();
+    if (loaded)
+        ctx.showMessage(QStringLiteral("MESS_OKLOAD"), vbOKOnly | vbInformation);
+    else
+        ctx.showMessage(QStringLiteral("MESS_ERR_LOADMAP"), vbOKCancel | vbExclamation,
+                        QStringLiteral("INT_ERR_LETTURA"));
 }
 
 bool AggiornaFileMappa(const QString& path)

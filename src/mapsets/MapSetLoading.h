@@ -1,20 +1,28 @@
 #pragma once
 // Loading a map-set file into the program, and the upgrade of 16-line files.
 
-#include "mapsets/MapImageStandIn.h"
+#include "ecu_link/EcuImage.h"
 
 #include <QLocale>
 #include <QString>
 
 namespace velmaro {
 
+struct AppContext;
 struct ProgramState;
+
+// The map-set load of the vehicle window and the main window's load menu: loads the set
+// at `path` into the context's image and current-set values as loadMapSet does, then
+// refreshes the open editors (map, vectors, per-injector multipliers, parameters) and
+// tells the user the outcome: "MESS_OKLOAD", or "MESS_ERR_LOADMAP" titled
+// "INT_ERR_LETTURA" with the image and the current set left as they were.
+void CaricaFileMappa(AppContext& ctx, const QString& path);
 
 // Reads the map set at `path` into the image and the current-set values of `state`
 // (nozzle, parent map, the three calibration flags), all or nothing: when the file
 // cannot be opened or a header or data line is wrong, neither changes. The path goes
 // into FileMappaCorrente as soon as the file is open. True when the set was loaded.
-bool loadMapSet(ProgramState& state, MapImage& image, const QString& path,
+bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path,
                 const QLocale& locale = QLocale());
 
 // Completes a file of exactly 16 lines with the default vehicle description ("BASE",

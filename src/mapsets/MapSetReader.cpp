@@ -1,5 +1,6 @@
 #include "mapsets/MapSetReader.h"
 
+#include "core/GeneralFunction.h"
 #include "platform/AnsiText.h"
 #include "platform/VbRound.h"
 
@@ -12,16 +13,6 @@ namespace velmaro {
 using namespace mapset;
 
 namespace {
-
-// STAND-IN for core's IndiceUgello, to be replaced when the nozzle list is in main.
-int standInIndiceUgello(const QString& name)
-{
-    static const QStringList names = {"Ostven 2.1", "Ostven 2.3", "Ostven 2.4",
-                                      "Ostven 2.7", "Ostven 2.8", "Ostven 3",
-                                      "Ostven 3.2", "Ostven 3.4", "Ostven 3.5"};
-    const int i = names.indexOf(name);
-    return i < 0 ? 0 : i;
-}
 
 [[noreturn]] void fail(const QString& why) { throw MapSetError(why.toStdString()); }
 
@@ -166,7 +157,7 @@ void readDescription(LineCursor& in, CurrentSetValues& values, const QLocale& lo
         in.next();
     }
     if (in.atEnd()) return;
-    values.TipoUgelloCorrente = static_cast<std::uint8_t>(standInIndiceUgello(in.next()));
+    values.TipoUgelloCorrente = IndiceUgello(in.next());
     if (in.atEnd()) return;
     in.next();  // line 27, the notes
     if (in.atEnd()) return;
@@ -211,7 +202,7 @@ QStringList splitAnsiLines(const QByteArray& bytes)
     return lines;
 }
 
-void readMapSetLines(const QStringList& lines, MapImage& image, CurrentSetValues& values,
+void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues& values,
                      OB_MappeColl& counts, const QLocale& locale)
 {
     LineCursor in(lines);

@@ -35,7 +35,7 @@ QStringList splitAnsiLines(const QByteArray& bytes);
 // count, a vector field that is not a number); `image` and `values` are then partly
 // changed, so callers read into copies. The vehicle description never fails: a file
 // that ends before it clears the values, one that ends inside it keeps the rest.
-void readMapSetLines(const QStringList& lines, MapImage& image, CurrentSetValues& values,
+void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues& values,
                      OB_MappeColl& counts, const QLocale& locale = QLocale());
 
 }  // namespace velmaro

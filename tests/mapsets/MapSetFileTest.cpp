@@ -73,7 +73,7 @@ TEST_F(MapSetFiles, FolderOfTheFuelAndTheKind)
 
 TEST_F(MapSetFiles, WrittenFileIsAnsiWithCrLf)
 {
-    MapImage im = goldenImage();
+    EcuImage im = goldenImage();
     im.ParamValori[38] = 1;
     const QString path = ScriviFileMappa(paths, im, goldenDescription(), 0, "Panda", QLatin1Char(','));
     EXPECT_EQ(path, at("CNGMaps/StandardMaps/Panda.tab"));
@@ -97,12 +97,12 @@ TEST_F(MapSetFiles, FailedWriteLeavesTheOldFile)
     EXPECT_THROW(ScriviFileMappa(paths, goldenImage(), bad, 1, "Panda"), MapSetError);
     EXPECT_EQ(bytesOf(path), "old\r\n");
 
-    MapImage otherFuel = goldenImage();
+    EcuImage otherFuel = goldenImage();
     otherFuel.ParamValori[38] = 3;
     EXPECT_THROW(ScriviFileMappa(paths, otherFuel, goldenDescription(), 1, "Panda"), MapSetError);
 
     ASSERT_TRUE(QDir(at("CNGMaps/StandardMaps")).removeRecursively());
-    MapImage cng = goldenImage();
+    EcuImage cng = goldenImage();
     cng.ParamValori[38] = 1;
     EXPECT_THROW(ScriviFileMappa(paths, cng, goldenDescription(), 0, "Panda"), MapSetError);
     EXPECT_FALSE(QDir(at("CNGMaps/StandardMaps")).exists());  // folders are never created
@@ -179,7 +179,7 @@ protected:
         EXPECT_TRUE(state.FlagAutoTaratura && state.FlagTaraturaAvanzata && state.FlagTaraturaManuale);
     }
 
-    MapImage before, image;
+    EcuImage before, image;
     ProgramState state;
 };
 

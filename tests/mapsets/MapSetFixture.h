@@ -12,9 +12,9 @@ inline const QLocale kCommaLocale(QLocale::Italian, QLocale::Italy);
 
 // Every entry different, with negatives, fractions, exponent-sized singles and
 // multiplier cells whose high half is used.
-inline MapImage goldenImage()
+inline EcuImage goldenImage()
 {
-    MapImage im;
+    EcuImage im;
     for (int i = 0; i < 39; ++i) im.ParamValori[i] = i * 7 + 1;
     im.ParamValori[0] = 255;
     im.ParamValori[12] = 5;

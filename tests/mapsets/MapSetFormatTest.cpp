@@ -13,9 +13,9 @@ namespace {
 QChar sepOf(const QLocale& l) { return decimalSeparatorOf(l); }
 
 // An image and values unlike the golden ones, as the image held before a load.
-MapImage previousImage()
+EcuImage previousImage()
 {
-    MapImage im;
+    EcuImage im;
     im.ParamValori.fill(77);
     im.DiagValori.fill(77);
     for (auto& row : im.MappaMolt)
@@ -32,7 +32,7 @@ MapImage previousImage()
 
 const CurrentSetValues kPreviousValues{5, 99, true, true, true};
 
-void expectSameImage(const MapImage& got, const MapImage& want, const MapImage& before)
+void expectSameImage(const EcuImage& got, const EcuImage& want, const EcuImage& before)
 {
     for (int i = 0; i < 39; ++i) {
         const bool kept = i == 12 || i == 32 || i == 33;
@@ -90,7 +90,7 @@ TEST(MapSetLines, DecimalSeparatorOfTheWriter)
 
 TEST(MapSetLines, PrailRpmIsRoundedHalfToEven)
 {
-    MapImage im = goldenImage();
+    EcuImage im = goldenImage();
     im.VettPrailRpm[0] = 2.5f;
     im.VettPrailRpm[1] = 3.5f;
     im.VettPrailRpm[2] = 1000.4f;
@@ -129,7 +129,7 @@ TEST(MapSetRead, WrittenSetReadsBackInEveryLocale)
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.name);
         const QStringList lines = mapSetLines(goldenImage(), goldenDescription(), sepOf(p.writer));
-        MapImage im = previousImage();
+        EcuImage im = previousImage();
         CurrentSetValues values = kPreviousValues;
         OB_MappeColl counts;
         readMapSetLines(lines, im, values, counts, p.reader);
@@ -145,7 +145,7 @@ TEST(MapSetRead, WrittenSetReadsBackInEveryLocale)
 
 // Reads lines over the previous image; the caller looks at what changed.
 struct Load {
-    MapImage image = previousImage();
+    EcuImage image = previousImage();
     CurrentSetValues values = kPreviousValues;
     OB_MappeColl counts;
     void read(const QStringList& lines, const QLocale& locale = kPointLocale)
@@ -223,7 +223,7 @@ TEST(MapSetRead, FileEndingInsideTheDescriptionKeepsTheRest)
 
 TEST(MapSetRead, OlderLayoutCarriesTheInjectorsOnTheMapLine)
 {
-    const MapImage golden = goldenImage();
+    const EcuImage golden = goldenImage();
     QStringList lines = goldenLines();
     QString pairs;
     for (int pair = 0; pair < 4; ++pair)

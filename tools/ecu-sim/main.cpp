@@ -1,7 +1,11 @@
 // ecu-sim: the simulated gas ECU on a pseudo-terminal.
-//   ecu-sim [--link PATH] [--baud N]
+//   ecu-sim [--link PATH] [--baud N] [--bootloader INI]
+//   ecu-sim --make-firmware OUT.cpt BYTES INI
 // Prints the slave device on standard output (and links PATH to it), then answers
 // frames until interrupted. --baud N makes it keep the timing of a real line at N baud.
+// --bootloader INI: the ECU is in its bootloader monitor instead, with the firmware key
+// of that settings file. --make-firmware writes a test firmware of about BYTES bytes
+// enciphered with the key of INI.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +13,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "BootMonitor.h"
 #include "EcuSimulator.h"
+#include "FirmwareMaker.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -20,12 +26,17 @@ int main(int argc, char** argv)
 {
     std::string link;
     int baud = 0;
+    std::string bootIni;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--link" && i + 1 < argc) link = argv[++i];
         else if (a == "--baud" && i + 1 < argc) baud = std::atoi(argv[++i]);
+        else if (a == "--bootloader" && i + 1 < argc) bootIni = argv[++i];
+        else if (a == "--make-firmware" && i + 3 < argc)
+            return ecusim::writeTestFirmware(argv[i + 1], std::strtoul(argv[i + 2], nullptr, 10), argv[i + 3]) ? 0 : 1;
         else {
-            std::fprintf(stderr, "usage: %s [--link PATH] [--baud N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--link PATH] [--baud N] [--bootloader INI]\n"
+                                 "       %s --make-firmware OUT.cpt BYTES INI\n", argv[0], argv[0]);
             return 2;
         }
     }
@@ -43,6 +54,16 @@ int main(int argc, char** argv)
     if (!link.empty() && !sim.pty.linkTo(link)) {
         std::fprintf(stderr, "ecu-sim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
         return 1;
+    }
+    if (!bootIni.empty()) {
+        const std::string key = ecusim::firmwareKeyFromSettings(bootIni);
+        if (key.empty()) {
+            std::fprintf(stderr, "ecu-sim: no firmware key in %s\n", bootIni.c_str());
+            return 1;
+        }
+        auto monitor = std::make_shared<ecusim::BootMonitor>(key);
+        monitor->setWireTiming(baud);
+        sim.pty.setHandler(monitor);
     }
     std::printf("%s\n", sim.path().c_str());
     std::fflush(stdout);

@@ -1,0 +1,168 @@
+#include "main_window/StandInForms.h"
+
+#include "core/AppContext.h"
+#include "main_window/MdiChild.h"
+#include "platform/VbTimer.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmaro {
+
+NamedForm::NamedForm(AppContext& ctx, const QString& name, QWidget* parent) : QWidget(parent), ctx_(ctx)
+{
+    setObjectName(name);
+    setWindowTitle(name);
+}
+
+VbTimer* NamedForm::addTimer(const QString& name, int intervalMs)
+{
+    auto* t = new VbTimer(this, intervalMs, false);
+    t->setObjectName(name);
+    return t;
+}
+
+void NamedForm::addRereadOffer(const QString& questionKey)
+{
+    VbTimer* t = addTimer(QStringLiteral("TimerRitardo"), 800);
+    connect(t, &VbTimer::Timer, this, [this, t, questionKey] {
+        // The answer starts the whole-image upload once that transfer is available here.
+        ctx_.dialogs.MsgBox(ctx_.message(questionKey), vbYesNo | vbQuestion);
+        t->setEnabled(false);
+    });
+}
+
+frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmMappe"), parent)
+{
+    addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU"));
+    auto* layout = new QVBoxLayout(this);
+    auto box = [&](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(true);
+        layout->addWidget(e);
+        return e;
+    };
+    txtTrail = box("txtTrail");
+    txtPrail = box("txtPrail");
+    txtRPM = box("txtRPM");
+    txtPmap = box("txtPmap");
+    txtTbenz = box("txtTbenz");
+    txtTgas = box("txtTgas");
+    txtTbenzTarget = box("txtTbenzTarget");
+}
+
+frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmVettori"), parent)
+{
+    addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
+}
+
+frmVettoriMoltInj::frmVettoriMoltInj(AppContext& ctx, QWidget* parent)
+    : NamedForm(ctx, QStringLiteral("frmVettoriMoltInj"), parent)
+{
+    addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
+}
+
+frmParametriECU::frmParametriECU(AppContext& ctx, QWidget* parent)
+    : NamedForm(ctx, QStringLiteral("frmParametriECU"), parent)
+{
+    VbTimer* t = addTimer(QStringLiteral("TimerRitardo"), 800);
+    connect(t, &VbTimer::Timer, this, [this, t] {
+        cmdLeggi_Click();
+        t->setEnabled(false);
+        ctx_.state.LetturaSenzaConferma = true;
+    });
+}
+
+void frmParametriECU::cmdLeggi_Click()
+{
+    // Without LetturaSenzaConferma the page asks its own question before the read.
+    if (!ctx_.state.LetturaSenzaConferma)
+        ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_LOADPARAM")), vbYesNo | vbQuestion);
+}
+
+frmConfigCentralina::frmConfigCentralina(AppContext& ctx, QWidget* parent)
+    : NamedForm(ctx, QStringLiteral("frmConfigCentralina"), parent)
+{
+    addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
+}
+
+void frmConfigCentralina::ComScarica_Click()
+{
+    bool ok = false;
+    const int request = Tag.trimmed().toInt(&ok);
+    if (ok && (request == 1 || request == 3)) {
+        ctx_.state.EventoPendente = static_cast<std::int16_t>(request);
+        if (ctx_.mainWindow)
+            if (auto* t = ctx_.mainWindow->findChild<VbTimer*>(QStringLiteral("TimerEventi"))) t->setEnabled(true);
+    }
+    ctx_.state.TipoUgelloCorrente = 0;
+    ctx_.state.MappaPadre = 0;
+    close();
+}
+
+frmDataLogger::frmDataLogger(AppContext& ctx, QWidget* parent)
+    : NamedForm(ctx, QStringLiteral("frmDataLogger"), parent)
+{
+}
+
+void frmDataLogger::closeEvent(QCloseEvent* e)
+{
+    SensTrack = false;
+    NamedForm::closeEvent(e);
+}
+
+frmSensori::frmSensori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmSensori"), parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* chiudi = new QPushButton(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("cmdChiudi")), this);
+    chiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    layout->addWidget(chiudi);
+    connect(chiudi, &QPushButton::clicked, this, &frmSensori::cmdChiudi_Click);
+}
+
+void frmSensori::cmdChiudi_Click()
+{
+    ChiusuraConsentita = true;
+    QWidget* top = parentWidget() ? parentWidget() : this;
+    top->hide();
+}
+
+void frmSensori::closeEvent(QCloseEvent* e)
+{
+    if (!ChiusuraConsentita) {
+        e->ignore();
+        return;
+    }
+    NamedForm::closeEvent(e);
+}
+
+namespace {
+template <class Form>
+void registerForm(AppContext& ctx, const QString& name)
+{
+    ctx.forms.registerFactory(name, [&ctx] { return adoptAsMdiChild(ctx, new Form(ctx)); });
+}
+
+void registerPlain(AppContext& ctx, const QString& name)
+{
+    ctx.forms.registerFactory(name, [&ctx, name] { return adoptAsMdiChild(ctx, new NamedForm(ctx, name)); });
+}
+}  // namespace
+
+void registerStandInForms(AppContext& ctx)
+{
+    registerForm<frmMappe>(ctx, QStringLiteral("frmMappe"));
+    registerForm<frmVettori>(ctx, QStringLiteral("frmVettori"));
+    registerForm<frmVettoriMoltInj>(ctx, QStringLiteral("frmVettoriMoltInj"));
+    registerForm<frmParametriECU>(ctx, QStringLiteral("frmParametriECU"));
+    registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
+    registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
+    registerForm<frmSensori>(ctx, QStringLiteral("frmSensori"));
+    for (const char* name : {"frmDiagnosi", "frmDelMappatura", "frmSalvaConfigurazione", "frmExportData"})
+        registerPlain(ctx, QLatin1String(name));
+}
+
+}  // namespace velmaro

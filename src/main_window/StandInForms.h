@@ -1,0 +1,117 @@
+#pragma once
+// Windows of the later subsystems as the main window and link supervision see them:
+// each has its registered name, and only the public operations, flags and timers
+// that those callers use. The subsystem that builds the real window registers its
+// factory under the same name, which replaces the one here.
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace velmaro {
+
+struct AppContext;
+class VbTimer;
+
+// A child window known by name; its timers are VbTimer children named after them.
+class NamedForm : public QWidget {
+    Q_OBJECT
+public:
+    NamedForm(AppContext& ctx, const QString& name, QWidget* parent = nullptr);
+
+protected:
+    VbTimer* addTimer(const QString& name, int intervalMs);
+    // A one-shot TimerRitardo that asks whether to read the ECU's data again.
+    void addRereadOffer(const QString& questionKey);
+    AppContext& ctx_;
+};
+
+class frmMappe : public NamedForm {
+    Q_OBJECT
+    Q_PROPERTY(bool EnSugg MEMBER EnSugg)
+    Q_PROPERTY(int XCellaAtt MEMBER XCellaAtt)
+    Q_PROPERTY(int YCellaAtt MEMBER YCellaAtt)
+    Q_PROPERTY(bool AnnullaGener MEMBER AnnullaGener)
+public:
+    explicit frmMappe(AppContext& ctx, QWidget* parent = nullptr);
+    bool EnSugg = false;
+    int XCellaAtt = 0;
+    int YCellaAtt = 0;
+    bool AnnullaGener = false;
+    QLineEdit *txtTrail, *txtPrail, *txtRPM, *txtPmap, *txtTbenz, *txtTgas, *txtTbenzTarget;
+public slots:
+    void RefreshMappa() {}
+};
+
+class frmVettori : public NamedForm {
+    Q_OBJECT
+    Q_PROPERTY(bool AnnullaGener MEMBER AnnullaGener)
+public:
+    explicit frmVettori(AppContext& ctx, QWidget* parent = nullptr);
+    bool AnnullaGener = false;
+public slots:
+    void RefreshVettori() {}
+};
+
+class frmVettoriMoltInj : public NamedForm {
+    Q_OBJECT
+public:
+    explicit frmVettoriMoltInj(AppContext& ctx, QWidget* parent = nullptr);
+public slots:
+    void RefreshVettoriInj() {}
+};
+
+class frmParametriECU : public NamedForm {
+    Q_OBJECT
+public:
+    explicit frmParametriECU(AppContext& ctx, QWidget* parent = nullptr);
+public slots:
+    void RefreshParam() {}
+    void cmdLeggi_Click();
+};
+
+class frmConfigCentralina : public NamedForm {
+    Q_OBJECT
+    Q_PROPERTY(QString Tag MEMBER Tag)
+public:
+    explicit frmConfigCentralina(AppContext& ctx, QWidget* parent = nullptr);
+    QString Tag;
+public slots:
+    void ComScarica_Click();
+};
+
+class frmDataLogger : public NamedForm {
+    Q_OBJECT
+    Q_PROPERTY(bool SensTrack MEMBER SensTrack)
+public:
+    explicit frmDataLogger(AppContext& ctx, QWidget* parent = nullptr);
+    bool SensTrack = false;
+public slots:
+    void EsecChart() {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+// The sensors window: created hidden by the main window's load, it lives until the
+// main window closes; its Chiudi only hides it and allows it to be closed.
+class frmSensori : public NamedForm {
+    Q_OBJECT
+    Q_PROPERTY(bool ChiusuraConsentita MEMBER ChiusuraConsentita)
+public:
+    explicit frmSensori(AppContext& ctx, QWidget* parent = nullptr);
+    bool ChiusuraConsentita = false;
+public slots:
+    void cmdChiudi_Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+// Registers the factories of these windows (and of the plain ones without any
+// operation: frmDiagnosi, frmDelMappatura, frmSalvaConfigurazione, frmExportData).
+// Each is created as a child window of the main window when that exists.
+void registerStandInForms(AppContext& ctx);
+
+}  // namespace velmaro

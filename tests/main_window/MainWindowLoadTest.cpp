@@ -1,0 +1,291 @@
+// The main window's load and unload: texts, menus per command-line mode, the link
+// port from the settings file, the sensors window, the timers and the end of session.
+#include "MainWindowFixture.h"
+
+#include "main_window/MdiChild.h"
+#include "widgets/VbColor.h"
+#include "main_window/frmImpostazioni.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace velmaro::test {
+
+namespace {
+bool shown(QAction* a) { return a->isVisible(); }
+bool shown(QWidget* w) { return !w->isHidden(); }
+QWidget* frameOf(QWidget* w)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    return sub ? static_cast<QWidget*>(sub) : w;
+}
+}  // namespace
+
+struct BaudCase {
+    const char* stored;  // nullptr: key missing
+    const char* expectedSettings;
+    int missingBoxes;
+};
+
+class BaudRateLoad : public MainWindowTest, public ::testing::WithParamInterface<BaudCase> {};
+
+TEST_P(BaudRateLoad, ConfiguresThePortFromTheSettingsFile)
+{
+    const BaudCase c = GetParam();
+    if (c.stored) setSetting("Impostazioni", "BaudRate", c.stored);
+    else removeSetting("Impostazioni", "BaudRate");
+    loadMainWindow();
+
+    EXPECT_EQ(port.settings, QString::fromLatin1(c.expectedSettings));
+    EXPECT_EQ(port.port, 1);
+    EXPECT_TRUE(port.open);
+    EXPECT_EQ(missingKeyBoxes().size(), c.missingBoxes);
+    if (c.missingBoxes) EXPECT_EQ(missingKeyBoxes().front(), "Value for BaudRate not found");
+    EXPECT_EQ(ctx->state.IndiceBaudRate, c.stored ? QString(c.stored).toInt() : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, BaudRateLoad,
+                         ::testing::Values(BaudCase{"5", "38400,N,8,1", 0}, BaudCase{"0", "2400,N,8,1", 0},
+                                           BaudCase{"3", "14400,N,8,1", 0}, BaudCase{nullptr, "2400,N,8,1", 1}));
+
+TEST_F(MainWindowTest, LoadWithAnOpenPortStartsSupervisionAndPolling)
+{
+    loadMainWindow();
+    EXPECT_TRUE(dialogs().messages.empty()) << dialogs().texts().join(" | ").toStdString();
+    EXPECT_FALSE(ctx->state.PortaNonAperta);
+    EXPECT_TRUE(window->TimerLink->Enabled());
+    EXPECT_EQ(window->TimerLink->Interval(), 300);
+    EXPECT_TRUE(window->timerSens->Enabled());
+    EXPECT_EQ(window->timerSens->Interval(), 500);
+    EXPECT_FALSE(window->TimerJig->Enabled());
+    EXPECT_FALSE(window->TimerEventi->Enabled());
+    EXPECT_EQ(window->TimerEventi->Interval(), 500);
+    EXPECT_EQ(window->TimerSeriale->Interval(), 0);
+    for (VbTimer* t : {window->TimerAggiornamentoManuali, window->TimerAggiornamentoMappeCng,
+                       window->TimerAggiornamentoMappeGpl}) {
+        EXPECT_TRUE(t->Enabled());
+        EXPECT_EQ(t->Interval(), 7000);
+    }
+    EXPECT_EQ(port.receiveResets, 1);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmImpostazioni"));
+    EXPECT_FALSE(window->flags().VersioneSegnalata);
+    EXPECT_FALSE(window->flags().VerificaLinkInCorso);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, LoadSetsEveryCaptionFromTheLanguageFile)
+{
+    loadMainWindow();
+    EXPECT_EQ(window->windowTitle(), text("frmMDImainCaption"));
+    EXPECT_EQ(window->mnuvisualizza->title(), text("mnuVisualizza"));
+    EXPECT_EQ(window->mnuConCom->text(), text("mnuConCom"));
+    EXPECT_EQ(window->mnuManualeInstalQuor->text(), text("mnuManualeInstalQuor"));
+    // Entries without a key keep their own captions.
+    EXPECT_EQ(window->mnuDelMappaDB->text(), "Elimina mappatura su Database");
+    EXPECT_EQ(window->mnuResetECU->text(), "Reset centralina");
+    EXPECT_EQ(window->mnuHelp->title(), "?");
+    EXPECT_EQ(window->mnuAggiornaEE->text(), "&Aggiorna EEProm");
+    const char* buttons[] = {"butMappe", "butVettori", "butParametriECU", "butDataLogger",
+                             "butDiagnosi", "butTaratura", "butUscita"};
+    const char* tips[] = {"ToolTipMappe", "ToolTipVettori", "ToolTipParametriECU", "ToolTipDataLogger",
+                          "ToolTipDiagnosi", "ToolTipTaratura", "ToolTipUscita"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(window->LabelBottoni[i]->text(), text(buttons[i]));
+        EXPECT_EQ(window->LabelBottoni[i]->toolTip(), text(tips[i]));
+        EXPECT_EQ(window->PictureButton[i]->toolTip(), text(tips[i]));
+    }
+    EXPECT_EQ(window->lblLedCutoff->text(), text("frmSensorilblLedCutoff"));
+    EXPECT_EQ(window->lblLedSensOk->text(), text("frmSensorilblLedSensOk"));
+    EXPECT_EQ(window->chkAbilDiag->text(), text("frmDiagFlagschkAbilDiag_2"));
+    EXPECT_EQ(window->chkAbilDiag->toolTip(), text("frmSensorichkAbilDiag"));
+    EXPECT_EQ(window->LabelNomeMappa->text(), "MAPA NON CARICATA");
+}
+
+TEST_F(MainWindowTest, AMissingCaptionKeyShowsItsBoxAndLeavesTheCaptionEmpty)
+{
+    removeSetting("Italiano", "mnuDati");
+    loadMainWindow();
+    EXPECT_EQ(missingKeyBoxes(), QStringList{"Value for mnuDati not found"});
+    EXPECT_EQ(window->mnuDati->title(), "");
+    EXPECT_TRUE(window->timerSens->Enabled());
+}
+
+struct ModeCase {
+    bool collaudo, superUser, jig;
+};
+
+class ModeLoad : public MainWindowTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeLoad, ShowsTheMenusAndControlsOfTheMode)
+{
+    const ModeCase m = GetParam();
+        ctx->state.ModoCollaudo = m.collaudo;
+    ctx->state.ModoSuperUser = m.superUser;
+    ctx->state.ModoJig = m.jig;
+    loadMainWindow();
+
+    EXPECT_EQ(shown(window->mnuAggiornaEE), m.collaudo && !m.jig);
+    EXPECT_EQ(shown(window->mnuCaricaDB), m.superUser);
+    EXPECT_EQ(shown(window->mnuEsportaMappe), m.superUser);
+    EXPECT_EQ(shown(window->mnuSepH11), m.superUser);
+    EXPECT_EQ(shown(window->txtMolt), m.superUser && !m.jig);
+    for (QMenu* menu : {window->mnuFile, window->mnuvisualizza, window->mnuDati, window->mnuStrumenti,
+                        window->mnuHelp})
+        EXPECT_EQ(shown(menu->menuAction()), !m.jig) << menu->objectName().toStdString();
+    EXPECT_TRUE(shown(window->mnuImpostazioni->menuAction()));
+    EXPECT_FALSE(shown(window->mnuFinestra->menuAction()));
+    EXPECT_FALSE(shown(window->mnuDelMappaDB));
+    EXPECT_FALSE(shown(window->mnuPassword));
+    for (QWidget* b : window->PictureButton) EXPECT_EQ(shown(b), !m.jig);
+    EXPECT_EQ(window->TimerJig->Enabled(), m.jig);
+
+    QWidget* sensori = ctx->forms.find("frmSensori");
+    ASSERT_NE(sensori, nullptr);
+    EXPECT_EQ(shown(frameOf(sensori)), m.jig);
+    if (m.jig) EXPECT_EQ(frameOf(sensori)->height(), twipsToPixels(7345));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, ModeLoad,
+                         ::testing::Values(ModeCase{false, false, false}, ModeCase{true, false, false},
+                                           ModeCase{false, true, false}, ModeCase{false, false, true},
+                                           ModeCase{true, true, true}));
+
+TEST_F(MainWindowTest, APortThatCannotBeOpenedShowsTheSettingsWindow)
+{
+    setSetting("Impostazioni", "PortaSeriale", "7");  // not among the ports that open
+    loadMainWindow();
+
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN"));
+    EXPECT_EQ(dialogs().last().title, text("iniINT_NOCODE"));
+    EXPECT_EQ(dialogs().last().style, vbOKOnly);
+    EXPECT_TRUE(ctx->state.PortaNonAperta);
+    EXPECT_TRUE(ctx->forms.isLoaded("frmImpostazioni"));
+    EXPECT_TRUE(ctx->forms.find("frmImpostazioni")->isVisible());
+    EXPECT_FALSE(window->TimerLink->Enabled());
+    EXPECT_TRUE(window->timerSens->Enabled());
+    EXPECT_EQ(window->timerSens->Interval(), 500);
+}
+
+TEST_F(MainWindowTest, AMissingOrUnusablePortSettingCountsAsAPortThatCannotBeOpened)
+{
+    struct Case {
+        const char* port;  // nullptr: missing
+        const char* baud;
+        int missingBoxes;
+    };
+    // A missing port key is reported by the main window's load and again by the settings window's.
+    const Case cases[] = {{nullptr, "5", 2}, {"COM1", "5", 0}, {"0", "5", 0}, {"1", "6", 0}, {"1", "-1", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.port ? c.port : "(missing)") + " / " + c.baud);
+        newContext();
+        if (c.port) setSetting("Impostazioni", "PortaSeriale", c.port);
+        else removeSetting("Impostazioni", "PortaSeriale");
+        setSetting("Impostazioni", "BaudRate", c.baud);
+        loadMainWindow();
+
+        EXPECT_EQ(missingKeyBoxes().size(), c.missingBoxes);
+        EXPECT_FALSE(port.open);
+        EXPECT_TRUE(ctx->state.PortaNonAperta);
+        EXPECT_TRUE(dialogs().texts().contains(text("iniMESS_UNABLETOOPEN")));
+        EXPECT_TRUE(ctx->forms.isLoaded("frmImpostazioni"));
+        EXPECT_FALSE(window->TimerLink->Enabled());
+        EXPECT_TRUE(window->timerSens->Enabled());
+    }
+}
+
+TEST_F(MainWindowTest, TheSensorsWindowExistsHiddenAndRefusesToCloseUntilChiudi)
+{
+    loadMainWindow();
+    QWidget* sensori = ctx->forms.find("frmSensori");
+    ASSERT_NE(sensori, nullptr);
+    EXPECT_FALSE(frameOf(sensori)->isVisible());
+
+    ctx->forms.show("frmSensori");
+    EXPECT_FALSE(frameOf(sensori)->close());
+    EXPECT_TRUE(ctx->forms.isLoaded("frmSensori"));
+
+    QMetaObject::invokeMethod(sensori, "cmdChiudi_Click");
+    EXPECT_FALSE(frameOf(sensori)->isVisible());
+    EXPECT_TRUE(ctx->forms.isLoaded("frmSensori"));
+    EXPECT_TRUE(ctx->forms.property("frmSensori", "ChiusuraConsentita").toBool());
+}
+
+class MainWindowUnload : public MainWindowTest {
+protected:
+    void closeMainWindow()
+    {
+        window->close();
+        window = nullptr;  // deleted by its close
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(MainWindowUnload, WithTheLinkUpSendsTheEndOfSessionOnceAndClosesThePort)
+{
+    loadMainWindow();
+    ctx->forms.show("frmDataLogger");
+    ctx->forms.setProperty("frmDataLogger", "SensTrack", true);
+    QPointer<QWidget> logger = ctx->forms.find("frmDataLogger");
+    ctx->state.EcuConnessa = 1;
+    port.defaultReply = true;
+    VbTimer* timerSens = window->timerSens;
+    VbTimer* timerLink = window->TimerLink;
+    QObject::connect(timerSens, &QObject::destroyed, [&] { timerSens = nullptr; });
+    QObject::connect(timerLink, &QObject::destroyed, [&] { timerLink = nullptr; });
+
+    closeMainWindow();
+
+    EXPECT_EQ(port.commands, std::vector<int>{3});
+    EXPECT_FALSE(port.open);
+    EXPECT_EQ(port.closeCalls, 1);
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmSensori"));
+    EXPECT_TRUE(logger.isNull());
+}
+
+TEST_F(MainWindowUnload, WithTheLinkDownSendsNothing)
+{
+    loadMainWindow();
+    ctx->state.EcuConnessa = 0;
+    closeMainWindow();
+    EXPECT_TRUE(port.commands.empty());
+    EXPECT_EQ(port.closeCalls, 1);
+    EXPECT_EQ(programEnds, 1);
+}
+
+TEST_F(MainWindowUnload, AfterAFailedOpeningThePortIsNotTouched)
+{
+    setSetting("Impostazioni", "PortaSeriale", "7");
+    loadMainWindow();
+    // The settings window stays open; closing the main window closes the program anyway.
+    closeMainWindow();
+    EXPECT_EQ(port.closeCalls, 0);
+    EXPECT_EQ(port.closeAttemptsWhileClosed, 0);
+    EXPECT_TRUE(port.commands.empty());
+}
+
+TEST_F(MainWindowUnload, StopsThePollingAndSupervisionTimersBeforeTheEndOfSession)
+{
+    loadMainWindow();
+    ctx->state.EcuConnessa = 1;
+    port.defaultReply = true;
+    VbTimer* sens = window->timerSens;
+    VbTimer* link = window->TimerLink;
+    VbTimer* eventi = window->TimerEventi;
+    eventi->setEnabled(true);
+    std::vector<bool> seen;
+    port.onCommand = [&](int) {
+        seen = {sens->Enabled(), sens->Interval() == 0, link->Enabled(), link->Interval() == 0, eventi->Enabled()};
+    };
+    closeMainWindow();
+    // Polling and supervision are off with interval 0; the pending-event timer is not stopped.
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, true}));
+}
+
+}  // namespace velmaro::test

@@ -1,0 +1,106 @@
+// The main window on the real serial path, against the ECU simulator on a
+// pseudo-terminal named as COM1: supervision frames, the settings window's probe
+// of the link's own port, and the end-of-session command at exit.
+#include "EcuSimulator.h"
+#include "core/AppContext.h"
+#include "ecu_link/ConnSeriale.h"
+#include "main_window/MainWindowForms.h"
+#include "main_window/frmImpostazioni.h"
+#include "main_window/frmMDImain.h"
+#include "platform/VbTimer.h"
+#include "support/TestContext.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace velmaro::test {
+
+namespace {
+std::vector<int> commandsOf(const std::vector<ecusim::Request>& log)
+{
+    std::vector<int> out;
+    for (const auto& r : log) out.push_back(r.command);
+    return out;
+}
+}  // namespace
+
+class MainWindowOnSimulator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
+        t.setSetting("Impostazioni", "PortaSeriale", "1");
+        t.setSetting("Impostazioni", "BaudRate", "5");
+        t.ctx.endProgram = [this] { ++ends; };
+        registerMainWindowForms(t.ctx);
+        window = static_cast<frmMDImain*>(t.ctx.forms.load(QStringLiteral("frmMDImain")));
+        ASSERT_NE(window, nullptr);
+        window->timerSens->setEnabled(false);
+    }
+    void TearDown() override
+    {
+        if (window) {
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete window.data();
+        }
+        qunsetenv("VELMARO_COM1");
+    }
+
+    ecusim::SimulatedEcu sim;
+    TestContext t;
+    QPointer<frmMDImain> window;
+    int ends = 0;
+};
+
+TEST_F(MainWindowOnSimulator, SupervisionReconnectsAndExitEndsTheSession)
+{
+    ASSERT_TRUE(t.ctx.link->PortOpen());
+    EXPECT_EQ(t.ctx.link->Settings(), "38400,N,8,1");
+    EXPECT_TRUE(window->TimerLink->Enabled());
+    EXPECT_TRUE(t.dialogs.messages.empty());
+
+    // The first supervision tick finds the ECU.
+    ASSERT_TRUE(window->TimerLink->fire());
+    EXPECT_EQ(t.ctx.state.EcuConnessa, 1);
+    EXPECT_EQ(window->ComunicazioneSeriale->text(), t.ctx.message("MESS_OKCOMSER"));
+    EXPECT_FALSE(window->TimerLink->Enabled());
+    EXPECT_EQ(commandsOf(sim.ecu.log()), std::vector<int>{2});
+
+    // A silent ECU: three presence frames, the image marked stale, the timer re-armed.
+    sim.ecu.setLinkUp(false);
+    t.ctx.state.RiletturaNecessaria = false;
+    window->TimerLink->setEnabled(true);
+    ASSERT_TRUE(window->TimerLink->fire());
+    EXPECT_EQ(commandsOf(sim.ecu.log()), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_TRUE(t.ctx.state.RiletturaNecessaria);
+    EXPECT_TRUE(window->TimerLink->Enabled());
+    EXPECT_EQ(window->supervisor().failures(), 1);
+
+    // The settings window lists the link's own port and leaves it open.
+    sim.ecu.setLinkUp(true);
+    auto* settings = qobject_cast<frmImpostazioni*>(t.ctx.forms.show(QStringLiteral("frmImpostazioni")));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_GE(settings->cmbCommPort->findText("COM1"), 0);
+    EXPECT_EQ(settings->cmbCommPort->currentText(), "COM1");
+    EXPECT_TRUE(t.ctx.link->PortOpen());
+    // While it is open supervision sends nothing.
+    ASSERT_TRUE(window->TimerLink->fire());
+    EXPECT_EQ(sim.ecu.log().size(), 4u);
+    settings->cmdEsci_Click();  // asks; the scripted answer is Yes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(t.ctx.forms.isLoaded(QStringLiteral("frmImpostazioni")));
+    EXPECT_EQ(ends, 0);
+
+    // Exit with the link up: one end-of-session command, then the port is closed.
+    window->close();
+    EXPECT_EQ(commandsOf(sim.ecu.log()), (std::vector<int>{2, 2, 2, 2, 3}));
+    ASSERT_NE(t.ctx.link, nullptr);
+    EXPECT_FALSE(t.ctx.link->PortOpen());
+    EXPECT_EQ(ends, 1);
+}
+
+}  // namespace velmaro::test
