@@ -60,9 +60,6 @@ struct ProgramState {
     // --- ECU parameters, diagnostics and data logger ---
     bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
 
-    // --- ECU parameters, diagnostics and data logger ---
-    bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
-
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs
     bool ModoMessaggiTest = false;  // calibration states come from MsgTaratura, not the ECU

@@ -5,6 +5,7 @@
 #include "core/LoginGate.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_pages/ParamUploadStandIn.h"
+#include "main_window/MdiChild.h"
 #include "platform/VbTimer.h"
 #include "widgets/NumEdit.h"
 
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -587,12 +587,10 @@ void registerParamPage(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmParametriECU"), [&ctx]() -> QWidget* {
         auto* page = new frmParametriECU(ctx);
-        page->setAttribute(Qt::WA_DeleteOnClose);
-        if (QMdiArea* area = ctx.mainWindow ? ctx.mainWindow->findChild<QMdiArea*>() : nullptr) {
-            QMdiSubWindow* sub = area->addSubWindow(
-                page, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-        }
+        adoptAsMdiChild(ctx, page);
+        // No control box: the page closes with its own button (or with the main window).
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(page->parentWidget()))
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         page->Form_Load();
         return page;
     });

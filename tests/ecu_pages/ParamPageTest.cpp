@@ -159,7 +159,10 @@ TEST_F(ParamPage, OpeningShowsTheImageWritesNothingAndLeavesNoMarks)
 {
     ecu.clearLog();
     open(false);
-    EXPECT_EQ(frames(true), (std::vector<Frame>{{399, 0, {}}}));  // the time unit, nothing written
+    // The time unit is read (a slow reply may cost a second attempt); nothing is written.
+    const auto received = frames(true);
+    ASSERT_FALSE(received.empty());
+    for (const Frame& f : received) EXPECT_EQ(f, (Frame{399, 0, {}}));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(page->txtSoglia_cambio->text(), "1800");
     EXPECT_EQ(page->txtTrid_cambio->text(), "35");

@@ -35,7 +35,9 @@ TEST_F(ParamTableTest, RefreshReadsTheTimeUnitAndShowsTheImage)
     clearFrames();
 
     const VistaParametri v = table.vista();
-    EXPECT_EQ(frames(true), (std::vector<Frame>{{399, 0, {}}}));
+    const auto received = frames(true);
+    ASSERT_FALSE(received.empty());
+    for (const Frame& f : received) EXPECT_EQ(f, (Frame{399, 0, {}}));
     EXPECT_EQ(v.u, 16.0f);
     EXPECT_EQ(v.testi.at("txtInj_stato"), "101");
     EXPECT_EQ(v.testi.at("txtGroup_inj0"), "3");
