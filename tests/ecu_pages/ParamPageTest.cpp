@@ -491,3 +491,34 @@ TEST_F(ParamPageLocked, UnlockingEnablesEveryWritingControl)
     page->cmdAgg->click();
     EXPECT_EQ(frames(), (std::vector<Frame>{{416, 1, hex("6101")}}));
 }
+
+TEST_F(ParamPage, ExpertPickupValue255HidesTheComboAndItsLabel)
+{
+    ctx.state.ModoSuperUser = true;
+    image.ParamValori[24] = 255;
+    open();
+    EXPECT_TRUE(page->cmbTipoPickup->isHidden());
+    EXPECT_TRUE(page->lblTipoPickup->isHidden());
+    image.ParamValori[24] = 2;
+    page->RefreshParam();
+    EXPECT_FALSE(page->cmbTipoPickup->isHidden());
+    EXPECT_FALSE(page->lblTipoPickup->isHidden());
+    EXPECT_EQ(page->cmbTipoPickup->currentIndex(), 2);
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+}
+
+TEST_F(ParamPage, EightCylinderOffsetBoxShowsAndWritesScaledValues)
+{
+    ctx.state.ModoSuperUser = true;
+    ctx.state.TipoECU = 80;
+    image.ParamValori[18] = 0xFFF7;  // -9 raw
+    ecu.setCell(399, 5);
+    open();
+    EXPECT_EQ(page->CWCorDiretto->Value(), -3);
+    page->CWCorDiretto->decrement();  // -4 shown: -12 stored
+    const auto received = frames(true);
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received.front(), (Frame{399, 0, {}}));  // the unit is read afresh first
+    EXPECT_EQ(received.back(), (Frame{418, 1, hex("F4FF")}));
+    EXPECT_EQ(image.ParamValori[18], -12);
+}
