@@ -3,6 +3,7 @@
 // every window; tests build a fresh one. No hidden singletons.
 
 #include "core/ApplicationINI.h"
+#include "core/CaratteristicheIniettori.h"
 #include "core/FormRegistry.h"
 #include "core/MessageTable.h"
 #include "core/ProgramState.h"
@@ -28,6 +29,7 @@ struct AppContext {
     FormRegistry forms;
     ApplicationINI ini;     // the settings file and, through it, the language files
     MessageTable messages;  // MESS_* / INT_* texts of the current language
+    CaratteristicheIniettori iniettori;  // injector-type constants, loaded at start-up
 
     // Set up by Main (and by tests) once those objects exist.
     EcuImage* image = nullptr;

@@ -1,7 +1,9 @@
 #include "core/ChildWindow.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
+#include <QEvent>
 #include <QWidget>
 
 namespace velmaro {
@@ -14,6 +16,13 @@ QWidget* windowFrame(QWidget* window)
 {
     if (!window) return nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
+    return window;
+}
+
+QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window)
+{
+    QMdiArea* area = mainWindow ? mainWindow->findChild<QMdiArea*>() : nullptr;
+    if (area && window) area->addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
     return window;
 }
 
@@ -45,6 +54,24 @@ void keepMaximised(QWidget* window)
     frame->activateWindow();
     window->setFocus();
     busy = false;
+}
+
+void MaximisedWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    keepMaximised(this);
+}
+
+void MaximisedWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible()) keepMaximised(this);
+}
+
+void MaximisedWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isVisible()) keepMaximised(this);
 }
 
 }  // namespace velmaro

@@ -2,12 +2,16 @@
 // Child windows of the main window: a window shown in the MDI area lives inside a
 // QMdiSubWindow, so state changes and closing act on that frame when there is one.
 
-class QWidget;
+#include <QWidget>
 
 namespace velmaro {
 
 // The frame that stands for the window on screen: its MDI sub-window, else itself.
 QWidget* windowFrame(QWidget* window);
+
+// Puts a child window into the MDI area of the main window, when it has one; the
+// frame goes with the window. Returns the window.
+QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window);
 
 // "Unload": closes the window (and its MDI frame).
 void unloadWindow(QWidget* window);
@@ -18,5 +22,17 @@ void unloadWindow(QWidget* window);
 // frame hides the window without resizing it. Re-entry from the resize it causes is
 // ignored.
 void keepMaximised(QWidget* window);
+
+// A child window that stays maximised: whenever it is shown, resized or its state
+// changes, it sets itself maximised, visible and focused again (keepMaximised).
+class MaximisedWindow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
 
 }  // namespace velmaro

@@ -4,20 +4,10 @@
 
 #include "core/AppContext.h"
 #include "core/SysInfo.h"
-#include "core/frmAbout.h"
-
-#include <functional>
 
 namespace velmaro {
 
-struct SmallWindowsSetup {
-    TestoLingua testo;                  // captions of the user's language
-    std::function<int()> indiceLingua;  // the language index chosen at start-up
-    QString NomeProgramma;
-    QString VersioneProgramma;
-    SysInfoLocator sysInfo = SysInfoLocator::fromEnvironment();
-};
-
-void registerSmallWindows(AppContext& ctx, SmallWindowsSetup setup);
+// sysInfo: where the about window looks for the system-information program.
+void registerSmallWindows(AppContext& ctx, SysInfoLocator sysInfo = SysInfoLocator::fromEnvironment());
 
 }  // namespace velmaro

@@ -1,9 +1,11 @@
 #include "core/SysyTray.h"
 
+#include "core/AppContext.h"
 #include "platform/Dialogs.h"
 
 #include <QCursor>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace velmaro {
 
@@ -89,6 +91,28 @@ void SysyTray::MessaggioFinestra(QSystemTrayIcon::ActivationReason reason)
         if (auto* menu = finestra_->findChild<QMenu*>(QStringLiteral("mnuFile")))
             menu->popup(QCursor::pos());
     }
+}
+
+SysyTray* traySupport(AppContext& ctx)
+{
+    if (!ctx.mainWindow) return nullptr;
+    if (auto* t = ctx.mainWindow->findChild<SysyTray*>(QString(), Qt::FindDirectChildrenOnly)) return t;
+    // "Ver. <major>.<minor>.<revision>"
+    static const QRegularExpression numbers(QStringLiteral("(\\d+)\\.(\\d+)\\.(\\d+)"));
+    const auto m = numbers.match(ctx.state.VersioneProgramma);
+    auto* t = new SysyTray(ctx.dialogs, m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                           {}, ctx.mainWindow);
+    t->setObjectName(QStringLiteral("SysyTray"));
+    return t;
+}
+
+void rimuoviIconaTray(AppContext& ctx)
+{
+    if (!ctx.mainWindow) return;
+    auto* t = ctx.mainWindow->findChild<SysyTray*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!t) return;
+    t->ShellTrayRemove();
+    t->SganciaProcFinestra();
 }
 
 }  // namespace velmaro

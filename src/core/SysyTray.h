@@ -15,6 +15,7 @@
 
 namespace velmaro {
 
+struct AppContext;
 class Dialogs;
 
 // The icon record as the program fills it when it adds the icon; all zero before.
@@ -75,5 +76,13 @@ private:
     QPointer<QWidget> finestra_;
     QMetaObject::Connection aggancio_;
 };
+
+// The main window's tray support: a child object of ctx.mainWindow, made on first use
+// with the program's version; nullptr while there is no main window.
+SysyTray* traySupport(AppContext& ctx);
+
+// The last step of the main window's unload: ShellTrayRemove, then SganciaProcFinestra,
+// on the main window's tray support; nothing at all when it was never made.
+void rimuoviIconaTray(AppContext& ctx);
 
 }  // namespace velmaro

@@ -1,5 +1,6 @@
 #include "core/frmAbout.h"
 
+#include "core/AppContext.h"
 #include "core/ChildWindow.h"
 #include "platform/Dialogs.h"
 
@@ -13,7 +14,8 @@
 
 namespace velmaro {
 
-frmAbout::frmAbout(Setup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup))
+frmAbout::frmAbout(AppContext& ctx, SysInfoLocator sysInfo, QWidget* parent)
+    : MaximisedWindow(parent), ctx_(ctx), sysInfo_(std::move(sysInfo))
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -80,37 +82,16 @@ void frmAbout::Form_Load()
 {
     const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 800, 600);
     move((screenRect.width() - width()) / 2, (screenRect.height() - height()) / 2);
-    const auto testo = [this](const char* key) {
-        return setup_.testo ? setup_.testo(QString::fromLatin1(key)) : QString();
-    };
-    setWindowTitle(testo("frmAboutCaption"));
-    lblProductName->setText(setup_.NomeProgramma);
-    lblProductName2->setText(setup_.NomeProgramma);
-    lblRelease->setText(setup_.VersioneProgramma);
-    lblDescription->setText(testo("frmAboutlblDescription"));
-    lblDiritti->setText(testo("frmAboutlblDiritti"));
-    cmdOK->setText(testo("frmAboutcmdOk"));
-    cmdSysInfo->setText(testo("frmAboutcmdSysInfo"));
-    setWindowTitle(testo("frmAboutCaption"));
+    setWindowTitle(ctx_.caption("frmAbout"));
+    lblProductName->setText(ctx_.state.NomeProgramma);
+    lblProductName2->setText(ctx_.state.NomeProgramma);
+    lblRelease->setText(ctx_.state.VersioneProgramma);
+    lblDescription->setText(ctx_.caption("frmAbout", "lblDescription"));
+    lblDiritti->setText(ctx_.caption("frmAbout", "lblDiritti"));
+    cmdOK->setText(ctx_.caption("frmAbout", "cmdOk"));
+    cmdSysInfo->setText(ctx_.caption("frmAbout", "cmdSysInfo"));
+    setWindowTitle(ctx_.caption("frmAbout"));
     move(screenRect.width() / 2 - width() / 2, screenRect.height() / 8);
-}
-
-void frmAbout::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    keepMaximised(this);
-}
-
-void frmAbout::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (isVisible()) keepMaximised(this);
-}
-
-void frmAbout::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isVisible()) keepMaximised(this);
 }
 
 void frmAbout::cmdOK_Click() { unloadWindow(this); }
@@ -119,11 +100,11 @@ void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 
 void frmAbout::StartSysInfo()
 {
-    if (const auto cmd = setup_.sysInfo.Trova()) {
-        if (setup_.dialogs.Launch(cmd->program, cmd->arguments)) return;
+    if (const auto cmd = sysInfo_.Trova()) {
+        if (ctx_.dialogs.Launch(cmd->program, cmd->arguments)) return;
     }
-    setup_.dialogs.MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), vbOKOnly,
-                          setup_.NomeProgramma);
+    ctx_.dialogs.MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), vbOKOnly,
+                        ctx_.state.NomeProgramma);
 }
 
 }  // namespace velmaro

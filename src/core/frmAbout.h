@@ -3,32 +3,23 @@
 // desktop's system-information program. A child window of the main window, always
 // maximised.
 
+#include "core/ChildWindow.h"
 #include "core/SysInfo.h"
 
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;
 
 namespace velmaro {
 
-class Dialogs;
+struct AppContext;
 
-// A caption of the user's language by key ("frmAboutCaption").
-using TestoLingua = std::function<QString(const QString& key)>;
-
-class frmAbout : public QWidget {
+class frmAbout : public MaximisedWindow {
     Q_OBJECT
 public:
-    struct Setup {
-        Dialogs& dialogs;
-        TestoLingua testo;
-        QString NomeProgramma;
-        QString VersioneProgramma;
-        SysInfoLocator sysInfo;
-    };
-    explicit frmAbout(Setup setup, QWidget* parent = nullptr);
+    // sysInfo: where the system-information program is looked for.
+    frmAbout(AppContext& ctx, SysInfoLocator sysInfo, QWidget* parent = nullptr);
 
     QLabel* lblProductName = nullptr;
     QLabel* lblProductName2 = nullptr;
@@ -47,15 +38,11 @@ public slots:
     // Starts the system-information program, or says it is unavailable.
     void StartSysInfo();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     void Form_Load();
 
-    Setup setup_;
+    AppContext& ctx_;
+    SysInfoLocator sysInfo_;
 };
 
 }  // namespace velmaro

@@ -1,5 +1,6 @@
 #include "core/frmHelp.h"
 
+#include "core/AppContext.h"
 #include "core/Twips.h"
 
 #include <QLabel>
@@ -63,8 +64,8 @@ QStringList RigheHelp(int item, int indiceLingua)
     return righe;
 }
 
-frmHelp::frmHelp(std::function<int()> indiceLingua, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), indiceLingua_(std::move(indiceLingua))
+frmHelp::frmHelp(AppContext& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), ctx_(ctx)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -94,7 +95,8 @@ void frmHelp::CaricaHelp(int Numero)
 {
     LabelTitolo->setText(TestoHelp(Numero, 0));
     istaHelp->clear();
-    istaHelp->addItems(RigheHelp(Numero, indiceLingua_ ? indiceLingua_() : 0));
+    // The language of start-up: a later choice in the splash does not change the help.
+    istaHelp->addItems(RigheHelp(Numero, ctx_.state.IndiceLingua));
 }
 
 void frmHelp::paintEvent(QPaintEvent* event)

@@ -4,12 +4,13 @@
 
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QListWidget;
 
 namespace velmaro {
+
+struct AppContext;
 
 // The constant help table: items 0..20 (only 0..8 are filled), column 0 the title,
 // columns 1..8 the text in the language whose index is one less. Anything outside the
@@ -23,8 +24,7 @@ QStringList RigheHelp(int item, int indiceLingua);
 class frmHelp : public QWidget {
     Q_OBJECT
 public:
-    // indiceLingua: the language index chosen at start-up, read at every fill.
-    explicit frmHelp(std::function<int()> indiceLingua, QWidget* parent = nullptr);
+    explicit frmHelp(AppContext& ctx, QWidget* parent = nullptr);
 
     QLabel* LabelTitolo = nullptr;
     QListWidget* istaHelp = nullptr;
@@ -37,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::function<int()> indiceLingua_;
+    AppContext& ctx_;
 };
 
 }  // namespace velmaro

@@ -23,7 +23,9 @@ constexpr int CmdAck = 4;             // acknowledge, only in the ECU's replies
 // Elements 0..8 hold a frame; 9 and 10 are never written and stay 0.
 using FrameBytes = std::array<std::int16_t, 11>;
 
-// Fills frame 0..8 for (cell, data, command). Empty data leaves bytes 3..6 as they
+// Fills frame 0..8 for (cell, data, command); the word keeps its low 16 bits. The cell
+// operations of ConnSeriale never build a word outside cells 0..1023 and commands 0..31
+// (they fail without sending); a caller that builds frames by hand checks for itself. Empty data leaves bytes 3..6 as they
 // are, so the previous request's data bytes go out again (the ECU sees exactly that);
 // otherwise bytes 3..6 are the data's first four bytes, 0 where it has none.
 void CostruisciFrame(FrameBytes& frame, int cell, const QByteArray& data, int command);

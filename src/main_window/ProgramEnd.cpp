@@ -1,6 +1,7 @@
 #include "main_window/ProgramEnd.h"
 
 #include "core/AppContext.h"
+#include "core/SysyTray.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -15,8 +16,6 @@ void endProgram(AppContext& ctx)
     }
     QCoreApplication::exit(0);
 }
-
-void removeTrayIcon(AppContext& /*ctx*/) {}
 
 void closeForm(AppContext& ctx, const QString& name)
 {

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
+#include "core/LoginGate.h"
 #include "ecu_link/ComPort.h"
 #include "main_window/LinkPort.h"
 #include "main_window/PortSettings.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -203,7 +205,8 @@ void frmImpostazioni::cmdEsci_Click()
 
 void frmImpostazioni::cmdAbilita_Click()
 {
-    // The password frame is never shown, so this button cannot be reached.
+    QPointer<frmImpostazioni> self(this);
+    if (RichiediAbilitazione(ctx_) && self) chkPass->setEnabled(true);
 }
 
 void frmImpostazioni::closeEvent(QCloseEvent* event)

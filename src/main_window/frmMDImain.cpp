@@ -6,6 +6,7 @@
 #include "main_window/MdiChild.h"
 #include "widgets/VbColor.h"
 #include "main_window/PortSettings.h"
+#include "core/SysyTray.h"
 #include "main_window/ProgramEnd.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
@@ -79,6 +80,11 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     TimerAggiornamentoMappeCng = makeTimer(this, "TimerAggiornamentoMappeCng", 7000, true);
     TimerAggiornamentoMappeGpl = makeTimer(this, "TimerAggiornamentoMappeGpl", 7000, true);
     TimerSeriale = makeTimer(this, "TimerSeriale", 0, false);
+
+    // The tooltip's version comes from the start-up's version text "Ver. 2.22.0".
+    const QStringList version = ctx_.state.VersioneProgramma.section(QLatin1Char(' '), -1).split(QLatin1Char('.'));
+    auto part = [&](int i) { return i < version.size() ? version[i].toInt() : 0; };
+    tray_ = new SysyTray(ctx_.dialogs, part(0), part(1), part(2), {}, this);
 
     supervisor_ = std::make_unique<LinkSupervisor>(ctx_, comm1_, *TimerLink, flags_,
                                                    [this](const QString& text) { ComunicazioneSeriale->setText(text); });
@@ -349,7 +355,8 @@ void frmMDImain::MDIForm_Unload()
     // 6.
     if (comm1_.PortOpen()) comm1_.setPortOpen(false);
     // 7.
-    removeTrayIcon(ctx_);
+    tray_->ShellTrayRemove();
+    tray_->SganciaProcFinestra();
     // 8.
     endProgram(ctx_);
 }

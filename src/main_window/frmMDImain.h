@@ -24,6 +24,7 @@ namespace velmaro {
 
 struct AppContext;
 class Led;
+class SysyTray;
 class LinkPort;
 class RpmBar;
 class Slide;
@@ -47,6 +48,8 @@ public:
     LinkPort& Comm1() { return comm1_; }
     QMdiArea* mdiArea() const { return mdiArea_; }
     MainWindowFlags& flags() { return flags_; }
+    // The program's icon in the notification area (removed at exit).
+    SysyTray& tray() { return *tray_; }
     LinkSupervisor& supervisor() { return *supervisor_; }
 
     // --- menus (entries named as the program has always named them) ---
@@ -124,6 +127,7 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     MainWindowFlags flags_;
     std::unique_ptr<LinkSupervisor> supervisor_;
+    SysyTray* tray_ = nullptr;
     bool unloaded_ = false;
 };
 

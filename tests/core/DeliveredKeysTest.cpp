@@ -6,6 +6,7 @@
 //   ctx.languageText("ReqUp")      -> "ReqUp"
 //   IniRead(...SezioneLingua, "K") -> "K"
 //   IniRead("Section", "Key")      -> [Section] "Key" of VELMARO.INI (language sections: the language files)
+//   readSettingInt16/Byte/Single(ini, "Section", "Key") -> the same
 // A call whose arguments are not string literals cannot be checked by reading it: the line
 // of the call or the line above must carry a comment listing the keys it reads,
 //   // language-keys: frmDiagFlagschkAbilDiag_{0..3} frmDiagFlagsCaption
@@ -126,22 +127,56 @@ Split splitComments(const QString& src)
 
 int lineOf(const QString& text, qsizetype pos) { return static_cast<int>(text.left(pos).count('\n')) + 1; }
 
+// The arguments of the call whose "(" is at open, split at top-level commas and trimmed.
+QStringList callArguments(const QString& code, qsizetype open)
+{
+    QStringList args;
+    QString cur;
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = open + 1; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (inString) {
+            cur += c;
+            if (c == '\\' && i + 1 < code.size()) cur += code[++i];
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '(' || c == '{' || c == '[') ++depth;
+        else if (c == ')' || c == '}' || c == ']') {
+            if (depth == 0) {
+                if (!cur.trimmed().isEmpty() || !args.isEmpty()) args << cur.trimmed();
+                return args;
+            }
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            args << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    return args;
+}
+
+// The text of a plain string literal argument, or a null QString.
+QString literal(const QString& arg)
+{
+    static const QRegularExpression re(QStringLiteral("^\"([^\"\\\\]*)\"$"));
+    const auto m = re.match(arg);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 Scan scanSources()
 {
     Scan scan;
     static const QRegularExpression wrapped(
         QStringLiteral("(?:QStringLiteral|QLatin1String|QLatin1StringView|QString::fromLatin1|QString::fromUtf8)\\s*\\(\\s*(\"[^\"]*\")\\s*\\)"));
-    const QString lit = QStringLiteral("\"([^\"\\\\]*)\"");
-    const QRegularExpression captionCall(QStringLiteral("\\bcaption\\s*\\(\\s*") + lit +
-                                         QStringLiteral("\\s*(?:,\\s*") + lit + QStringLiteral("\\s*)?\\)"));
-    const QRegularExpression textCall(QStringLiteral("\\blanguageText\\s*\\(\\s*") + lit + QStringLiteral("\\s*\\)"));
-    const QRegularExpression languageRead(QStringLiteral("\\bIniRead\\s*\\(\\s*[\\w.>-]*SezioneLingua\\s*,\\s*") +
-                                          lit + QStringLiteral("\\s*\\)"));
-    const QRegularExpression settingsRead(QStringLiteral("\\bIniRead\\s*\\(\\s*") + lit + QStringLiteral("\\s*,\\s*") +
-                                          lit + QStringLiteral("\\s*\\)"));
-    // Every call that reads a language or settings text, to find the ones not read above.
-    const QRegularExpression anyCall(QStringLiteral("\\b(caption|languageText|IniRead)\\s*\\("));
-    const QRegularExpression declaration(QStringLiteral("^\\s*(const\\b|QString\\b|QStringView\\b)"));
+    // Every call that reads a language or settings text.
+    static const QRegularExpression anyCall(
+        QStringLiteral("\\b(caption|languageText|IniRead|readSettingInt16|readSettingByte|readSettingSingle)\\s*\\("));
+    static const QRegularExpression declaration(QStringLiteral("^(const\\b|QString\\b|QStringView\\b|int\\b)"));
 
     QDirIterator it(kSource + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -168,49 +203,44 @@ Scan scanSources()
             }
             return false;
         };
-        auto matchesAt = [&](const QRegularExpression& re, qsizetype pos) {
-            const auto m = re.match(code, pos, QRegularExpression::NormalMatch,
-                                    QRegularExpression::AnchorAtOffsetMatchOption);
-            return m.hasMatch() ? std::optional<QRegularExpressionMatch>(m) : std::nullopt;
-        };
 
         for (auto m = anyCall.globalMatch(code); m.hasNext();) {
             const auto call = m.next();
-            const qsizetype pos = call.capturedStart();
-            const QString where = rel + ':' + QString::number(lineOf(code, pos));
             const QString fn = call.captured(1);
-            const QString args = code.mid(call.capturedEnd(), 200);
-            if (declaration.match(args).hasMatch()) continue;  // a declaration or definition
-            if (fn == "caption") {
-                if (auto c = matchesAt(captionCall, pos)) {
-                    const QString control = c->captured(2).isNull() ? QStringLiteral("Caption") : c->captured(2);
-                    scan.languageKeys.push_back({c->captured(1) + control, where});
-                    continue;
+            const int line = lineOf(code, call.capturedStart());
+            const QString where = rel + ':' + QString::number(line);
+            QStringList args = callArguments(code, call.capturedEnd() - 1);
+            if (!args.isEmpty() && declaration.match(args.front()).hasMatch()) continue;  // declared or defined here
+            bool checked = false;
+            if (fn == "caption" && !args.isEmpty() && args.size() <= 2) {
+                const QString window = literal(args[0]);
+                const QString control = args.size() == 2 ? literal(args[1]) : QStringLiteral("Caption");
+                if (!window.isNull() && !control.isNull()) {
+                    scan.languageKeys.push_back({window + control, where});
+                    checked = true;
                 }
-            } else if (fn == "languageText") {
-                if (auto c = matchesAt(textCall, pos)) {
-                    scan.languageKeys.push_back({c->captured(1), where});
-                    continue;
+            } else if (fn == "languageText" && args.size() == 1) {
+                if (const QString k = literal(args[0]); !k.isNull()) {
+                    scan.languageKeys.push_back({k, where});
+                    checked = true;
                 }
-            } else {
-                if (auto c = matchesAt(languageRead, pos)) {
-                    scan.languageKeys.push_back({c->captured(1), where});
-                    continue;
+            } else if (fn != "caption" && fn != "languageText") {
+                if (fn.startsWith("readSetting") && !args.isEmpty()) args.removeFirst();  // the settings object
+                if (args.size() != 2) continue;
+                const QString section = literal(args[0]), key = literal(args[1]);
+                const bool language = args[0].contains("SezioneLingua") ||
+                                      ApplicationINI::languageSections().contains(section);
+                // A read whose section is a variable other than the current language is the
+                // plumbing of the settings object or of the message table, checked elsewhere.
+                if (!language && section.isNull()) continue;
+                if (!key.isNull()) {
+                    if (language) scan.languageKeys.push_back({key, where});
+                    else scan.settingsKeys.push_back({section + '/' + key, where});
+                    checked = true;
                 }
-                if (auto c = matchesAt(settingsRead, pos)) {
-                    const QString section = c->captured(1);
-                    if (ApplicationINI::languageSections().contains(section))
-                        scan.languageKeys.push_back({c->captured(2), where});
-                    else
-                        scan.settingsKeys.push_back({section + '/' + c->captured(2), where});
-                    continue;
-                }
-                // A read with a section that is neither a literal nor the current language
-                // (the settings object's own code, the message table) is checked elsewhere.
-                if (!args.contains("SezioneLingua") && !QRegularExpression("^\\s*\"").match(args).hasMatch())
-                    continue;
             }
-            if (!commentNear(lineOf(code, pos))) scan.unchecked << where + ": " + code.mid(pos, 80).simplified();
+            if (!checked && !commentNear(line))
+                scan.unchecked << where + ": " + fn + "(" + args.join(", ") + ")";
         }
     }
     return scan;

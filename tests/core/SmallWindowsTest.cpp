@@ -23,6 +23,7 @@
 #include "core/frmHelp.h"
 #include "core/frmUpGrade.h"
 #include "support/FakeDialogs.h"
+#include "support/TestContext.h"
 
 using namespace velmaro;
 using velmaro::test::FakeDialogs;
@@ -38,37 +39,24 @@ QStringList listLines(const QListWidget* list)
     return out;
 }
 
-// A context with the small windows registered; the language index and the captions
-// are the test's to set.
+// A context as after start-up (delivered language files, Italian) with the small
+// windows registered and a main window holding the MDI area.
 struct SmallWindowsFixture : ::testing::Test {
     QMainWindow mainWindow;
     QMdiArea* area = new QMdiArea(&mainWindow);
-    FakeDialogs dialogs;
-    AppContext ctx{Paths(QDir::tempPath(), QDir::tempPath()), dialogs};
-    int indiceLingua = 0;
-    QStringList keysRead;
+    velmaro::test::TestContext t;
+    AppContext& ctx = t.ctx;
+    FakeDialogs& dialogs = t.dialogs;
     QStringList emptyPath{QStringLiteral("/nonexistent-velmaro-path")};
 
-    void registerWith(SysInfoLocator locator)
-    {
-        SmallWindowsSetup setup;
-        setup.testo = [this](const QString& key) {
-            keysRead << key;
-            return QStringLiteral("<%1>").arg(key);
-        };
-        setup.indiceLingua = [this] { return indiceLingua; };
-        setup.NomeProgramma = QStringLiteral("VELMARO");
-        setup.VersioneProgramma = QStringLiteral("Ver. 2.22.0");
-        setup.sysInfo = std::move(locator);
-        registerSmallWindows(ctx, std::move(setup));
-    }
     void SetUp() override
     {
         mainWindow.setCentralWidget(area);
         mainWindow.resize(1000, 700);
         mainWindow.show();
         ctx.mainWindow = &mainWindow;
-        registerWith(SysInfoLocator({}, emptyPath));
+        ctx.state.VersioneProgramma = QStringLiteral("Ver. 2.22.0");
+        registerSmallWindows(ctx, SysInfoLocator({}, emptyPath));
     }
     void TearDown() override
     {
@@ -93,7 +81,7 @@ struct SmallWindowsFixture : ::testing::Test {
 
 TEST_F(SmallWindowsFixture, HelpOfRailTemperatureShowsTheItalianTextOnceHoweverOftenTheMouseMoves)
 {
-    indiceLingua = 0;
+    ctx.state.IndiceLingua = 0;
     frmHelp* w = nullptr;
     for (int move = 0; move < 5; ++move) w = help(0);
     EXPECT_EQ(w->LabelTitolo->text(), "TRAIL");
@@ -106,7 +94,11 @@ TEST_F(SmallWindowsFixture, HelpOfRailTemperatureShowsTheItalianTextOnceHoweverO
 
 TEST_F(SmallWindowsFixture, HelpOfRailTemperatureInEnglishIsOneLine)
 {
-    indiceLingua = 1;
+    ctx.ImpostaLingua(1);  // a later language choice does not change the help's language
+    ctx.state.IndiceLingua = 0;
+    EXPECT_EQ(help(0)->istaHelp->count(), 8);
+
+    ctx.state.IndiceLingua = 1;
     frmHelp* w = help(0);
     EXPECT_EQ(listLines(w->istaHelp), QStringList{"TRAIL Is Boo..."});
 }
@@ -115,7 +107,7 @@ TEST_F(SmallWindowsFixture, HelpIconsOneToEightShowTheirTitleAndNoTextInEveryLan
 {
     const QStringList titles{"TRID", "PRAIL", "MAP", "TBENZ", "TGAS", "LEVEL", "LAMBDA", "MOLT"};
     for (int lingua = 0; lingua <= 7; ++lingua) {
-        indiceLingua = lingua;
+        ctx.state.IndiceLingua = lingua;
         for (int item = 1; item <= 8; ++item) {
             frmHelp* w = help(item);
             EXPECT_EQ(w->LabelTitolo->text(), titles[item - 1]) << item;
@@ -127,7 +119,7 @@ TEST_F(SmallWindowsFixture, HelpIconsOneToEightShowTheirTitleAndNoTextInEveryLan
 TEST_F(SmallWindowsFixture, LanguageIndexOutsideTheTableShowsTheTitleWithoutText)
 {
     for (int lingua : {8, 9, -1, 32767}) {
-        indiceLingua = lingua;
+        ctx.state.IndiceLingua = lingua;
         frmHelp* w = help(0);
         EXPECT_EQ(w->LabelTitolo->text(), "TRAIL") << lingua;
         EXPECT_EQ(w->istaHelp->count(), 0) << lingua;
@@ -206,13 +198,12 @@ TEST_F(SmallWindowsFixture, AboutShowsNameVersionAndTheCaptionsOfTheLanguage)
     EXPECT_EQ(w->lblProductName->text(), "VELMARO");
     EXPECT_EQ(w->lblProductName2->text(), "VELMARO");
     EXPECT_EQ(w->lblRelease->text(), "Ver. 2.22.0");
-    EXPECT_EQ(w->windowTitle(), "<frmAboutCaption>");
-    EXPECT_EQ(w->lblDescription->text(), "<frmAboutlblDescription>");
-    EXPECT_EQ(w->lblDiritti->text(), "<frmAboutlblDiritti>");
-    EXPECT_EQ(w->cmdOK->text(), "<frmAboutcmdOk>");
-    EXPECT_EQ(w->cmdSysInfo->text(), "<frmAboutcmdSysInfo>");
-    EXPECT_EQ(keysRead, (QStringList{"frmAboutCaption", "frmAboutlblDescription", "frmAboutlblDiritti",
-                                     "frmAboutcmdOk", "frmAboutcmdSysInfo", "frmAboutCaption"}));
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Informazioni su VELMARO"));
+    EXPECT_EQ(w->cmdOK->text(), "OK");
+    EXPECT_EQ(w->cmdSysInfo->text(), QString::fromUtf8("&Info di sistema..."));
+    EXPECT_FALSE(w->lblDescription->text().isEmpty());
+    EXPECT_FALSE(w->lblDiritti->text().isEmpty());
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(" | ").toStdString();
     ASSERT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(area->subWindowList().front()->widget(), w);
     EXPECT_TRUE(area->subWindowList().front()->isMaximized());
@@ -256,7 +247,7 @@ TEST_F(SmallWindowsFixture, SystemInfoStartsTheToolFoundOrShowsTheBoxWhenItsStar
 {
     QTemporaryDir dir;
     makeExecutable(dir.path(), "kinfocenter");
-    frmAbout w({dialogs, {}, "VELMARO", "Ver. 2.22.0", SysInfoLocator({}, {dir.path()})});
+    frmAbout w(ctx, SysInfoLocator({}, {dir.path()}));
     w.StartSysInfo();
     ASSERT_EQ(dialogs.launched.size(), 1u);
     EXPECT_EQ(dialogs.launched[0].program, dir.path() + "/kinfocenter");
@@ -383,4 +374,21 @@ TEST(SysyTray, HookingTwiceRoutesEachClickOnceAndUnhookingStopsIt)
     EXPECT_FALSE(tray.ProcAgganciata);
     emit tray.icona()->activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(SmallWindowsFixture, TheMainWindowsTraySupportCarriesTheProgramVersionAndExitEndsQuietly)
+{
+    rimuoviIconaTray(ctx);  // never made: nothing happens
+    EXPECT_EQ(mainWindow.findChild<SysyTray*>(), nullptr);
+
+    SysyTray* tray = traySupport(ctx);
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(traySupport(ctx), tray);
+    tray->AgganciaProcFinestra(&mainWindow);
+    tray->ShellTrayAdd(&mainWindow);
+    EXPECT_EQ(tray->DatiIconaTray.szTip, "Velmaro Ver. 2.22.0");
+    rimuoviIconaTray(ctx);
+    EXPECT_FALSE(tray->ProcAgganciata);
+    EXPECT_FALSE(tray->icona()->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
 }

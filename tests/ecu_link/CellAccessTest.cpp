@@ -144,8 +144,9 @@ TEST_F(CellAccess, FaultsTheRetriesOvercome)
     // split, two frames) or the retries use up (the others).
     const Case cases[] = {
         {Fault::NoReply, 1, 2},     {Fault::BadChecksum, 1, 2}, {Fault::WrongEcho, 1, 2},
-        {Fault::Late, 1, 2},        {Fault::Acknowledge, 1, 2}, {Fault::StrayBytes, -1, 1},
-        {Fault::Split, -1, 1},      {Fault::TwoFrames, -1, 1},
+        {Fault::Acknowledge, 1, 2}, {Fault::StrayBytes, -1, 1}, {Fault::Split, -1, 1},
+        {Fault::TwoFrames, -1, 1},
+        {Fault::Late, 1, 2},  // last: its late reply lands after the others have run
     };
     for (const Case& c : cases) {
         ecu.clearLog();

@@ -2,6 +2,7 @@
 // port from the settings file, the sensors window, the timers and the end of session.
 #include "MainWindowFixture.h"
 
+#include "core/SysyTray.h"
 #include "main_window/MdiChild.h"
 #include "widgets/VbColor.h"
 #include "main_window/frmImpostazioni.h"
@@ -45,7 +46,9 @@ TEST_P(BaudRateLoad, ConfiguresThePortFromTheSettingsFile)
     EXPECT_EQ(port.port, 1);
     EXPECT_TRUE(port.open);
     EXPECT_EQ(missingKeyBoxes().size(), c.missingBoxes);
-    if (c.missingBoxes) EXPECT_EQ(missingKeyBoxes().front(), "Value for BaudRate not found");
+    if (c.missingBoxes) {
+        EXPECT_EQ(missingKeyBoxes().front(), "Value for BaudRate not found");
+    }
     EXPECT_EQ(ctx->state.IndiceBaudRate, c.stored ? QString(c.stored).toInt() : 0);
 }
 
@@ -147,7 +150,9 @@ TEST_P(ModeLoad, ShowsTheMenusAndControlsOfTheMode)
     QWidget* sensori = ctx->forms.find("frmSensori");
     ASSERT_NE(sensori, nullptr);
     EXPECT_EQ(shown(frameOf(sensori)), m.jig);
-    if (m.jig) EXPECT_EQ(frameOf(sensori)->height(), twipsToPixels(7345));
+    if (m.jig) {
+        EXPECT_EQ(frameOf(sensori)->height(), twipsToPixels(7345));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, ModeLoad,
@@ -286,6 +291,22 @@ TEST_F(MainWindowUnload, StopsThePollingAndSupervisionTimersBeforeTheEndOfSessio
     closeMainWindow();
     // Polling and supervision are off with interval 0; the pending-event timer is not stopped.
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, true}));
+}
+
+TEST_F(MainWindowUnload, RemovesTheTrayHookLast)
+{
+    loadMainWindow();
+    SysyTray& tray = window->tray();
+    tray.AgganciaProcFinestra(window);
+    ASSERT_TRUE(tray.ProcAgganciata);
+    bool hookedAtCommand = false;
+    ctx->state.EcuConnessa = 1;
+    port.onCommand = [&](int) { hookedAtCommand = tray.ProcAgganciata; };
+    window->close();  // the window is destroyed later: its tray can still be read
+    EXPECT_TRUE(hookedAtCommand);
+    EXPECT_FALSE(tray.ProcAgganciata);
+    window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace velmaro::test

@@ -1,0 +1,24 @@
+#include "app/Forms.h"
+
+#include "core/AppContext.h"
+#include "core/SmallWindows.h"
+#include "core/frmPassword.h"
+#include "ecu_link/frmBootLoader.h"
+#include "ecu_link/frmDiagSer.h"
+#include "main_window/MainWindowForms.h"
+
+namespace velmaro {
+
+void registerForms(AppContext& ctx)
+{
+    // One line per subsystem that registers windows.
+    registerSmallWindows(ctx);  // frmHelp, frmAbout, frmUpGrade
+    ctx.forms.registerFactory("frmPassword", [&ctx] { return new frmPassword(ctx); });
+    registerFrmBootLoader(ctx);
+    registerFrameTester(ctx);  // frmDiagSer
+    registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+
+    registerStandIns(ctx);  // last: fills in only the names still missing
+}
+
+}  // namespace velmaro

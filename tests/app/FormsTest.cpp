@@ -1,0 +1,38 @@
+// The windows registered by name, and the stand-ins that fill only the missing names.
+#include <gtest/gtest.h>
+
+#include "app/Forms.h"
+#include "support/TestContext.h"
+
+#include <QMainWindow>
+
+using namespace velmaro;
+
+TEST(RegisterForms, TheMainWindowAndSensorsWindowExistByName)
+{
+    test::TestContext t;
+    registerForms(t.ctx);
+    for (const char* name : {"frmMDImain", "frmSensori"}) {
+        QWidget* w = t.ctx.forms.load(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        delete w;
+    }
+}
+
+TEST(RegisterForms, StandInsNeverReplaceARealWindow)
+{
+    test::TestContext t;
+    QWidget* real = nullptr;
+    t.ctx.forms.registerFactory("frmMDImain", [&] {
+        real = new QMainWindow;
+        real->setObjectName("frmMDImain");
+        real->setProperty("real", true);
+        return real;
+    });
+    registerStandIns(t.ctx);
+    QWidget* w = t.ctx.forms.load("frmMDImain");
+    EXPECT_EQ(w, real);
+    EXPECT_TRUE(w->property("real").toBool());
+    delete w;
+}

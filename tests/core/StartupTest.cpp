@@ -1,0 +1,297 @@
+// The start-up sequence: one copy at a time, the settings it reads and writes, the switches.
+#include <gtest/gtest.h>
+
+#include "core/PrivateProfile.h"
+#include "core/SingleInstance.h"
+#include "core/StartupSequence.h"
+#include "support/TestContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QTemporaryDir>
+
+using namespace velmaro;
+using velmaro::test::FakeDialogs;
+using velmaro::test::TestProgramFolder;
+using Result = StartupSequence::Result;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A fresh program folder (copies of the delivered files) and a context that has not started yet.
+class Startup : public ::testing::Test {
+protected:
+    Startup() : ctx(Paths(folder.path(), folder.path()), dialogs), instance(lockDir.filePath("velmaro.lock"))
+    {
+        hooks.fillMemoryMap = [this](AppContext&) { steps << "memoryMap"; };
+        hooks.showSplash = [this](AppContext& c) {
+            steps << "splash";
+            messagesAtSplash = c.messages.MESS_EXIT;
+        };
+        hooks.showMainWindow = [this](AppContext&) { steps << "main"; };
+        hooks.showSensors = [this](AppContext&) { steps << "sensors"; };
+    }
+
+    Result run(const QString& commandLine = {})
+    {
+        StartupSequence s(ctx, instance, hooks);
+        return s.run(commandLine);
+    }
+    QString setting(const QString& section, const QString& key) const
+    {
+        return PrivateProfile::Find(folder.iniPath(), section, key).value_or("<missing>");
+    }
+    void set(const QString& section, const QString& key, const QString& value)
+    {
+        PrivateProfile::PutString(folder.iniPath(), section, key, value);
+    }
+
+    TestProgramFolder folder;
+    FakeDialogs dialogs;
+    AppContext ctx;
+    QTemporaryDir lockDir;
+    SingleInstance instance;
+    StartupSequence::Hooks hooks;
+    QStringList steps;
+    QString messagesAtSplash;
+};
+
+}  // namespace
+
+TEST_F(Startup, RunsEveryStepInOrderWithTheDeliveredSettings)
+{
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_EQ(steps, (QStringList{"memoryMap", "splash", "main"}));
+    EXPECT_EQ(messagesAtSplash, "Uscire dal programma?");  // the table is loaded before the splash
+    const ProgramState& s = ctx.state;
+    EXPECT_EQ(s.NomeProgramma, "VELMARO");
+    EXPECT_EQ(s.VersioneProgramma, "Ver. 2.22.0");
+    EXPECT_EQ(s.TipoECU, 40);
+    EXPECT_EQ(s.LivelloAccessoCorrente, 10);
+    EXPECT_EQ(s.NumeroLingue, 2);
+    EXPECT_EQ(s.IndiceLingua, 0);
+    EXPECT_EQ(s.SezioneLingua, "Italiano");
+    EXPECT_EQ(s.SogliaComparatore1, 100);
+    EXPECT_EQ(s.SogliaComparatore5, 300);
+    EXPECT_TRUE(s.RiletturaNecessaria);
+    EXPECT_FALSE(s.ModoJig);
+    EXPECT_EQ(s.LimSupJigRpm, 0);  // jig limits only in test-jig mode
+    EXPECT_EQ(ctx.iniettori.cil4[OstvenPlus].Pmax, 1500);
+    EXPECT_EQ(setting("Generale", "VersioneAttuale"), "2");
+    EXPECT_EQ(setting("Lingua", "Indice"), "0");
+    // The only box of a first run: the database location read before it is written.
+    EXPECT_EQ(dialogs.texts(), QStringList{"Value for DBPathName not found"});
+    EXPECT_TRUE(instance.isLocked());
+}
+
+TEST_F(Startup, ASecondCopyEndsAtOnceWithoutTouchingAnything)
+{
+    SingleInstance first(instance.lockPath());
+    ASSERT_TRUE(first.tryLock());
+    const QByteArray before = readAll(folder.iniPath());
+    const QDateTime modified = QFileInfo(folder.iniPath()).lastModified();
+    QDir(folder.path()).mkpath("Manuals");
+    QFile(folder.file("Manuals/Dummy.txt")).open(QIODevice::WriteOnly);
+
+    EXPECT_EQ(run("/SuperUser"), Result::AlreadyRunning);
+    EXPECT_EQ(StartupSequence::exitCode(Result::AlreadyRunning), 0);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(readAll(folder.iniPath()), before);
+    EXPECT_EQ(QFileInfo(folder.iniPath()).lastModified(), modified);
+    EXPECT_TRUE(QFile::exists(folder.file("Manuals/Dummy.txt")));
+    EXPECT_FALSE(ctx.state.ModoSuperUser);
+}
+
+TEST(SingleInstance, ALockLeftByACrashedRunIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("velmaro.lock");
+    {
+        // What a run that died leaves behind: its process id, no longer running, on this host.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("999999\nvelmaro\n" + QHostInfo::localHostName().toUtf8() + "\n");
+    }
+    SingleInstance next(path);
+    EXPECT_TRUE(next.tryLock());
+    SingleInstance another(path);
+    EXPECT_FALSE(another.tryLock());
+}
+
+TEST_F(Startup, SwitchesAreAPlainCaseInsensitiveSearch)
+{
+    struct Case { const char* line; bool collaudo, jig, superUser; };
+    for (const Case& c : std::vector<Case>{{"", false, false, false},
+                                           {"/collaudo", true, false, false},
+                                           {"/COLLAUDO /superuser", true, false, true},
+                                           {"/JigCollaudo", false, true, false},
+                                           {"/JigCollaudo /SuperUser", false, true, true},
+                                           {"/SuperUserX", false, false, true},
+                                           {"x/Collaudox", true, false, false}}) {
+        steps.clear();
+        ctx.state = ProgramState{};
+        EXPECT_EQ(run(c.line), Result::Started) << c.line;
+        EXPECT_EQ(ctx.state.ModoCollaudo, c.collaudo) << c.line;
+        EXPECT_EQ(ctx.state.ModoJig, c.jig) << c.line;
+        EXPECT_EQ(ctx.state.ModoSuperUser, c.superUser) << c.line;
+        EXPECT_EQ(steps.contains("sensors"), c.jig) << c.line;
+    }
+}
+
+TEST_F(Startup, JigLimitsAreReadOnlyInTestJigMode)
+{
+    // Without the switch no "Range" key is read: removing them shows no box.
+    for (const QString& k : PrivateProfile::Keys(folder.iniPath(), "Generale"))
+        if (k.startsWith("Range")) set("Generale", k, "");
+    set("Database", "DBPathName", "/x/Velmaro.mdb");
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join('|').toStdString();
+
+    // With it, each limit is read and converted; Lambda is a single-precision float.
+    set("Generale", "RangeInferioreRPM", "700");
+    set("Generale", "RangeSuperioreRPM", "1100");
+    for (const QString& k : {"TBenz", "TGas", "TRid", "TRail", "PRail", "Level", "Map"}) {
+        set("Generale", "RangeInferiore" + k, "1");
+        set("Generale", "RangeSuperiore" + k, "2");
+    }
+    set("Generale", "RangeInferioreLambda", QLocale().toString(0.25));
+    set("Generale", "RangeSuperioreLambda", "900");
+    ctx.state = ProgramState{};
+    EXPECT_EQ(run("/JigCollaudo"), Result::Started);
+    EXPECT_EQ(ctx.state.LimInfJigRpm, 700);
+    EXPECT_EQ(ctx.state.LimSupJigRpm, 1100);
+    EXPECT_EQ(ctx.state.LimSupJigMap, 2);
+    EXPECT_FLOAT_EQ(ctx.state.LimInfJigLambda, 0.25f);
+    EXPECT_FLOAT_EQ(ctx.state.LimSupJigLambda, 900.0f);
+}
+
+TEST_F(Startup, VersioneFuturaIsEmptiedAtEveryStart)
+{
+    set("Generale", "VersioneFutura", "3");
+    set("Generale", "VersioneAttuale", "1");
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_EQ(setting("Generale", "VersioneFutura"), "");
+    EXPECT_EQ(setting("Generale", "VersioneAttuale"), "2");
+}
+
+TEST_F(Startup, DatabaseKeysAreWrittenOnlyWhenDBPathNameIsEmpty)
+{
+    EXPECT_EQ(run(), Result::Started);
+    const QString db = QDir(folder.path()).filePath("Velmaro.mdb");
+    EXPECT_EQ(setting("Database", "DBPathName"), db);
+    EXPECT_EQ(setting("DataBase", "DBSourceName"), db);
+    EXPECT_EQ(setting("DATABASE", "DBName"), db);
+
+    set("Database", "DBPathName", "/srv/archivio.mdb");
+    set("Database", "DBSourceName", "/altro/a.mdb");
+    set("Database", "DBName", "/altro/b.mdb");
+    dialogs.clear();
+    ctx.state = ProgramState{};
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_EQ(setting("Database", "DBPathName"), "/srv/archivio.mdb");
+    EXPECT_EQ(setting("Database", "DBSourceName"), "/altro/a.mdb");
+    EXPECT_EQ(setting("Database", "DBName"), "/altro/b.mdb");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Startup, UspsAndNormMoltMustBeExactly1And16000)
+{
+    struct Case { const char* value; bool usps, normMolt; };
+    for (const Case& c : std::vector<Case>{{"1", true, false},        {" 1 ", true, false},
+                                           {"01", false, false},      {"yes", false, false},
+                                           {"16000", false, true},    {"16000.0", false, false},
+                                           {"16000,0", false, false}, {"", false, false}}) {
+        set("Generale", "Usps", c.value);
+        set("Generale", "NormMolt", c.value);
+        ctx.state = ProgramState{};
+        EXPECT_EQ(run(), Result::Started) << c.value;
+        EXPECT_EQ(ctx.state.UsaPassword, c.usps) << "[" << c.value << "]";
+        EXPECT_EQ(ctx.state.MoltNormale16000, c.normMolt) << "[" << c.value << "]";
+    }
+}
+
+TEST_F(Startup, PlaceholderFilesAreDeletedAndMissingFoldersChangeNothing)
+{
+    const QStringList dummies{"GPLMaps/StandardMaps/Dummy.txt", "CNGMaps/StandardMaps/Dummy.txt",
+                              "FirmwareUpdates/Dummy.txt"};
+    for (const QString& d : dummies) {
+        QDir(folder.path()).mkpath(QFileInfo(d).path());
+        QFile(folder.file(d)).open(QIODevice::WriteOnly);
+    }
+    QFile(folder.file("GPLMaps/StandardMaps/Mappa.txt")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(run(), Result::Started);  // no "Manuals" folder at all
+    for (const QString& d : dummies) EXPECT_FALSE(QFile::exists(folder.file(d))) << d.toStdString();
+    EXPECT_TRUE(QFile::exists(folder.file("GPLMaps/StandardMaps/Mappa.txt")));
+    EXPECT_EQ(steps.back(), "main");
+}
+
+TEST_F(Startup, AMissingSettingsFileStopsWithATextNamingIt)
+{
+    QFile::remove(folder.iniPath());
+    EXPECT_EQ(run(), Result::SettingsNotFound);
+    EXPECT_NE(StartupSequence::exitCode(Result::SettingsNotFound), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.last().text.contains(QDir::toNativeSeparators(folder.iniPath())))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(msgIcon(dialogs.last().style), vbCritical);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.iniPath()));  // nothing written anywhere
+}
+
+TEST_F(Startup, ANumericSettingThatDoesNotConvertStopsAtItsStep)
+{
+    struct Case { const char* key; const char* value; bool writesDone; };
+    for (const Case& c : std::vector<Case>{{"MaxLingue", "due", false},
+                                           {"Indice", "", false},
+                                           {"SOGLIACOMP3", "40000", true},
+                                           {"SOGLIACOMP5", "abc", true},
+                                           {"BrisenOldTon", "256", true},
+                                           {"CIL8OstvenPlusPmin", "-40000", true}}) {
+        TestProgramFolder f;
+        FakeDialogs d;
+        AppContext ac(Paths(f.path(), f.path()), d);
+        SingleInstance lock(lockDir.filePath(QString("lock-") + c.key));
+        QStringList shown;
+        StartupSequence::Hooks h;
+        h.showSplash = [&](AppContext&) { shown << "splash"; };
+        h.showMainWindow = [&](AppContext&) { shown << "main"; };
+        const QString section = QString(c.key).startsWith("MaxLingue") || QString(c.key) == "Indice" ? "Lingua" : "Generale";
+        PrivateProfile::PutString(f.iniPath(), section, c.key, c.value);
+        PrivateProfile::PutString(f.iniPath(), "Generale", "VersioneFutura", "9");
+
+        EXPECT_EQ(StartupSequence(ac, lock, h).run({}), Result::BadSetting) << c.key;
+        EXPECT_NE(StartupSequence::exitCode(Result::BadSetting), 0);
+        EXPECT_TRUE(shown.isEmpty()) << c.key;
+        ASSERT_FALSE(d.messages.empty()) << c.key;
+        const QString text = d.last().text;
+        EXPECT_TRUE(text.contains(c.key) && text.contains(QString("\"%1\"").arg(c.value)) &&
+                    text.contains(QDir::toNativeSeparators(f.iniPath())))
+            << text.toStdString();
+        // The writes of the steps before the failing one stay; none after it happen.
+        EXPECT_EQ(PrivateProfile::Find(f.iniPath(), "Generale", "VersioneFutura"), c.writesDone ? "" : "9") << c.key;
+    }
+}
+
+TEST_F(Startup, AnIndexOutsideTheLanguagesReadsItalianAndIsWrittenBackAsItIs)
+{
+    set("Lingua", "Indice", "9");
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_EQ(ctx.state.IndiceLingua, 9);
+    EXPECT_EQ(ctx.state.SezioneLingua, "Italiano");
+    EXPECT_EQ(setting("Lingua", "Indice"), "9");
+    EXPECT_EQ(messagesAtSplash, "Uscire dal programma?");
+
+    set("Lingua", "Indice", "1");
+    ctx.state = ProgramState{};
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_EQ(ctx.state.SezioneLingua, "Inglese");
+    EXPECT_EQ(messagesAtSplash, "Exit the program?");
+}
