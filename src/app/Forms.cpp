@@ -5,6 +5,7 @@
 #include "core/frmPassword.h"
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
+#include "ecu_pages/frmParametriECU.h"
 #include "main_window/MainWindowForms.h"
 
 namespace velmaro {
@@ -17,6 +18,7 @@ void registerForms(AppContext& ctx)
     registerFrmBootLoader(ctx);
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    registerParamPage(ctx);        // frmParametriECU, over the main window's stand-in
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 }

@@ -238,7 +238,7 @@ int selezioneTipoIniettore(std::int32_t value, int count, bool nuovo, bool esper
     return value;  // 0 selects the first item (type 2), -1 clears
 }
 
-std::array<ComandoIniettore, 3> comandiIniettore(const CostantiIniettore& c)
+std::array<ComandoIniettore, 3> comandiIniettore(const velmaro::CostantiIniettore& c)
 {
     auto byte = [](int v) { return static_cast<char>(v & 0xFF); };
     auto word = [&](int v) { return QByteArray{} + byte(v) + byte(v >> 8); };

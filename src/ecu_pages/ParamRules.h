@@ -8,6 +8,8 @@
 // the entry + 1. An image value of -1 is what a failed read leaves: it is shown as an
 // empty field, except in the two signed entries (18 and 23) where -1 is a real value.
 
+#include "core/CaratteristicheIniettori.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -122,17 +124,13 @@ int selezioneTipoIniettore(std::int32_t value, int count, bool nuovo, bool esper
 
 // --- injector-type constants sent after the type ---
 
-struct CostantiIniettore {
-    int Ton = 0, Toff = 0, Tpmax = 0, Tpmin = 0, Pmax = 0, Pmin = 0;
-};
-
 struct ComandoIniettore {
     int command;
     QByteArray data;  // the data bytes, each a character of the data text
 };
 
 // Commands 14 (Tpmax, Tpmin), 16 (Pmax low, high, Pmin low, high) and 15 (Ton, Toff).
-std::array<ComandoIniettore, 3> comandiIniettore(const CostantiIniettore& c);
+std::array<ComandoIniettore, 3> comandiIniettore(const velmaro::CostantiIniettore& c);
 
 // Whether a stored injector type names one of the five types (0..4).
 inline bool tipoIniettoreNoto(std::int32_t value) { return value >= 0 && value <= 4; }

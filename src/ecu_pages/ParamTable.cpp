@@ -116,17 +116,9 @@ EsitoScrittura ParamTable::scriviCorDiretto(double controlValue)
     return scrivi(18, famiglia4Cilindri(ctx_.state.TipoECU) ? t : scalaInserita(t, u));
 }
 
-CostantiIniettore ParamTable::costanti(int tipo) const
+const CostantiIniettore& ParamTable::costanti(int tipo) const
 {
-    // Stand-in until the injector constants loaded at start-up are reachable through the
-    // context: the same keys of [Generale], read now.
-    static const char* const tipi[] = {"BrisenOld", "OstvenOld", "OstvenNew", "BrisenNew", "OstvenPlus"};
-    const QString prefix = QLatin1String(ctx_.state.TipoECU == 40 ? "" : "CIL8") + QLatin1String(tipi[tipo]);
-    auto read = [&](const char* name) {
-        // settings-keys: Generale/{,CIL8}{BrisenOld,OstvenOld,OstvenNew,BrisenNew,OstvenPlus}{Ton,Toff,Tpmax,Tpmin,Pmax,Pmin}
-        return ValInt(ctx_.ini.IniRead(QStringLiteral("Generale"), prefix + QLatin1String(name)));
-    };
-    return {read("Ton"), read("Toff"), read("Tpmax"), read("Tpmin"), read("Pmax"), read("Pmin")};
+    return ctx_.iniettori.perTipoECU(ctx_.state.TipoECU, tipo);
 }
 
 }  // namespace velmaro

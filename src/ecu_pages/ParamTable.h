@@ -89,7 +89,7 @@ public:
     EsitoScrittura scriviCorDiretto(double controlValue);
 
     // The constants of an injector type (0..4) for the ECU family in use.
-    param::CostantiIniettore costanti(int tipo) const;
+    const CostantiIniettore& costanti(int tipo) const;
 
 private:
     AppContext& ctx_;

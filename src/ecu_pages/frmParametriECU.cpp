@@ -3,13 +3,13 @@
 #include "core/AppContext.h"
 #include "core/ChildWindow.h"
 #include "core/LoginGate.h"
+#include "core/MousePointer.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_pages/ParamUploadStandIn.h"
 #include "main_window/MdiChild.h"
 #include "platform/VbTimer.h"
 #include "widgets/NumEdit.h"
 
-#include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,11 +28,11 @@ using namespace param;
 
 namespace {
 
-// The hourglass pointer for the life of the object.
+// The hourglass pointer for the life of the object, the default pointer after it.
 class Clessidra {
 public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
+    Clessidra() { setScreenHourglass(true); }
+    ~Clessidra() { setScreenHourglass(false); }
     Clessidra(const Clessidra&) = delete;
     Clessidra& operator=(const Clessidra&) = delete;
 };

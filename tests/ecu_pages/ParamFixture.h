@@ -34,6 +34,7 @@ protected:
         ctx.image = &image;
         ctx.link = &line.link;
         ctx.state.EcuConnessa = 1;
+        ctx.iniettori.CaricaCostantiIniettori(ctx.ini);  // as start-up does
         // Version 2.22, 4-cylinder family: new software.
         image.DiagValori[1] = (12 << 5) | 22;
         ctx.state.SogliaComparatore1 = 100;

@@ -246,7 +246,7 @@ TEST(ParamRules, InjectorTypeListsAndValues)
 
 TEST(ParamRules, InjectorCommandsCarryTheConstantsInByteOrder)
 {
-    const CostantiIniettore c{28, 14, 200, 120, 1400, 900};
+    const velmaro::CostantiIniettore c{28, 14, 200, 120, 1400, 900};
     const auto cmds = comandiIniettore(c);
     EXPECT_EQ(cmds[0].command, 14);
     EXPECT_EQ(cmds[0].data, QByteArray::fromHex("C878"));
