@@ -69,7 +69,7 @@ constexpr Posto kPosti[] = {
 
 }  // namespace
 
-frmParametriECU::frmParametriECU(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), table_(ctx)
+frmParametriECU::frmParametriECU(AppContext& ctx, QWidget* parent) : MaximisedWindow(parent), ctx_(ctx), table_(ctx)
 {
     setObjectName(QStringLiteral("frmParametriECU"));
     setWindowTitle(QStringLiteral("Gestione parametri"));
@@ -512,7 +512,7 @@ bool frmParametriECU::eventFilter(QObject* watched, QEvent* event)
         if (over) CheckInterpola_MouseUp();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return MaximisedWindow::eventFilter(watched, event);
 }
 
 void frmParametriECU::cmdAgg_Click()
@@ -569,18 +569,6 @@ void frmParametriECU::cmdAbilita_Click()
     QPointer<frmParametriECU> self(this);
     const bool granted = RichiediAbilitazione(ctx_);
     if (self && granted) setWritesLocked(false);
-}
-
-void frmParametriECU::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    keepMaximised(this);
-}
-
-void frmParametriECU::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (isVisible()) keepMaximised(this);
 }
 
 void registerParamPage(AppContext& ctx)

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+#include "core/ChildWindow.h"
 #include "ecu_pages/ParamTable.h"
 
 class QCheckBox;
@@ -26,7 +27,7 @@ struct AppContext;
 class NumEdit;
 class VbTimer;
 
-class frmParametriECU : public QWidget {
+class frmParametriECU : public MaximisedWindow {
     Q_OBJECT
     Q_PROPERTY(bool EventiAttivi MEMBER EventiAttivi)
 public:
@@ -79,8 +80,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
