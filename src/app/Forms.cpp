@@ -7,6 +7,7 @@
 #include "ecu_link/frmDiagSer.h"
 #include "ecu_pages/frmParametriECU.h"
 #include "main_window/MainWindowForms.h"
+#include "maps/frmMappe.h"
 
 namespace velmaro {
 
@@ -19,6 +20,7 @@ void registerForms(AppContext& ctx)
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
     registerParamPage(ctx);        // frmParametriECU, over the main window's stand-in
+    registerMapsForms(ctx);        // frmMappe
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 }
