@@ -7,6 +7,7 @@
 #include "core/frmProgress.h"
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
+#include "ecu_pages/frmParametriECU.h"
 #include "main_window/MainWindowForms.h"
 #include "maps/frmMappe.h"
 #include "mapsets/MapSetLoading.h"
@@ -22,6 +23,7 @@ void registerForms(AppContext& ctx)
     registerFrmBootLoader(ctx);
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    registerParamPage(ctx);        // frmParametriECU, over the main window's stand-in
     registerMapsForms(ctx);        // frmMappe
     registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
 

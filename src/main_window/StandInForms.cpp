@@ -46,7 +46,7 @@ frmVettoriMoltInj::frmVettoriMoltInj(AppContext& ctx, QWidget* parent)
     addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
 }
 
-frmParametriECU::frmParametriECU(AppContext& ctx, QWidget* parent)
+ParametriECUStandIn::ParametriECUStandIn(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmParametriECU"), parent)
 {
     VbTimer* t = addTimer(QStringLiteral("TimerRitardo"), 800);
@@ -57,7 +57,7 @@ frmParametriECU::frmParametriECU(AppContext& ctx, QWidget* parent)
     });
 }
 
-void frmParametriECU::cmdLeggi_Click()
+void ParametriECUStandIn::cmdLeggi_Click()
 {
     // Without LetturaSenzaConferma the page asks its own question before the read.
     if (!ctx_.state.LetturaSenzaConferma)
@@ -153,7 +153,7 @@ void registerStandInForms(AppContext& ctx)
 {
     registerForm<frmVettori>(ctx, QStringLiteral("frmVettori"));
     registerForm<frmVettoriMoltInj>(ctx, QStringLiteral("frmVettoriMoltInj"));
-    registerForm<frmParametriECU>(ctx, QStringLiteral("frmParametriECU"));
+    registerForm<ParametriECUStandIn>(ctx, QStringLiteral("frmParametriECU"));
     registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
     registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
     registerForm<frmSensori>(ctx, QStringLiteral("frmSensori"));

@@ -45,10 +45,11 @@ public slots:
     void RefreshVettoriInj() {}
 };
 
-class frmParametriECU : public NamedForm {
+// Named apart from the real page's class (ecu_pages), which registers over it.
+class ParametriECUStandIn : public NamedForm {
     Q_OBJECT
 public:
-    explicit frmParametriECU(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ParametriECUStandIn(AppContext& ctx, QWidget* parent = nullptr);
 public slots:
     void RefreshParam() {}
     void cmdLeggi_Click();

@@ -1,0 +1,78 @@
+#pragma once
+// A program context with the delivered settings, an ECU image and the program's serial
+// link opened on the ECU simulator, with the link marked up: what the parameter table
+// and page need. frames() lists what the ECU received since the last clear().
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/AppContext.h"
+#include "ecu_link/EcuImage.h"
+#include "support/SimulatedEcuLine.h"
+#include "support/TestContext.h"
+
+namespace velmaro::test {
+
+// One frame as the ECU received it: cell, command and the data bytes used.
+struct Frame {
+    int cell;
+    int command;
+    QByteArray data;
+    bool operator==(const Frame&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Frame& f)
+{
+    return os << "{cell " << f.cell << ", command " << f.command << ", " << f.data.toHex().toStdString() << "}";
+}
+
+class ParamFixture : public ::testing::Test {
+protected:
+    ParamFixture()
+    {
+        ctx.image = &image;
+        ctx.link = &line.link;
+        ctx.state.EcuConnessa = 1;
+        ctx.iniettori.CaricaCostantiIniettori(ctx.ini);  // as start-up does
+        // Version 2.22, 4-cylinder family: new software.
+        image.DiagValori[1] = (12 << 5) | 22;
+        ctx.state.SogliaComparatore1 = 100;
+        ctx.state.SogliaComparatore2 = 150;
+        ctx.state.SogliaComparatore3 = 200;
+        ctx.state.SogliaComparatore4 = 250;
+        ctx.state.SogliaComparatore5 = 300;
+    }
+
+    static int versionWord(int major, int minor, bool eightCylinders = false)
+    {
+        return ((major + 10) << 5) | minor | (eightCylinders ? 0x1000 : 0);
+    }
+
+    // Frames received since the last clear, with the data bytes each kind carries:
+    // reads none, writes `width` bytes of the cell, commands all four.
+    std::vector<Frame> frames(bool withReads = false) const
+    {
+        std::vector<Frame> out;
+        for (const auto& r : line.frames()) {
+            if (r.command == 0 && !withReads) continue;
+            QByteArray data(reinterpret_cast<const char*>(r.bytes.data()) + 3, 4);
+            if (r.command == 0) data.clear();
+            if (r.command == 1) data.truncate(ecusim::EcuSimulator::width(r.cell));
+            out.push_back({r.cell, r.command, data});
+        }
+        return out;
+    }
+    void clearFrames() { line.ecu().clearLog(); }
+
+    static QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+    TestContext t;
+    AppContext& ctx = t.ctx;
+    FakeDialogs& dialogs = t.dialogs;
+    EcuImage image;
+    SimulatedEcuLine line{ctx.state, image};
+    ecusim::EcuSimulator& ecu = line.ecu();
+};
+
+}  // namespace velmaro::test

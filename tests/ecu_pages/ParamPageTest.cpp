@@ -1,0 +1,524 @@
+// The parameter page against the ECU simulator: layouts, the controls that write at
+// once with the frames they send, the change marks and "Salva parametri", the read
+// offer, the closing question and the login lock.
+#include "ParamFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "core/ChildWindow.h"
+#include "core/UserArchive.h"
+#include "core/frmLogin.h"
+#include "ecu_pages/frmParametriECU.h"
+#include "platform/VbTimer.h"
+#include "support/QStringPrinter.h"
+#include "widgets/NumEdit.h"
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+// The main window as the page sees it: an MDI area and the five parameter boxes.
+class MainWindowStub : public QWidget {
+public:
+    MainWindowStub()
+    {
+        area = new QMdiArea(this);
+        area->resize(1400, 900);
+        for (const char* name : {"TXTTipoDiCambio", "TextSogliaRPM", "TextRitardoCambio", "TextSogliaTrid",
+                                 "TextTipoIniettori"}) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(QLatin1String(name));
+        }
+    }
+    QString box(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name))->text(); }
+    QMdiArea* area;
+};
+
+class ParamPage : public ParamFixture {
+protected:
+    ParamPage()
+    {
+        ctx.mainWindow = &mainWindow;
+        ctx.state.RiletturaNecessaria = false;
+        ctx.state.GplMetanoAbilitato = true;
+        auto& p = image.ParamValori;
+        p[9] = 1;
+        p[10] = 2;
+        p[13] = 6;
+        p[15] = 5;
+        p[16] = 308;
+        p[17] = 1800;
+        p[25] = 150;
+        p[26] = 2;
+        p[29] = 0;
+        p[38] = 0;
+        registerParamPage(ctx);
+        mainWindow.resize(1400, 900);
+        mainWindow.show();
+    }
+    ~ParamPage() override
+    {
+        if (page) unloadWindow(page);
+        settle();
+    }
+
+    frmParametriECU* open(bool clear = true)
+    {
+        page = qobject_cast<frmParametriECU*>(ctx.forms.show(QStringLiteral("frmParametriECU")));
+        EXPECT_NE(page.data(), nullptr);
+        if (!clear) return page;
+        clearFrames();
+        dialogs.clear();
+        return page;
+    }
+
+    // The user picks an item of a combo.
+    static void choose(QComboBox* c, int index)
+    {
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+
+    // Lets closed windows go (their deletion is deferred).
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::vector<int> commands() const
+    {
+        std::vector<int> out;
+        for (const Frame& f : frames())
+            if (f.command >= 2) out.push_back(f.command);
+        return out;
+    }
+
+    MainWindowStub mainWindow;
+    QPointer<frmParametriECU> page;
+};
+
+QStringList items(const QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ParamPage, NormalModeShowsTheCompactLayout)
+{
+    open();
+    const std::pair<QWidget*, int> shown[] = {
+        {page->txtSoglia_cambio, 360}, {page->txtT_out_cambio, 980}, {page->txtTrid_cambio, 1500},
+        {page->cmbTipoComm, 360},      {page->cmbTipoSensore, 960},  {page->CWFattRPM, 1520},
+        {page->cmbTipoInj, 2560},      {page->cmbSogliaComp, 3045},  {page->cmbGplMetano, 3530},
+    };
+    for (auto [w, top] : shown) {
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+        EXPECT_EQ(w->y(), twipsToPixels(top)) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(page->lblTipoIniettori->y(), twipsToPixels(2600));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             page->txtInj_stato, page->txtEnablePre, page->txtSfasam, page->txtPrail_soglia, page->txtOffsetPre,
+             page->CWCorDiretto, page->CheckInterpola, page->cmbTipoPickup, page->lblSfas, page->txtTbenzMin,
+             page->txtKappa, page->lblKappa, page->cmdAbilita})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    for (QLineEdit* g : page->txtGroup_inj) EXPECT_FALSE(g->isHidden());
+    EXPECT_EQ(page->CWFattRPM->Maximum(), 5);
+}
+
+TEST_F(ParamPage, ExpertModeShowsEveryControlAtItsDesignPlace)
+{
+    ctx.state.ModoSuperUser = true;
+    ctx.state.TipoECU = 80;
+    open();
+    const std::pair<QWidget*, int> places[] = {
+        {page->txtInj_stato, 360}, {page->txtSfasam, 1520}, {page->txtSoglia_cambio, 2040},
+        {page->txtOffsetPre, 4120}, {page->CWCorDiretto, 240}, {page->CheckInterpola, 2600},
+        {page->cmbTipoPickup, 3080}, {page->cmbTipoInj, 3600}, {page->cmbGplMetano, 4650},
+        {page->txtTbenzMin, 2985}, {page->txtKappa, 4785},
+    };
+    for (auto [w, top] : places) {
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+        EXPECT_EQ(w->y(), twipsToPixels(top)) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(page->CWFattRPM->Maximum(), 7);
+    EXPECT_EQ(page->cmbTipoInj->count(), 5);
+}
+
+TEST_F(ParamPage, OpeningShowsTheImageWritesNothingAndLeavesNoMarks)
+{
+    ecu.clearLog();
+    open(false);
+    // The time unit is read (a slow reply may cost a second attempt); nothing is written.
+    const auto received = frames(true);
+    ASSERT_FALSE(received.empty());
+    for (const Frame& f : received) EXPECT_EQ(f, (Frame{399, 0, {}}));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(page->txtSoglia_cambio->text(), "1800");
+    EXPECT_EQ(page->txtTrid_cambio->text(), "35");
+    EXPECT_EQ(page->cmbTipoComm->currentIndex(), 1);
+    EXPECT_EQ(page->cmbTipoSensore->currentIndex(), 1);
+    EXPECT_EQ(page->CWFattRPM->Value(), 3);
+    EXPECT_EQ(page->cmbSogliaComp->currentIndex(), 1);
+    EXPECT_EQ(page->cmbTipoInj->currentIndex(), 1);  // type 3 in the list of types 2..5
+    EXPECT_TRUE(page->CheckInterpola->isChecked());
+    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), page->cmbTipoComm->itemText(1));
+    EXPECT_EQ(mainWindow.box("TextTipoIniettori"), page->cmbTipoInj->itemText(1));
+    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "1800");
+    EXPECT_EQ(mainWindow.box("TextRitardoCambio"), "5");
+    EXPECT_EQ(mainWindow.box("TextSogliaTrid"), "35");
+    for (bool mark : page->ParamModificato) EXPECT_FALSE(mark);
+    EXPECT_TRUE(page->EventiAttivi);
+    EXPECT_FALSE(page->TimerRitardo->Enabled());
+    EXPECT_TRUE(ctx.state.LetturaSenzaConferma);
+}
+
+TEST_F(ParamPage, AFailedReadShowsEmptyFields)
+{
+    image.ParamValori.fill(-1);
+    open();
+    EXPECT_EQ(page->txtSoglia_cambio->text(), "");
+    EXPECT_EQ(page->txtTrid_cambio->text(), "");
+    EXPECT_EQ(page->cmbTipoComm->currentIndex(), -1);
+    EXPECT_EQ(page->cmbTipoInj->currentIndex(), -1);
+    EXPECT_EQ(page->CWFattRPM->editor()->text(), "");
+    EXPECT_FALSE(page->CheckInterpola->isChecked());
+    EXPECT_EQ(mainWindow.box("TextSogliaTrid"), "");
+}
+
+TEST_F(ParamPage, InjectorTypeChoiceWritesTheTypeThenTheConstants)
+{
+    struct Case { bool expert; int versionMajor, versionMinor; int items; const char* type; std::vector<int> commands; };
+    const Case cases[] = {
+        {false, 2, 22, 4, "01", {14, 16, 15}},  // first item: type 2 (OstvenOld), value 1
+        {true, 2, 22, 5, "00", {14, 16, 15}},   // first item: type 1 (BrisenOld), value 0
+        {false, 3, 5, 2, "00", {}},             // older software: two items, no command
+        {true, 1, 25, 2, "00", {}},
+    };
+    for (const Case& c : cases) {
+        ctx.state.ModoSuperUser = c.expert;
+        image.DiagValori[1] = versionWord(c.versionMajor, c.versionMinor);
+        open();
+        ASSERT_EQ(page->cmbTipoInj->count(), c.items);
+        choose(page->cmbTipoInj, 0);
+        const auto f = frames();
+        ASSERT_FALSE(f.empty());
+        EXPECT_EQ(f.front(), (Frame{488, 1, hex(c.type)})) << c.expert << c.versionMinor;
+        EXPECT_EQ(commands(), c.commands);
+        EXPECT_EQ(mainWindow.box("TextTipoIniettori"), page->cmbTipoInj->itemText(0));
+        EXPECT_TRUE(dialogs.messages.empty());
+        unloadWindow(page);
+        settle();
+    }
+}
+
+TEST_F(ParamPage, ARefusedCommandGivesOneMessageAndTheOthersStillGo)
+{
+    open();
+    ecu.setCommandFault(14, ecusim::Fault::NoReply);
+    choose(page->cmbTipoInj, 2);
+    EXPECT_EQ(commands(), (std::vector<int>{14, 14, 14, 16, 15}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERR_SER1"));
+    EXPECT_EQ(dialogs.last().title, ctx.message("INT_ERR_SER1"));
+    EXPECT_EQ(dialogs.last().style, vbOKOnly | vbExclamation);
+}
+
+TEST_F(ParamPage, LinkDownChangesImageAndMainBoxButSendsNothing)
+{
+    open();
+    ctx.state.EcuConnessa = 0;
+    choose(page->cmbTipoComm, 2);
+    EXPECT_EQ(image.ParamValori[9], 2);
+    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), page->cmbTipoComm->itemText(2));
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ParamPage, ImmediateControlsWriteTheirCells)
+{
+    ctx.state.ModoSuperUser = true;
+    open();
+    choose(page->cmbTipoSensore, 5);
+    choose(page->cmbSogliaComp, 3);
+    choose(page->cmbTipoPickup, 2);
+    page->CWFattRPM->increment();  // step 3 -> 4: value 9
+    EXPECT_EQ(frames(), (std::vector<Frame>{{410, 1, hex("06")}, {487, 1, hex("FA")}, {486, 1, hex("02")},
+                                            {413, 1, hex("09")}}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ParamPage, AFailedImmediateWriteIsReportedOnce)
+{
+    open();
+    ecu.setCellFault(409, ecusim::Fault::NoReply);
+    choose(page->cmbTipoComm, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERR_SER1"));
+}
+
+TEST_F(ParamPage, InterpolationWritesOnMouseReleaseOnly)
+{
+    ctx.state.ModoSuperUser = true;
+    open();
+    ctx.state.EcuConnessa = 0;  // it writes whatever the link state
+    QTest::mouseClick(page->CheckInterpola, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(page->CheckInterpola->isChecked());
+    EXPECT_EQ(frames(), (std::vector<Frame>{{491, 1, hex("AA")}}));
+    EXPECT_EQ(image.ParamValori[29], 170);
+
+    clearFrames();
+    page->CheckInterpola->setFocus();
+    QTest::keyClick(page->CheckInterpola, Qt::Key_Space);
+    EXPECT_TRUE(page->CheckInterpola->isChecked());
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+
+    // The next click clears the box again: the state shown is the state written.
+    QTest::mouseClick(page->CheckInterpola, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(page->CheckInterpola->isChecked());
+    EXPECT_EQ(frames(), (std::vector<Frame>{{491, 1, hex("AA")}}));
+
+    // A right-button release over the box writes the state it shows, unchanged.
+    clearFrames();
+    page->CheckInterpola->setChecked(true);
+    QTest::mouseClick(page->CheckInterpola, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(page->CheckInterpola->isChecked());
+    EXPECT_EQ(frames(), (std::vector<Frame>{{491, 1, hex("00")}}));
+}
+
+TEST_F(ParamPage, TypingCopiesTheThresholdToTheMainWindowAtEveryKey)
+{
+    open();
+    page->txtSoglia_cambio->clear();
+    QTest::keyClicks(page->txtSoglia_cambio, "25");
+    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "25");
+    QTest::keyClick(page->txtSoglia_cambio, Qt::Key_0);
+    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "250");
+    EXPECT_TRUE(page->ParamModificato[18]);
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+}
+
+TEST_F(ParamPage, SaveWritesTheGoodBoxAndRefusesTheOtherWithOneMessage)
+{
+    open();
+    page->txtSoglia_cambio->setText("2500");
+    page->txtT_out_cambio->setText("700");  // out of 0..600
+    page->cmdAgg->click();
+    EXPECT_EQ(frames(), (std::vector<Frame>{{417, 1, hex("C409")}}));
+    EXPECT_EQ(image.ParamValori[17], 2500);
+    EXPECT_EQ(image.ParamValori[15], 5);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERR_VAL"));
+    EXPECT_EQ(dialogs.last().title, ctx.message("INT_ERR_VAL"));
+
+    dialogs.clear();
+    page->cmdChiudi->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ParamPage, AFailedSaveIsReportedOncePerSave)
+{
+    open();
+    ecu.setCellFault(415, ecusim::Fault::NoReply);
+    ecu.setCellFault(417, ecusim::Fault::NoReply);
+    page->txtSoglia_cambio->setText("2500");
+    page->txtT_out_cambio->setText("10");
+    page->cmdAgg->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERR_SER1"));
+}
+
+TEST_F(ParamPage, MarksSurviveSwitchingWindowsAndTheCloseQuestionSaves)
+{
+    open();
+    QMdiSubWindow* sub = mainWindow.area->addSubWindow(new QWidget);
+    sub->show();
+    page->txtTrid_cambio->setText("80");
+    mainWindow.area->setActiveSubWindow(sub);
+    mainWindow.area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
+    EXPECT_TRUE(page->ParamModificato[17]);
+
+    dialogs.queueAnswer(vbYes);
+    page->cmdChiudi->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, ctx.message("MESS_SALVAREPARAMETRI"));
+    EXPECT_EQ(dialogs.messages[0].style, vbYesNo | vbQuestion);
+    EXPECT_EQ(frames(), (std::vector<Frame>{{416, 1, hex("6101")}}));
+    settle();
+    EXPECT_FALSE(ctx.forms.isLoaded(QStringLiteral("frmParametriECU")));
+}
+
+TEST_F(ParamPage, CloseAnsweredNoWritesNothing)
+{
+    open();
+    page->txtTrid_cambio->setText("80");
+    dialogs.queueAnswer(vbNo);
+    page->cmdChiudi->click();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+}
+
+TEST_F(ParamPage, ARefreshClearsTheMarks)
+{
+    open();
+    page->txtTrid_cambio->setText("80");
+    page->RefreshParam();
+    EXPECT_EQ(page->txtTrid_cambio->text(), "35");
+    dialogs.clear();
+    page->cmdChiudi->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ParamPage, TheFuelComboIsHiddenWithoutTheFuelChoice)
+{
+    ctx.state.GplMetanoAbilitato = false;
+    open();
+    EXPECT_TRUE(page->cmbGplMetano->isHidden());
+    EXPECT_TRUE(page->lblGplMetano->isHidden());
+    EXPECT_FALSE(page->cmbGplMetano->isEnabled());
+}
+
+TEST_F(ParamPage, ReReadOfferAfterTheDelay)
+{
+    ctx.state.RiletturaNecessaria = true;
+    open();
+    EXPECT_TRUE(page->TimerRitardo->Enabled());
+    EXPECT_EQ(page->TimerRitardo->Interval(), 800);
+    EXPECT_FALSE(ctx.state.LetturaSenzaConferma);
+
+    ecu.setCell(417, 3000);
+    dialogs.queueAnswer(vbNo);
+    ASSERT_TRUE(page->TimerRitardo->fire());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_LOADPARAM"));
+    EXPECT_EQ(dialogs.last().style, vbYesNo | vbQuestion);
+    EXPECT_FALSE(page->TimerRitardo->Enabled());
+    EXPECT_TRUE(ctx.state.LetturaSenzaConferma);
+    EXPECT_EQ(image.ParamValori[17], 1800);
+    EXPECT_EQ(frames(true), std::vector<Frame>{});
+
+    // Armed again (the link came back): Yes reads the image without a second question.
+    ctx.state.LetturaSenzaConferma = false;
+    page->TimerRitardo->setEnabled(true);
+    dialogs.clear();
+    dialogs.queueAnswer(vbYes);
+    ASSERT_TRUE(page->TimerRitardo->fire());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(image.ParamValori[17], 3000);
+    EXPECT_EQ(page->txtSoglia_cambio->text(), "3000");
+    EXPECT_FALSE(ctx.state.RiletturaNecessaria);
+
+    // A later click on "Leggi parametri" asks the upload's own question instead.
+    dialogs.clear();
+    dialogs.queueAnswer(vbNo);
+    page->cmdLeggi->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, ctx.languageText("ReqUp"));
+}
+
+class ParamPageLocked : public ParamPage {
+protected:
+    ParamPageLocked()
+    {
+        ctx.state.UsaPassword = true;
+        ctx.state.ModoSuperUser = true;
+        ElencoUtenti users;
+        users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
+        EXPECT_TRUE(UserArchive::write(UserArchive::path(ctx), users));
+    }
+
+    // Clicks the unlock button and logs in as the technician from the login window.
+    void unlock()
+    {
+        QTimer kick;
+        kick.setSingleShot(true);
+        QObject::connect(&kick, &QTimer::timeout, [this] {
+            auto* login = qobject_cast<frmLogin*>(ctx.forms.find(QStringLiteral("frmLogin")));
+            ASSERT_NE(login, nullptr);
+            login->cmbUserList->setCurrentIndex(0);
+            login->txtPassword->setText(QStringLiteral("pw"));
+            login->cmdOK->click();
+        });
+        kick.start(0);
+        page->cmdAbilita->click();
+    }
+
+    std::vector<QWidget*> writers() const
+    {
+        return {page->cmdAgg, page->cmbTipoComm, page->cmbTipoSensore, page->CWFattRPM, page->cmbTipoInj,
+                page->cmbSogliaComp, page->cmbTipoPickup, page->CWCorDiretto, page->CheckInterpola};
+    }
+};
+
+TEST_F(ParamPageLocked, NothingIsWrittenBeforeUnlocking)
+{
+    open();
+    for (QWidget* w : writers()) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(page->cmdAbilita->isHidden());
+    EXPECT_TRUE(page->cmdAbilita->isEnabled());
+    EXPECT_TRUE(page->scrittureBloccate());
+
+    // Neither a click on the disabled box, nor the close question writes.
+    QTest::mouseClick(page->CheckInterpola, Qt::LeftButton, {}, QPoint(5, 5));
+    page->txtTrid_cambio->setText("80");
+    page->cmdAgg_Click();
+    page->cmdChiudi->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+}
+
+TEST_F(ParamPageLocked, UnlockingEnablesEveryWritingControl)
+{
+    open();
+    unlock();
+    ASSERT_TRUE(page);
+    for (QWidget* w : writers()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(page->cmdAbilita->isEnabled());
+    EXPECT_FALSE(page->scrittureBloccate());
+
+    clearFrames();
+    page->txtTrid_cambio->setText("80");
+    page->cmdAgg->click();
+    EXPECT_EQ(frames(), (std::vector<Frame>{{416, 1, hex("6101")}}));
+}
+
+TEST_F(ParamPage, ExpertPickupValue255HidesTheComboAndItsLabel)
+{
+    ctx.state.ModoSuperUser = true;
+    image.ParamValori[24] = 255;
+    open();
+    EXPECT_TRUE(page->cmbTipoPickup->isHidden());
+    EXPECT_TRUE(page->lblTipoPickup->isHidden());
+    image.ParamValori[24] = 2;
+    page->RefreshParam();
+    EXPECT_FALSE(page->cmbTipoPickup->isHidden());
+    EXPECT_FALSE(page->lblTipoPickup->isHidden());
+    EXPECT_EQ(page->cmbTipoPickup->currentIndex(), 2);
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+}
+
+TEST_F(ParamPage, EightCylinderOffsetBoxShowsAndWritesScaledValues)
+{
+    ctx.state.ModoSuperUser = true;
+    ctx.state.TipoECU = 80;
+    image.ParamValori[18] = 0xFFF7;  // -9 raw
+    ecu.setCell(399, 5);
+    open();
+    EXPECT_EQ(page->CWCorDiretto->Value(), -3);
+    page->CWCorDiretto->decrement();  // -4 shown: -12 stored
+    const auto received = frames(true);
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received.front(), (Frame{399, 0, {}}));  // the unit is read afresh first
+    EXPECT_EQ(received.back(), (Frame{418, 1, hex("F4FF")}));
+    EXPECT_EQ(image.ParamValori[18], -12);
+}
