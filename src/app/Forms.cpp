@@ -6,6 +6,7 @@
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
 #include "main_window/MainWindowForms.h"
+#include "main_window/frmAnnotazioni.h"
 
 namespace velmaro {
 
@@ -17,6 +18,7 @@ void registerForms(AppContext& ctx)
     registerFrmBootLoader(ctx);
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    frmAnnotazioni::registra(ctx);
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 }
