@@ -7,6 +7,7 @@
 #include "ecu_link/frmDiagSer.h"
 #include "main_window/MainWindowForms.h"
 #include "main_window/frmAnnotazioni.h"
+#include "maps/frmMappe.h"
 
 namespace velmaro {
 
@@ -19,6 +20,7 @@ void registerForms(AppContext& ctx)
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
     frmAnnotazioni::registra(ctx);
+    registerMapsForms(ctx);        // frmMappe
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 }

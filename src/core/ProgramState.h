@@ -56,6 +56,12 @@ struct ProgramState {
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
 
+    // Where the polling tick's cursor steps found the live point; kept between ticks.
+    std::int16_t RigaCursore = 0;     // MAP index 1..8 of the map cursor
+    std::int16_t ColonnaCursore = 0;  // RPM index 1..10 of the last cursor step of either editor
+    std::int16_t RigaFine = 0;        // fine cursor row 0..2 (MAP below, inside, above the band)
+    std::int16_t ColonnaFine = 0;     // fine cursor column 0..2 (RPM)
+
     // --- ECU parameters, diagnostics and data logger ---
     bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
 

@@ -34,26 +34,6 @@ void NamedForm::addRereadOffer(const QString& questionKey)
     });
 }
 
-frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmMappe"), parent)
-{
-    addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU"));
-    auto* layout = new QVBoxLayout(this);
-    auto box = [&](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
-        layout->addWidget(e);
-        return e;
-    };
-    txtTrail = box("txtTrail");
-    txtPrail = box("txtPrail");
-    txtRPM = box("txtRPM");
-    txtPmap = box("txtPmap");
-    txtTbenz = box("txtTbenz");
-    txtTgas = box("txtTgas");
-    txtTbenzTarget = box("txtTbenzTarget");
-}
-
 frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmVettori"), parent)
 {
     addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
@@ -154,7 +134,6 @@ void registerPlain(AppContext& ctx, const QString& name)
 
 void registerStandInForms(AppContext& ctx)
 {
-    registerForm<frmMappe>(ctx, QStringLiteral("frmMappe"));
     registerForm<frmVettori>(ctx, QStringLiteral("frmVettori"));
     registerForm<frmVettoriMoltInj>(ctx, QStringLiteral("frmVettoriMoltInj"));
     registerForm<frmParametriECU>(ctx, QStringLiteral("frmParametriECU"));

@@ -27,23 +27,6 @@ protected:
     AppContext& ctx_;
 };
 
-class frmMappe : public NamedForm {
-    Q_OBJECT
-    Q_PROPERTY(bool EnSugg MEMBER EnSugg)
-    Q_PROPERTY(int XCellaAtt MEMBER XCellaAtt)
-    Q_PROPERTY(int YCellaAtt MEMBER YCellaAtt)
-    Q_PROPERTY(bool AnnullaGener MEMBER AnnullaGener)
-public:
-    explicit frmMappe(AppContext& ctx, QWidget* parent = nullptr);
-    bool EnSugg = false;
-    int XCellaAtt = 0;
-    int YCellaAtt = 0;
-    bool AnnullaGener = false;
-    QLineEdit *txtTrail, *txtPrail, *txtRPM, *txtPmap, *txtTbenz, *txtTgas, *txtTbenzTarget;
-public slots:
-    void RefreshMappa() {}
-};
-
 class frmVettori : public NamedForm {
     Q_OBJECT
     Q_PROPERTY(bool AnnullaGener MEMBER AnnullaGener)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Forms.h"
+#include "maps/frmMappe.h"
 #include "support/TestContext.h"
 
 #include <QMainWindow>
@@ -34,5 +35,15 @@ TEST(RegisterForms, StandInsNeverReplaceARealWindow)
     QWidget* w = t.ctx.forms.load("frmMDImain");
     EXPECT_EQ(w, real);
     EXPECT_TRUE(w->property("real").toBool());
+    delete w;
+}
+
+TEST(RegisterForms, TheMapEditorIsTheRealOne)
+{
+    test::TestContext t;
+    registerForms(t.ctx);
+    QWidget* w = t.ctx.forms.load(QStringLiteral("frmMappe"));
+    ASSERT_NE(qobject_cast<frmMappe*>(w), nullptr);
+    EXPECT_TRUE(t.ctx.forms.isLoaded(QStringLiteral("frmMappe")));
     delete w;
 }

@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, NoOfferWhenTheImageNeedsNoReread)
 {
     loadMainWindow();
+    ctx->state.RiletturaNecessaria = false;  // before opening: loading itself arms the offer when a re-read is due
     ctx->forms.show("frmMappe");
-    ctx->state.RiletturaNecessaria = false;
     AvviaRiletturaDati(*ctx);
     EXPECT_FALSE(ctx->forms.find("frmMappe")->findChild<VbTimer*>("TimerRitardo")->Enabled());
 }

@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "main_window/MainWindowForms.h"
 #include "main_window/frmMDImain.h"
+#include "maps/frmMappe.h"
 #include "platform/VbTimer.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeLinkPort.h"
@@ -33,6 +34,7 @@ protected:
         setSetting("Impostazioni", "BaudRate", "5");
         port = FakeLinkPort();
         registerMainWindowForms(*ctx, port, [this](int n) { return presentPorts.count(n) != 0; });
+        registerMapsForms(*ctx);
     }
 
     // Creates and loads the main window as the start-up does.
