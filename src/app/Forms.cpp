@@ -9,6 +9,7 @@
 #include "ecu_link/frmDiagSer.h"
 #include "ecu_pages/frmParametriECU.h"
 #include "main_window/MainWindowForms.h"
+#include "main_window/frmAnnotazioni.h"
 #include "maps/frmMappe.h"
 #include "mapsets/MapSetLoading.h"
 
@@ -24,6 +25,7 @@ void registerForms(AppContext& ctx)
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
     registerParamPage(ctx);        // frmParametriECU, over the main window's stand-in
+    frmAnnotazioni::registra(ctx);
     registerMapsForms(ctx);        // frmMappe
     registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
 

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
+#include "main_window/DropFolderUpdate.h"
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
 #include "main_window/PollingLoop.h"
@@ -80,6 +81,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     TimerAggiornamentoManuali = makeTimer(this, "TimerAggiornamentoManuali", 7000, true);
     TimerAggiornamentoMappeCng = makeTimer(this, "TimerAggiornamentoMappeCng", 7000, true);
     TimerAggiornamentoMappeGpl = makeTimer(this, "TimerAggiornamentoMappeGpl", 7000, true);
+    new DropFolderUpdates(ctx_, *TimerAggiornamentoManuali, *TimerAggiornamentoMappeCng, *TimerAggiornamentoMappeGpl, this);
     TimerSeriale = makeTimer(this, "TimerSeriale", 0, false);
 
     // The tooltip's version comes from the start-up's version text "Ver. 2.22.0".

@@ -1,0 +1,442 @@
+#include "main_window/RtfText.h"
+
+#include "platform/AnsiText.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QSet>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace velmaro::rtf {
+
+namespace {
+
+// ---------------------------------------------------------------- the run's format
+
+struct RunFormat {
+    QString family;
+    double pointSize = 12.0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    std::optional<QColor> color;  // none: the default text colour
+};
+
+RunFormat formatOf(const QTextCharFormat& f, const QFont& documentFont)
+{
+    RunFormat r;
+    const QStringList families = f.fontFamilies().toStringList();
+    r.family = families.isEmpty() ? documentFont.family() : families.first();
+    r.pointSize = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : documentFont.pointSizeF();
+    if (r.pointSize <= 0) r.pointSize = 12.0;
+    r.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : documentFont.bold();
+    r.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : documentFont.italic();
+    r.underline = f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline)
+                      ? f.fontUnderline()
+                      : documentFont.underline();
+    r.strike = f.hasProperty(QTextFormat::FontStrikeOut) ? f.fontStrikeOut() : documentFont.strikeOut();
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        r.color = f.foreground().color();
+    return r;
+}
+
+QTextCharFormat charFormatOf(const RunFormat& r)
+{
+    QTextCharFormat f;
+    if (!r.family.isEmpty()) f.setFontFamilies(QStringList{r.family});
+    f.setFontPointSize(r.pointSize);
+    f.setFontWeight(r.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(r.italic);
+    f.setFontUnderline(r.underline);
+    f.setFontStrikeOut(r.strike);
+    if (r.color) f.setForeground(*r.color);
+    return f;
+}
+
+// ---------------------------------------------------------------- writer
+
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u == QChar::LineSeparator || u == '\n') {
+            out += "\\line ";
+        } else if (u == QChar::Nbsp) {
+            out += "\\~";
+        } else if (u >= 0x20 && u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x20) {
+            // other control characters carry nothing worth keeping
+        } else {
+            const QByteArray ansi = toAnsi(QString(c));
+            if (ansi != "?") {
+                out += "\\'" + QByteArray::number(static_cast<uchar>(ansi[0]), 16).rightJustified(2, '0');
+            } else {
+                // \uN takes a signed 16-bit number, then one substitute character.
+                out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+            }
+        }
+    }
+}
+
+}  // namespace
+
+QByteArray write(const QTextDocument& document)
+{
+    const QFont documentFont = document.defaultFont();
+
+    // Paragraphs of runs, and the font and colour tables they need.
+    struct Run { QString text; RunFormat format; };
+    std::vector<std::vector<Run>> paragraphs;
+    QStringList fonts;
+    QList<QColor> colors;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        auto& runs = paragraphs.emplace_back();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            Run run{fragment.text(), formatOf(fragment.charFormat(), documentFont)};
+            if (!fonts.contains(run.format.family)) fonts << run.format.family;
+            if (run.format.color && !colors.contains(*run.format.color)) colors << *run.format.color;
+            runs.push_back(std::move(run));
+        }
+    }
+    if (fonts.isEmpty()) fonts << documentFont.family();
+
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+    for (int i = 0; i < fonts.size(); ++i) {
+        out += "{\\f" + QByteArray::number(i) + "\\fnil ";
+        appendEscaped(out, fonts[i]);
+        out += ";}";
+    }
+    out += "}\r\n{\\colortbl ;";
+    for (const QColor& c : colors) {
+        out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
+               QByteArray::number(c.blue()) + ';';
+    }
+    out += "}\r\n\\uc1\\pard ";
+
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        if (p > 0) out += "\\par\r\n";
+        for (const Run& run : paragraphs[p]) {
+            const RunFormat& f = run.format;
+            out += "{\\f" + QByteArray::number(fonts.indexOf(f.family));
+            out += "\\fs" + QByteArray::number(std::lround(f.pointSize * 2));
+            if (f.bold) out += "\\b";
+            if (f.italic) out += "\\i";
+            if (f.underline) out += "\\ul";
+            if (f.strike) out += "\\strike";
+            if (f.color) out += "\\cf" + QByteArray::number(colors.indexOf(*f.color) + 1);
+            out += ' ';
+            appendEscaped(out, run.text);
+            out += '}';
+        }
+    }
+    out += "\r\n}\r\n";
+    return out;
+}
+
+// ---------------------------------------------------------------- reader
+
+namespace {
+
+enum class Destination { Text, Skip, FontTable, FontEntry, ColorTable };
+
+struct GroupState {
+    Destination destination = Destination::Text;
+    int font = -1;         // index into the font table; -1: the default font
+    int halfPoints = 24;   // \fs
+    bool bold = false, italic = false, underline = false, strike = false;
+    int color = 0;         // \cf; 0: the default colour
+    int unicodeSkip = 1;   // \uc
+};
+
+struct Paragraph {
+    struct Run { QString text; RunFormat format; };
+    std::vector<Run> runs;
+};
+
+// Destinations whose content is not part of the text.
+bool isSkippedDestination(const QByteArray& word)
+{
+    static const QSet<QByteArray> skipped{
+        "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
+        "footerl", "footerr", "footerf", "footnote", "annotation", "listtable", "listoverridetable",
+        "revtbl", "rsidtbl", "generator", "filetbl", "themedata", "colorschememapping",
+        "latentstyles", "datastore", "xmlnstbl", "pgdsctbl", "fldinst", "bkmkstart", "bkmkend",
+        "nonshppict", "shpinst", "shp", "sp", "sn", "sv", "pntext", "pntxta", "pntxtb", "atnid",
+        "atnauthor", "author", "operator", "title", "subject", "keywords", "comment", "doccomm",
+        "objdata", "objclass", "template", "mmathPr", "userprops", "docvar", "xe", "tc", "txe",
+        "background", "listtext", "protusertbl", "wgrffmtfilter", "passwordhash"};
+    return skipped.contains(word);
+}
+
+class Reader {
+public:
+    explicit Reader(QByteArrayView in) : in_(in) {}
+
+    std::optional<std::vector<Paragraph>> parse()
+    {
+        if (!in_.startsWith("{\\rtf")) return std::nullopt;
+        paragraphs_.emplace_back();
+        std::vector<GroupState> stack;
+        GroupState state;
+        bool ignorableNext = false;  // "\*" seen: an unknown destination that follows is skipped
+        qsizetype i = 0;
+        const qsizetype n = in_.size();
+        while (i < n) {
+            const char c = in_[i];
+            if (c == '{') {
+                stack.push_back(state);
+                if (state.destination == Destination::FontTable) state.destination = Destination::FontEntry;
+                ++i;
+            } else if (c == '}') {
+                flushFontEntry(state);
+                if (stack.empty()) break;  // the end of the document
+                state = stack.back();
+                stack.pop_back();
+                ++i;
+            } else if (c == '\\') {
+                ++i;
+                if (i >= n) break;
+                const char d = in_[i];
+                if (std::isalpha(static_cast<unsigned char>(d))) {
+                    const qsizetype start = i;
+                    while (i < n && std::isalpha(static_cast<unsigned char>(in_[i]))) ++i;
+                    const QByteArray word = in_.sliced(start, i - start).toByteArray();
+                    std::optional<int> param;
+                    const qsizetype numStart = i;
+                    if (i < n && (in_[i] == '-' || std::isdigit(static_cast<unsigned char>(in_[i])))) {
+                        ++i;
+                        while (i < n && std::isdigit(static_cast<unsigned char>(in_[i]))) ++i;
+                        bool ok = false;
+                        const long long v = in_.sliced(numStart, i - numStart).toByteArray().toLongLong(&ok);
+                        if (ok) param = static_cast<int>(std::clamp<long long>(v, -2147483647LL, 2147483647LL));
+                    }
+                    if (i < n && in_[i] == ' ') ++i;  // the delimiting space belongs to the word
+                    controlWord(word, param, state, ignorableNext);
+                    ignorableNext = false;
+                } else if (d == '\'') {
+                    ++i;
+                    bool ok = false;
+                    const int code = i + 2 <= n ? in_.sliced(i, 2).toByteArray().toInt(&ok, 16) : 0;
+                    if (ok) {
+                        i += 2;
+                        const char byte = static_cast<char>(code);
+                        character(fromAnsi(QByteArrayView(&byte, 1)), state);
+                    }
+                } else {
+                    ++i;
+                    switch (d) {
+                    case '*': ignorableNext = true; break;
+                    case '\\': case '{': case '}': character(QString(QLatin1Char(d)), state); break;
+                    case '~': character(QString(QChar(QChar::Nbsp)), state); break;
+                    case '_': character(QStringLiteral("-"), state); break;
+                    case '\r': case '\n': newParagraph(state); break;
+                    case '\t': character(QStringLiteral("\t"), state); break;
+                    default: break;  // \- and other symbols: nothing to show
+                    }
+                }
+            } else if (c == '\r' || c == '\n' || c == '\0') {
+                ++i;
+            } else {
+                // A run of plain characters.
+                const qsizetype start = i;
+                while (i < n && in_[i] != '{' && in_[i] != '}' && in_[i] != '\\' && in_[i] != '\r' &&
+                       in_[i] != '\n' && in_[i] != '\0')
+                    ++i;
+                const QString text = fromAnsi(in_.sliced(start, i - start));
+                for (const QChar ch : text) character(QString(ch), state);
+            }
+        }
+        return std::move(paragraphs_);
+    }
+
+private:
+    void controlWord(const QByteArray& w, std::optional<int> p, GroupState& s, bool ignorable)
+    {
+        const int v = p.value_or(1);
+        // Destinations
+        if (w == "fonttbl") { s.destination = Destination::FontTable; return; }
+        if (w == "colortbl") { s.destination = Destination::ColorTable; colors_.clear(); return; }
+        if (isSkippedDestination(w) || (ignorable && !isKnownInText(w))) {
+            s.destination = Destination::Skip;
+            return;
+        }
+        if (s.destination == Destination::Skip) return;
+        if (s.destination == Destination::ColorTable) {
+            if (w == "red") color_.setRed(std::clamp(v, 0, 255)), colorSet_ = true;
+            else if (w == "green") color_.setGreen(std::clamp(v, 0, 255)), colorSet_ = true;
+            else if (w == "blue") color_.setBlue(std::clamp(v, 0, 255)), colorSet_ = true;
+            return;
+        }
+        if (s.destination == Destination::FontEntry || s.destination == Destination::FontTable) {
+            if (w == "f") {
+                entryFont_ = v;
+                s.destination = Destination::FontEntry;
+                fontName_.clear();
+            }
+            return;
+        }
+
+        // Character formatting (a parameter of 0 switches a toggle off)
+        if (w == "plain") {
+            const int skip = s.unicodeSkip;
+            const Destination d = s.destination;
+            s = GroupState{};
+            s.destination = d;
+            s.unicodeSkip = skip;
+            s.font = defaultFont_;
+        }
+        else if (w == "b") s.bold = v != 0;
+        else if (w == "i") s.italic = v != 0;
+        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" ||
+                 w == "ulwave")
+            s.underline = v != 0;
+        else if (w == "ulnone") s.underline = false;
+        else if (w == "strike" || w == "striked") s.strike = v != 0;
+        else if (w == "f") s.font = v;
+        else if (w == "deff") { defaultFont_ = v; s.font = v; }
+        else if (w == "fs") s.halfPoints = v > 0 ? v : 24;
+        else if (w == "cf") s.color = v;
+        else if (w == "uc") s.unicodeSkip = std::max(0, v);
+        // Text
+        else if (w == "par" || w == "sect" || w == "page" || w == "row") newParagraph(s);
+        else if (w == "line") character(QString(QChar(QChar::LineSeparator)), s);
+        else if (w == "tab" || w == "cell") character(QStringLiteral("\t"), s);
+        else if (w == "emdash") character(QString(QChar(0x2014)), s);
+        else if (w == "endash") character(QString(QChar(0x2013)), s);
+        else if (w == "bullet") character(QString(QChar(0x2022)), s);
+        else if (w == "lquote") character(QString(QChar(0x2018)), s);
+        else if (w == "rquote") character(QString(QChar(0x2019)), s);
+        else if (w == "ldblquote") character(QString(QChar(0x201C)), s);
+        else if (w == "rdblquote") character(QString(QChar(0x201D)), s);
+        else if (w == "u" && p) {
+            const char16_t u = static_cast<char16_t>(static_cast<qint16>(*p));
+            character(QString(QChar(u)), s);
+            pendingSkip_ = s.unicodeSkip;
+            return;
+        }
+        // Everything else (paragraph layout, page setup, revision marks...) is skipped.
+        pendingSkip_ = 0;
+    }
+
+    static bool isKnownInText(const QByteArray& w)
+    {
+        // Optional destinations whose text is the document's own.
+        return w == "fldrslt";
+    }
+
+    void character(const QString& ch, const GroupState& s)
+    {
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return;
+        }
+        switch (s.destination) {
+        case Destination::Text: break;
+        case Destination::FontEntry:
+            fontName_ += ch;
+            if (ch == QLatin1String(";")) flushFontEntry(s);
+            return;
+        case Destination::ColorTable:
+            if (ch == QLatin1String(";")) {
+                colors_.push_back(colorSet_ ? std::optional<QColor>(color_) : std::nullopt);
+                color_ = QColor(0, 0, 0);
+                colorSet_ = false;
+            }
+            return;
+        default: return;
+        }
+        RunFormat f;
+        f.family = fonts_.value(s.font);
+        f.pointSize = s.halfPoints / 2.0;
+        f.bold = s.bold;
+        f.italic = s.italic;
+        f.underline = s.underline;
+        f.strike = s.strike;
+        if (s.color > 0 && s.color < static_cast<int>(colors_.size())) f.color = colors_[s.color];
+        auto& runs = paragraphs_.back().runs;
+        if (!runs.empty() && sameFormat(runs.back().format, f)) {
+            runs.back().text += ch;
+        } else {
+            runs.push_back({ch, f});
+        }
+    }
+
+    void flushFontEntry(const GroupState& s)
+    {
+        if (s.destination != Destination::FontEntry || entryFont_ < 0) return;
+        QString name = fontName_;
+        const int semicolon = name.indexOf(QLatin1Char(';'));
+        if (semicolon >= 0) name.truncate(semicolon);
+        name = name.trimmed();
+        if (!name.isEmpty() && !fonts_.contains(entryFont_)) fonts_.insert(entryFont_, name);
+        entryFont_ = -1;
+        fontName_.clear();
+    }
+
+    static bool sameFormat(const RunFormat& a, const RunFormat& b)
+    {
+        return a.family == b.family && a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+               a.underline == b.underline && a.strike == b.strike && a.color == b.color;
+    }
+
+    void newParagraph(const GroupState& s)
+    {
+        if (s.destination != Destination::Text) return;
+        pendingSkip_ = 0;
+        paragraphs_.emplace_back();
+    }
+
+    QByteArrayView in_;
+    std::vector<Paragraph> paragraphs_;
+    QHash<int, QString> fonts_;
+    int defaultFont_ = 0;
+    int entryFont_ = -1;
+    QString fontName_;
+    std::vector<std::optional<QColor>> colors_;
+    QColor color_{0, 0, 0};
+    bool colorSet_ = false;
+    int pendingSkip_ = 0;
+};
+
+}  // namespace
+
+bool read(QByteArrayView bytes, QTextDocument& document)
+{
+    const auto paragraphs = Reader(bytes).parse();
+    if (!paragraphs) return false;
+    document.clear();
+    QTextCursor cursor(&document);
+    bool first = true;
+    for (const Paragraph& paragraph : *paragraphs) {
+        if (!first) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        first = false;
+        for (const auto& run : paragraph.runs) {
+            RunFormat format = run.format;
+            if (format.family.isEmpty()) format.family = document.defaultFont().family();
+            cursor.insertText(run.text, charFormatOf(format));
+        }
+    }
+    return true;
+}
+
+}  // namespace velmaro::rtf

@@ -1,0 +1,213 @@
+#include "main_window/frmAnnotazioni.h"
+
+#include "core/AppContext.h"
+#include "core/Twips.h"
+#include "main_window/RtfText.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace velmaro {
+
+namespace {
+// Bigger files are not notes: they are not read.
+constexpr qint64 kMaxNotesFile = 64LL * 1024 * 1024;
+
+QAction* addCommand(QMenu* menu, const char* name, const char* caption, const char* shortcut = nullptr)
+{
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QLatin1String(name));
+    if (shortcut) a->setShortcut(QKeySequence(QLatin1String(shortcut)));
+    return a;
+}
+}  // namespace
+
+frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("frmAnnotazioni"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Annotazioni"));
+    setFixedSize(twipsToPixels(11115), twipsToPixels(5610));
+
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuOpen = addCommand(mnuFile, "mnuOpen", "&Apri", "Ctrl+O");
+    mnuSalva = addCommand(mnuFile, "mnuSalva", "&Salva");  // no plain save: does nothing
+    mnuSave = addCommand(mnuFile, "mnuSave", "Salva &come...", "Ctrl+S");
+    mnuFile->addSeparator();
+    mnuPrint = addCommand(mnuFile, "mnuPrint", "S&tampa...", "Ctrl+P");
+    mnuFile->addSeparator();
+    mnuExit = addCommand(mnuFile, "mnuExit", "C&hiudi", "Ctrl+F4");
+    mnuStyle = menuBar()->addMenu(QStringLiteral("&Stile"));
+    mnuStyle->setObjectName(QStringLiteral("mnuStyle"));
+    mnuFont = addCommand(mnuStyle, "mnuFont", "&Carattere", "Ctrl+F");
+
+    connect(mnuOpen, &QAction::triggered, this, &frmAnnotazioni::mnuOpen_Click);
+    connect(mnuSave, &QAction::triggered, this, &frmAnnotazioni::mnuSave_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmAnnotazioni::mnuPrint_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmAnnotazioni::mnuExit_Click);
+    connect(mnuFont, &QAction::triggered, this, &frmAnnotazioni::mnuFont_Click);
+
+    // Positions 2, 3, 4 and 6 carry the commands; 1 and 5 hold none.
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->addSeparator();
+    for (const char* key : {"Open", "Save", "Print", "", "Font"}) {
+        if (!*key) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction* button = Toolbar1->addAction(QLatin1String(key));
+        button->setObjectName(QLatin1String(key));
+        connect(button, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { Toolbar1_ButtonClick(k); });
+    }
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    RichTextBox1 = new QTextEdit(central);
+    RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    RichTextBox1->setAcceptRichText(true);
+    layout->addWidget(RichTextBox1);
+    cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), central);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    layout->addWidget(cmdChiudi, 0, Qt::AlignRight);
+    setCentralWidget(central);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmAnnotazioni::cmdChiudi_Click);
+
+    Form_Load();
+}
+
+void frmAnnotazioni::registra(AppContext& ctx)
+{
+    ctx.forms.registerFactory(QStringLiteral("frmAnnotazioni"), [&ctx] { return new frmAnnotazioni(ctx); });
+}
+
+QAction* frmAnnotazioni::toolbarButton(const QString& key) const
+{
+    return Toolbar1->findChild<QAction*>(key);
+}
+
+void frmAnnotazioni::Form_Load()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    setWindowTitle(ctx_.caption("frmAnnotazioni"));
+    cmdChiudi->setText(ctx_.caption("frmAnnotazioni", "cmdChiudi"));
+    mnuFile->setTitle(ctx_.caption("frmAnnotazioni", "mnuFile"));
+    mnuOpen->setText(ctx_.caption("frmAnnotazioni", "mnuApri"));
+    mnuSalva->setText(ctx_.caption("frmAnnotazioni", "mnuSalva"));
+    mnuSave->setText(ctx_.caption("frmAnnotazioni", "mnuSave"));
+    mnuPrint->setText(ctx_.caption("frmAnnotazioni", "mnuPrint"));
+    mnuExit->setText(ctx_.caption("frmAnnotazioni", "mnuExit"));
+    mnuStyle->setTitle(ctx_.caption("frmAnnotazioni", "mnuStyle"));
+    mnuFont->setText(ctx_.caption("frmAnnotazioni", "mnuFont"));
+    toolbarButton(QStringLiteral("Open"))->setToolTip(ctx_.caption("frmAnnotazioni", "ToolTipApri"));
+    toolbarButton(QStringLiteral("Save"))->setToolTip(ctx_.caption("frmAnnotazioni", "ToolTipSalva"));
+    toolbarButton(QStringLiteral("Print"))->setToolTip(ctx_.caption("frmAnnotazioni", "ToolTipPrint"));
+    toolbarButton(QStringLiteral("Font"))->setToolTip(ctx_.caption("frmAnnotazioni", "ToolTipFont"));
+}
+
+// "RTF documents (*.rtf)|*.rtf|All files (*.*)|*.*" as the file dialogs take it.
+QString frmAnnotazioni::dialogFilter() const
+{
+    const QStringList parts = ctx_.caption("frmAnnotazioni", "msgDialog").split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (parts[i].contains(pattern) ? parts[i] : parts[i] + QStringLiteral(" (") + pattern + ')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void frmAnnotazioni::mnuOpen_Click()
+{
+    const QString path = ctx_.dialogs.GetOpenFileName(QString(), QString(), dialogFilter());
+    if (path.isEmpty()) return;  // cancelled
+    QFile file(path);
+    if (file.size() > kMaxNotesFile || !file.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = file.readAll();
+    rtf::read(bytes, *RichTextBox1->document());  // not RTF: the text stays as it was
+}
+
+void frmAnnotazioni::mnuSave_Click()
+{
+    const QString path = ctx_.dialogs.GetSaveFileName(QString(), QString(), dialogFilter());
+    if (path.isEmpty()) return;  // cancelled
+    QSaveFile file(path);
+    const QByteArray bytes = rtf::write(*RichTextBox1->document());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ctx_.dialogs.MsgBox(ctx_.caption("frmAnnotazioni", "msgErrSalva") + QStringLiteral("\n") +
+                                QDir::toNativeSeparators(path),
+                            vbCritical | vbOKOnly);
+    }
+}
+
+void frmAnnotazioni::mnuPrint_Click()
+{
+    // The selection when text is selected, otherwise the whole text.
+    const QTextCursor cursor = RichTextBox1->textCursor();
+    QTextDocument toPrint;
+    toPrint.setDefaultFont(RichTextBox1->document()->defaultFont());
+    if (cursor.hasSelection()) {
+        QTextCursor(&toPrint).insertFragment(cursor.selection());
+    } else {
+        QTextCursor(&toPrint).insertFragment(QTextDocumentFragment(RichTextBox1->document()));
+    }
+    ctx_.dialogs.Print(toPrint);  // cancelled or failed: nothing more to do
+}
+
+void frmAnnotazioni::mnuFont_Click()
+{
+    // Seeded from the start of the selection (a mixed selection shows its first character).
+    QTextCursor probe = RichTextBox1->textCursor();
+    if (probe.hasSelection()) {
+        const int start = probe.selectionStart();
+        probe.setPosition(start);
+        probe.movePosition(QTextCursor::NextCharacter);
+    }
+    const QTextCharFormat current = probe.charFormat();
+    QFont seed = RichTextBox1->document()->defaultFont();
+    seed = current.font().resolve(seed);
+    const auto chosen = ctx_.dialogs.ChooseFont(seed);
+    if (!chosen) return;  // cancelled
+
+    QTextCharFormat change;
+    change.setFontFamilies(QStringList{chosen->family()});
+    if (chosen->pointSizeF() > 0) change.setFontPointSize(chosen->pointSizeF());
+    change.setFontWeight(chosen->bold() ? QFont::Bold : QFont::Normal);
+    change.setFontItalic(chosen->italic());
+    change.setFontStrikeOut(chosen->strikeOut());
+    change.setFontUnderline(chosen->underline());
+    RichTextBox1->mergeCurrentCharFormat(change);
+}
+
+void frmAnnotazioni::mnuExit_Click() { close(); }
+
+void frmAnnotazioni::cmdChiudi_Click() { mnuExit_Click(); }
+
+void frmAnnotazioni::Toolbar1_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("Open")) mnuOpen_Click();
+    else if (key == QLatin1String("Save")) mnuSave_Click();
+    else if (key == QLatin1String("Print")) mnuPrint_Click();
+    else if (key == QLatin1String("Font")) mnuFont_Click();
+}
+
+}  // namespace velmaro

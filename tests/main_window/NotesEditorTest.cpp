@@ -1,0 +1,297 @@
+// The notes window: open, save as, print and font through the dialogs, and the RTF files.
+
+#include "main_window/RtfText.h"
+#include "main_window/frmAnnotazioni.h"
+#include "support/FakeDialogs.h"
+#include "support/TestContext.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace velmaro {
+namespace {
+
+class NotesTest : public ::testing::Test {
+protected:
+    NotesTest()
+    {
+        frmAnnotazioni::registra(t.ctx);
+        window = qobject_cast<frmAnnotazioni*>(t.ctx.forms.show(QStringLiteral("frmAnnotazioni")));
+    }
+    ~NotesTest() override { delete window.data(); }
+
+    QTextEdit* editor() { return window->RichTextBox1; }
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    // Some formatted text: "Pressione " then "alta" in bold.
+    void typeNotes()
+    {
+        QTextCursor c(editor()->document());
+        c.insertText(QStringLiteral("Pressione "));
+        QTextCharFormat f;
+        f.setFontWeight(QFont::Bold);
+        c.insertText(QStringLiteral("alta"), f);
+    }
+    QByteArray content() { return rtf::write(*editor()->document()); }
+
+    test::TestContext t;
+    QPointer<frmAnnotazioni> window;
+    QTemporaryDir dir;
+};
+
+TEST_F(NotesTest, OpensByNameAsATopLevelWindowWithItsTexts)
+{
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Annotazioni");
+    EXPECT_EQ(window->mnuSave->text(), "Salva &come...");
+    EXPECT_EQ(window->mnuOpen->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(window->toolbarButton("Print")->toolTip(), "Stampa");
+    EXPECT_TRUE(editor()->document()->isEmpty());
+    // The menu brings the open window to the front rather than opening a second.
+    EXPECT_EQ(t.ctx.forms.show(QStringLiteral("frmAnnotazioni")), window.data());
+    EXPECT_TRUE(t.dialogs.messages.empty());
+}
+
+TEST_F(NotesTest, SaveAsThenOpenBringsTheFormattedTextBack)
+{
+    typeNotes();
+    const QByteArray saved = content();
+    t.dialogs.queueSaveFile(file("note.rtf"));
+    window->toolbarButton("Save")->trigger();  // the tool bar's Save saves as
+    ASSERT_TRUE(QFile::exists(file("note.rtf")));
+    ASSERT_EQ(t.dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(t.dialogs.fileDialogs[0].filter, "Documenti RTF (*.rtf);;Tutti i file (*.*)");
+
+    editor()->clear();
+    t.dialogs.queueOpenFile(file("note.rtf"));
+    window->mnuOpen->trigger();
+    EXPECT_EQ(editor()->toPlainText(), "Pressione alta");
+    EXPECT_EQ(content(), saved);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+}
+
+TEST_F(NotesTest, CancelInEveryDialogChangesNothing)
+{
+    typeNotes();
+    QTextCursor c = editor()->textCursor();
+    c.select(QTextCursor::Document);
+    editor()->setTextCursor(c);
+    const QByteArray before = content();
+    t.dialogs.setPrintResult(false);
+
+    window->mnuOpen->trigger();                 // no file queued: Cancel
+    window->mnuSave->trigger();
+    window->toolbarButton("Open")->trigger();
+    window->toolbarButton("Font")->trigger();   // no font queued: Cancel
+    window->mnuFont->trigger();
+    window->mnuPrint->trigger();
+
+    EXPECT_EQ(content(), before);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_TRUE(t.dialogs.printed.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(NotesTest, SalvaDoesNothing)
+{
+    typeNotes();
+    const QByteArray before = content();
+    window->mnuSalva->trigger();
+    EXPECT_TRUE(t.dialogs.fileDialogs.empty());
+    EXPECT_EQ(content(), before);
+    window->Toolbar1_ButtonClick(QStringLiteral("Other"));
+    EXPECT_TRUE(t.dialogs.fileDialogs.empty());
+}
+
+TEST_F(NotesTest, AFileThatIsNotRtfLeavesTheTextAsItWas)
+{
+    typeNotes();
+    const QByteArray before = content();
+    QFile f(file("plain.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("just text");
+    f.close();
+    t.dialogs.queueOpenFile(file("plain.txt"));
+    t.dialogs.queueOpenFile(file("missing.rtf"));
+    window->mnuOpen->trigger();
+    window->mnuOpen->trigger();
+    EXPECT_EQ(content(), before);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+}
+
+TEST_F(NotesTest, AFailedSaveShowsAnErrorNamingTheFile)
+{
+    typeNotes();
+    const QString target = file("no-such-folder/note.rtf");
+    t.dialogs.queueSaveFile(target);
+    window->mnuSave->trigger();
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(t.dialogs.last().text.contains(QDir::toNativeSeparators(target)));
+    EXPECT_TRUE(t.dialogs.last().text.startsWith("Impossibile salvare il file"));
+    EXPECT_EQ(msgIcon(t.dialogs.last().style), vbCritical);
+}
+
+TEST_F(NotesTest, PrintTakesTheSelectionWhenThereIsOneElseTheWholeText)
+{
+    typeNotes();
+    window->mnuPrint->trigger();
+    QTextCursor c = editor()->textCursor();
+    c.setPosition(10);
+    c.setPosition(14, QTextCursor::KeepAnchor);
+    editor()->setTextCursor(c);
+    window->toolbarButton("Print")->trigger();
+    EXPECT_EQ(t.dialogs.printed, (QStringList{"Pressione alta", "alta"}));
+}
+
+TEST_F(NotesTest, TheChosenFontAppliesToTheSelectionOnly)
+{
+    typeNotes();
+    QTextCursor c = editor()->textCursor();
+    c.setPosition(10);
+    c.setPosition(14, QTextCursor::KeepAnchor);  // "alta", bold
+    editor()->setTextCursor(c);
+
+    QFont chosen(QStringLiteral("Courier New"));
+    chosen.setPointSizeF(15);
+    chosen.setItalic(true);
+    chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
+    chosen.setBold(false);
+    t.dialogs.queueFont(chosen);
+    window->mnuFont->trigger();
+
+    QTextCursor probe(editor()->document());
+    probe.setPosition(12);
+    const QTextCharFormat inside = probe.charFormat();
+    EXPECT_EQ(inside.fontFamilies().toStringList().value(0), "Courier New");
+    EXPECT_EQ(inside.fontPointSize(), 15);
+    EXPECT_TRUE(inside.fontItalic());
+    EXPECT_TRUE(inside.fontUnderline());
+    EXPECT_TRUE(inside.fontStrikeOut());
+    EXPECT_LT(inside.fontWeight(), QFont::DemiBold);
+    probe.setPosition(5);
+    EXPECT_FALSE(probe.charFormat().fontItalic());  // outside the selection: unchanged
+}
+
+TEST_F(NotesTest, ClosingDiscardsTheTextAndTheNextOpeningStartsEmpty)
+{
+    typeNotes();
+    QTest::mouseClick(window->cmdChiudi, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    window = qobject_cast<frmAnnotazioni*>(t.ctx.forms.show(QStringLiteral("frmAnnotazioni")));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(editor()->document()->isEmpty());
+}
+
+// Dialogs whose print goes to a PDF file, as a printer would print it.
+class PdfPrintingDialogs : public test::FakeDialogs {
+public:
+    explicit PdfPrintingDialogs(QString pdf) : pdf_(std::move(pdf)) {}
+    bool Print(QTextDocument& document) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf_);
+        document.print(&printer);
+        printed << document.toPlainText();
+        return true;
+    }
+
+private:
+    QString pdf_;
+};
+
+TEST(NotesPrint, PrintsOnlyTheSelectionToAPdfPrinter)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath("notes.pdf");
+    test::TestProgramFolder folder;
+    PdfPrintingDialogs dialogs(pdf);
+    AppContext ctx(Paths(folder.path(), folder.path()), dialogs);
+    ctx.ini.setIniFileName(folder.iniPath());
+    ctx.ImpostaLingua(0);
+
+    frmAnnotazioni window(ctx);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.RichTextBox1->setPlainText(QStringLiteral("prima riga\nseconda riga da stampare\nterza"));
+    QTextCursor c = window.RichTextBox1->textCursor();
+    c.setPosition(11);
+    c.setPosition(35, QTextCursor::KeepAnchor);
+    window.RichTextBox1->setTextCursor(c);
+    window.mnuPrint_Click();
+
+    ASSERT_EQ(dialogs.printed.size(), 1);
+    EXPECT_EQ(dialogs.printed[0], "seconda riga da stampare");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+}
+
+// Dialogs that remember the font the font dialog was seeded with and cancel it.
+class SeedRecordingDialogs : public test::FakeDialogs {
+public:
+    std::optional<QFont> ChooseFont(const QFont& initial) override
+    {
+        seeds.push_back(initial);
+        return std::nullopt;
+    }
+    std::vector<QFont> seeds;
+};
+
+TEST(NotesFont, TheFontDialogIsSeededFromTheSelection)
+{
+    test::TestProgramFolder folder;
+    SeedRecordingDialogs dialogs;
+    AppContext ctx(Paths(folder.path(), folder.path()), dialogs);
+    ctx.ini.setIniFileName(folder.iniPath());
+    ctx.ImpostaLingua(0);
+    frmAnnotazioni window(ctx);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QTextCursor c(window.RichTextBox1->document());
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{QStringLiteral("Times New Roman")});
+    f.setFontPointSize(18);
+    f.setFontWeight(QFont::Bold);
+    f.setFontStrikeOut(true);
+    c.insertText(QStringLiteral("titolo"), f);
+    c.insertText(QStringLiteral(" testo"), QTextCharFormat());
+
+    c.setPosition(0);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    window.RichTextBox1->setTextCursor(c);
+    window.mnuFont_Click();
+    // A selection mixing two formats seeds from its first character.
+    c.setPosition(3);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    window.RichTextBox1->setTextCursor(c);
+    window.mnuFont_Click();
+
+    ASSERT_EQ(dialogs.seeds.size(), 2u);
+    for (const QFont& seed : dialogs.seeds) {
+        EXPECT_EQ(seed.family(), "Times New Roman");
+        EXPECT_EQ(seed.pointSizeF(), 18);
+        EXPECT_TRUE(seed.bold());
+        EXPECT_TRUE(seed.strikeOut());
+        EXPECT_FALSE(seed.italic());
+    }
+    EXPECT_EQ(window.RichTextBox1->toPlainText(), "titolo testo");
+}
+
+}  // namespace
+}  // namespace velmaro
