@@ -5,7 +5,9 @@
 #include "core/frmPassword.h"
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
+#include "ecu_pages/frmDiagnosi.h"
 #include "main_window/MainWindowForms.h"
+#include "maps/frmVettori.h"
 
 namespace velmaro {
 
@@ -17,6 +19,8 @@ void registerForms(AppContext& ctx)
     registerFrmBootLoader(ctx);
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    registerDiagnosisPage(ctx);    // frmDiagnosi
+    registerVectorEditor(ctx);     // frmVettori
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 }

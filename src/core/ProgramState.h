@@ -59,6 +59,9 @@ struct ProgramState {
     // --- ECU parameters, diagnostics and data logger ---
     bool LetturaSenzaConferma = false; // the parameter page's next read asks no question of its own
 
+    // --- maps and vectors ---
+    std::int16_t VettoreDefault = 0;  // vector of the default-set dialog: 1 Molt_Trail, 2 Molt_Prail, 3 Portata
+
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs
     bool ModoMessaggiTest = false;  // calibration states come from MsgTaratura, not the ECU

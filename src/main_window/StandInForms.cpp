@@ -54,11 +54,6 @@ frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLit
     txtTbenzTarget = box("txtTbenzTarget");
 }
 
-frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmVettori"), parent)
-{
-    addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
-}
-
 frmVettoriMoltInj::frmVettoriMoltInj(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmVettoriMoltInj"), parent)
 {
@@ -155,13 +150,12 @@ void registerPlain(AppContext& ctx, const QString& name)
 void registerStandInForms(AppContext& ctx)
 {
     registerForm<frmMappe>(ctx, QStringLiteral("frmMappe"));
-    registerForm<frmVettori>(ctx, QStringLiteral("frmVettori"));
     registerForm<frmVettoriMoltInj>(ctx, QStringLiteral("frmVettoriMoltInj"));
     registerForm<frmParametriECU>(ctx, QStringLiteral("frmParametriECU"));
     registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
     registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
     registerForm<frmSensori>(ctx, QStringLiteral("frmSensori"));
-    for (const char* name : {"frmDiagnosi", "frmDelMappatura", "frmSalvaConfigurazione", "frmExportData"})
+    for (const char* name : {"frmDelMappatura", "frmSalvaConfigurazione", "frmExportData"})
         registerPlain(ctx, QLatin1String(name));
 }
 

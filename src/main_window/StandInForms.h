@@ -44,16 +44,6 @@ public slots:
     void RefreshMappa() {}
 };
 
-class frmVettori : public NamedForm {
-    Q_OBJECT
-    Q_PROPERTY(bool AnnullaGener MEMBER AnnullaGener)
-public:
-    explicit frmVettori(AppContext& ctx, QWidget* parent = nullptr);
-    bool AnnullaGener = false;
-public slots:
-    void RefreshVettori() {}
-};
-
 class frmVettoriMoltInj : public NamedForm {
     Q_OBJECT
 public:
@@ -110,7 +100,7 @@ protected:
 };
 
 // Registers the factories of these windows (and of the plain ones without any
-// operation: frmDiagnosi, frmDelMappatura, frmSalvaConfigurazione, frmExportData).
+// operation: frmDelMappatura, frmSalvaConfigurazione, frmExportData).
 // Each is created as a child window of the main window when that exists.
 void registerStandInForms(AppContext& ctx);
 

@@ -5,6 +5,8 @@
 #include "core/AppContext.h"
 #include "main_window/MainWindowForms.h"
 #include "main_window/frmMDImain.h"
+#include "ecu_pages/frmDiagnosi.h"
+#include "maps/frmVettori.h"
 #include "platform/VbTimer.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeLinkPort.h"
@@ -33,6 +35,8 @@ protected:
         setSetting("Impostazioni", "BaudRate", "5");
         port = FakeLinkPort();
         registerMainWindowForms(*ctx, port, [this](int n) { return presentPorts.count(n) != 0; });
+        registerVectorEditor(*ctx);
+        registerDiagnosisPage(*ctx);
     }
 
     // Creates and loads the main window as the start-up does.
