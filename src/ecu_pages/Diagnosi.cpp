@@ -22,8 +22,9 @@ QString DescriviGuasto(const AppContext& ctx, std::int16_t codice)
     static const QString kNessuno = QStringLiteral("////////");
     if (codice == 0) return QString();
     const QString lettere = QStringLiteral("ABCDEFGH");
-    // language-keys: frmDiagnosiInjBenz{A..H} frmDiagnosiInjGas{A..H}
+    // language-keys: frmDiagnosiInjBenzA frmDiagnosiInjBenzB frmDiagnosiInjBenzC frmDiagnosiInjBenzD frmDiagnosiInjBenzE frmDiagnosiInjBenzF frmDiagnosiInjBenzG frmDiagnosiInjBenzH
     if (codice >= 10 && codice <= 17) return ctx.languageText(QStringLiteral("frmDiagnosiInjBenz") + lettere[codice - 10]);
+    // language-keys: frmDiagnosiInjGasA frmDiagnosiInjGasB frmDiagnosiInjGasC frmDiagnosiInjGasD frmDiagnosiInjGasE frmDiagnosiInjGasF frmDiagnosiInjGasG frmDiagnosiInjGasH
     if (codice >= 20 && codice <= 27) return ctx.languageText(QStringLiteral("frmDiagnosiInjGas") + lettere[codice - 20]);
     switch (codice) {
     case 30: return ctx.languageText(QStringLiteral("frmDiagnosiMap"));

@@ -198,28 +198,27 @@ frmDiagnosi::frmDiagnosi(AppContext& ctx, QWidget* parent) : MaximisedWindow(par
 void frmDiagnosi::Form_Load()
 {
     windowFrame(this)->show();
-    const QString w = QStringLiteral("frmDiagnosi");
-    setWindowTitle(ctx_.caption(w));
-    cmdAbilita->setText(ctx_.caption(w, QStringLiteral("cmdAbilita")));
-    cmdLeggi->setText(ctx_.caption(w, QStringLiteral("cmdLeggi")));
-    cmdAgg->setText(ctx_.caption(w, QStringLiteral("cmdAgg")));
-    cmdChiudi->setText(ctx_.caption(w, QStringLiteral("cmdChiudi")));
-    cmdFlags->setText(ctx_.caption(w, QStringLiteral("cmdFlags")));
-    cmdResDiag->setText(ctx_.caption(w, QStringLiteral("cmdResDiag")));
-    Frame1->setTitle(ctx_.caption(w, QStringLiteral("Frame1")));
-    Frame2->setTitle(ctx_.caption(w, QStringLiteral("Frame2")));
-    frameCntInjGas->setTitle(ctx_.caption(w, QStringLiteral("frameCntInjGas")));
-    frameCntInjBenz->setTitle(ctx_.caption(w, QStringLiteral("frameCntInjBenz")));
-    frameCntDiagnostici->setTitle(ctx_.caption(w, QStringLiteral("frameCntDiagnostici")));
-    TimerGas->setText(ctx_.caption(w, QStringLiteral("TimerGas")));
-    TimerBenzina->setText(ctx_.caption(w, QStringLiteral("TimerBenzina")));
-    FrameTimer->setTitle(ctx_.caption(w, QStringLiteral("FrameTimer")));
-    LabelVersione->setText(ctx_.caption(w, QStringLiteral("LabelVersione")));
-    LabelRidFreddo->setText(ctx_.caption(w, QStringLiteral("LabelRidFreddo")));
-    LabelRele->setText(ctx_.caption(w, QStringLiteral("LabelRele")));
-    frameStorico->setTitle(ctx_.caption(w, QStringLiteral("frameStorico")));
-    lblFail->setText(ctx_.caption(w, QStringLiteral("lblFail")));
-    lblTempo->setText(ctx_.caption(w, QStringLiteral("lblTempo")));
+    setWindowTitle(ctx_.caption(QStringLiteral("frmDiagnosi")));
+    cmdAbilita->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("cmdAbilita")));
+    cmdLeggi->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("cmdLeggi")));
+    cmdAgg->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("cmdAgg")));
+    cmdChiudi->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("cmdChiudi")));
+    cmdFlags->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("cmdFlags")));
+    cmdResDiag->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("cmdResDiag")));
+    Frame1->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("Frame1")));
+    Frame2->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("Frame2")));
+    frameCntInjGas->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("frameCntInjGas")));
+    frameCntInjBenz->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("frameCntInjBenz")));
+    frameCntDiagnostici->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("frameCntDiagnostici")));
+    TimerGas->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("TimerGas")));
+    TimerBenzina->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("TimerBenzina")));
+    FrameTimer->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("FrameTimer")));
+    LabelVersione->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("LabelVersione")));
+    LabelRidFreddo->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("LabelRidFreddo")));
+    LabelRele->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("LabelRele")));
+    frameStorico->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("frameStorico")));
+    lblFail->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("lblFail")));
+    lblTempo->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("lblTempo")));
 
     cmdResTim->setVisible(ctx_.state.ModoSuperUser);
 

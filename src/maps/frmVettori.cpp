@@ -144,9 +144,9 @@ void frmVettori::Form_Load()
 {
     windowFrame(this)->show();
     setWindowTitle(ctx_.caption(QStringLiteral("frmVettori")));
-    // language-keys: frmVettoriFrame1_0 frmVettoriFrame1_5 frmVettoriFrame1_6 frmVettoriFrame1_7 frmVettoriFrame1_1 frmVettoriFrame1_2
     static const char* const kFrameKey[N] = {"Frame1_0", "Frame1_5", "Frame1_6", "Frame1_7", "Frame1_1", "Frame1_2"};
     for (int i = 0; i < N; ++i) {
+        // language-keys: frmVettoriFrame1_0 frmVettoriFrame1_5 frmVettoriFrame1_6 frmVettoriFrame1_7 frmVettoriFrame1_1 frmVettoriFrame1_2
         Frame1[i]->setTitle(ctx_.caption(QStringLiteral("frmVettori"), QLatin1String(kFrameKey[i])));
         // language-keys: frmVettoricmdNewval{0..5}
         CmdNewVal[i]->setText(ctx_.caption(QStringLiteral("frmVettori"), QStringLiteral("cmdNewval%1").arg(i)));
