@@ -7,10 +7,12 @@
 #include "core/frmProgress.h"
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
+#include "ecu_pages/frmDiagnosi.h"
 #include "ecu_pages/frmParametriECU.h"
 #include "main_window/MainWindowForms.h"
 #include "main_window/frmAnnotazioni.h"
 #include "maps/frmMappe.h"
+#include "maps/frmVettori.h"
 #include "mapsets/MapSetLoading.h"
 
 namespace velmaro {
@@ -28,6 +30,8 @@ void registerForms(AppContext& ctx)
     frmAnnotazioni::registra(ctx);
     registerMapsForms(ctx);        // frmMappe
     registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
+    registerDiagnosisPage(ctx);    // frmDiagnosi
+    registerVectorEditor(ctx);     // frmVettori
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 

@@ -75,6 +75,9 @@ struct ProgramState {
     // rail temperature, lambda (V); filled by the live panel while the logger follows the ECU.
     std::array<LooseValue, 7> DatiLogger{};
 
+    // --- maps and vectors ---
+    std::int16_t VettoreDefault = 0;  // vector of the default-set dialog: 1 Molt_Trail, 2 Molt_Prail, 3 Portata
+
     // --- calibration ---
     bool TaraturaInCorso = false;   // a guided calibration runs
     bool ModoMessaggiTest = false;  // calibration states come from MsgTaratura, not the ECU

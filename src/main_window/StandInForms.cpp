@@ -35,11 +35,6 @@ void NamedForm::addRereadOffer(const QString& questionKey)
     });
 }
 
-frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmVettori"), parent)
-{
-    addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
-}
-
 frmVettoriMoltInj::frmVettoriMoltInj(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmVettoriMoltInj"), parent)
 {
@@ -151,14 +146,13 @@ void registerPlain(AppContext& ctx, const QString& name)
 
 void registerStandInForms(AppContext& ctx)
 {
-    registerForm<frmVettori>(ctx, QStringLiteral("frmVettori"));
     registerForm<frmVettoriMoltInj>(ctx, QStringLiteral("frmVettoriMoltInj"));
     registerForm<ParametriECUStandIn>(ctx, QStringLiteral("frmParametriECU"));
     registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
     registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
     registerForm<frmSensori>(ctx, QStringLiteral("frmSensori"));
     registerForm<frmTaraturaAvanzata>(ctx, QStringLiteral("frmTaraturaAvanzata"));
-    for (const char* name : {"frmDiagnosi", "frmDelMappatura", "frmSalvaConfigurazione", "frmExportData",
+    for (const char* name : {"frmDelMappatura", "frmSalvaConfigurazione", "frmExportData",
                              "frmResetECU", "frmAnnotazioni", "frmTaratura"})
         registerPlain(ctx, QLatin1String(name));
     // Windows of their own, outside the main window.

@@ -27,16 +27,6 @@ protected:
     AppContext& ctx_;
 };
 
-class frmVettori : public NamedForm {
-    Q_OBJECT
-    Q_PROPERTY(bool AnnullaGener MEMBER AnnullaGener)
-public:
-    explicit frmVettori(AppContext& ctx, QWidget* parent = nullptr);
-    bool AnnullaGener = false;
-public slots:
-    void RefreshVettori() {}
-};
-
 class frmVettoriMoltInj : public NamedForm {
     Q_OBJECT
 public:
@@ -105,7 +95,7 @@ public:
 };
 
 // Registers the factories of these windows (and of the plain ones without any
-// operation: frmDiagnosi, frmDelMappatura, frmSalvaConfigurazione, frmExportData,
+// operation: frmDelMappatura, frmSalvaConfigurazione, frmExportData,
 // frmResetECU, frmAnnotazioni, frmTaratura; frmTestTaratura and the hidden dialog
 // frmSceltaMetanoGas outside the main window). Each other one is created as a child
 // window of the main window when that exists.

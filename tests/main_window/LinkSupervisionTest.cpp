@@ -112,6 +112,7 @@ TEST_P(RereadOffer, GoesToTheFirstOpenDataWindowOnly)
 {
     const OfferCase c = GetParam();
     loadMainWindow();
+    ctx->state.RiletturaNecessaria = false;  // opening a data window arms its own offer when a re-read is due
     for (const char* name : c.open) ASSERT_NE(ctx->forms.show(name), nullptr) << name;
     ctx->state.RiletturaNecessaria = true;
     ctx->state.LetturaSenzaConferma = true;

@@ -6,6 +6,8 @@
 #include "main_window/MainWindowForms.h"
 #include "main_window/frmMDImain.h"
 #include "maps/frmMappe.h"
+#include "ecu_pages/frmDiagnosi.h"
+#include "maps/frmVettori.h"
 #include "platform/VbTimer.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeLinkPort.h"
@@ -35,6 +37,8 @@ protected:
         port = FakeLinkPort();
         registerMainWindowForms(*ctx, port, [this](int n) { return presentPorts.count(n) != 0; });
         registerMapsForms(*ctx);
+        registerVectorEditor(*ctx);
+        registerDiagnosisPage(*ctx);
     }
 
     // Creates and loads the main window as the start-up does.
