@@ -44,6 +44,10 @@ frmMDImain* createMainWindow(AppContext& ctx, LinkPort& port)
     auto* w = new frmMDImain(ctx, port);
     w->setAttribute(Qt::WA_DeleteOnClose);
     ctx.mainWindow = w;
+    // Windows made later look for their MDI parent here: never leave it dangling.
+    QObject::connect(w, &QObject::destroyed, [&ctx, w] {
+        if (ctx.mainWindow == w) ctx.mainWindow = nullptr;
+    });
     ctx.forms.add(w);
     return w;
 }
