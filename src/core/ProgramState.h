@@ -54,6 +54,7 @@ struct ProgramState {
     std::int16_t NumPortaCom = 0;      // COM port number of the ECU link
     std::int16_t IndiceBaudRate = 0;   // speed index 0..5 of the ECU link
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
+    bool AbilDiagDaCodice = false;     // false while the live panel sets the diagnosis box by code
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
 
     // Where the polling tick's cursor steps found the live point; kept between ticks.

@@ -1,4 +1,5 @@
 #include "main_window/StandInForms.h"
+#include "main_window/frmSensori.h"
 
 #include "core/AppContext.h"
 #include "main_window/MdiChild.h"
@@ -94,31 +95,6 @@ void frmDataLogger::closeEvent(QCloseEvent* e)
     NamedForm::closeEvent(e);
 }
 
-frmSensori::frmSensori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmSensori"), parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    auto* chiudi = new QPushButton(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("cmdChiudi")), this);
-    chiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    layout->addWidget(chiudi);
-    connect(chiudi, &QPushButton::clicked, this, &frmSensori::cmdChiudi_Click);
-}
-
-void frmSensori::cmdChiudi_Click()
-{
-    ChiusuraConsentita = true;
-    QWidget* top = parentWidget() ? parentWidget() : this;
-    top->hide();
-}
-
-void frmSensori::closeEvent(QCloseEvent* e)
-{
-    if (!ChiusuraConsentita) {
-        e->ignore();
-        return;
-    }
-    NamedForm::closeEvent(e);
-}
-
 namespace {
 template <class Form>
 void registerForm(AppContext& ctx, const QString& name)
@@ -139,7 +115,7 @@ void registerStandInForms(AppContext& ctx)
     registerForm<frmParametriECU>(ctx, QStringLiteral("frmParametriECU"));
     registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
     registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
-    registerForm<frmSensori>(ctx, QStringLiteral("frmSensori"));
+    registerSensorWindows(ctx);  // frmSensori, frmResetECU, frmSceltaMetanoGas
     for (const char* name : {"frmDiagnosi", "frmDelMappatura", "frmSalvaConfigurazione", "frmExportData"})
         registerPlain(ctx, QLatin1String(name));
 }

@@ -77,21 +77,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
-// The sensors window: created hidden by the main window's load, it lives until the
-// main window closes; its Chiudi only hides it and allows it to be closed.
-class frmSensori : public NamedForm {
-    Q_OBJECT
-    Q_PROPERTY(bool ChiusuraConsentita MEMBER ChiusuraConsentita)
-public:
-    explicit frmSensori(AppContext& ctx, QWidget* parent = nullptr);
-    bool ChiusuraConsentita = false;
-public slots:
-    void cmdChiudi_Click();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-};
-
 // Registers the factories of these windows (and of the plain ones without any
 // operation: frmDiagnosi, frmDelMappatura, frmSalvaConfigurazione, frmExportData).
 // Each is created as a child window of the main window when that exists.

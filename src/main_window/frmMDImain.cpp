@@ -1,4 +1,5 @@
 #include "main_window/frmMDImain.h"
+#include "main_window/JigCheck.h"
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
@@ -89,6 +90,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     supervisor_ = std::make_unique<LinkSupervisor>(ctx_, comm1_, *TimerLink, flags_,
                                                    [this](const QString& text) { ComunicazioneSeriale->setText(text); });
     connect(TimerLink, &VbTimer::Timer, this, &frmMDImain::TimerLink_Timer);
+    connect(TimerJig, &VbTimer::Timer, this, [this] { velmaro::TimerJig_Timer(ctx_, *this); });
 }
 
 frmMDImain::~frmMDImain() = default;
