@@ -74,8 +74,13 @@ void TimerJig_Timer(AppContext& ctx, const QWidget& pannello)
     QWidget* sensori = ctx.forms.find(QStringLiteral("frmSensori"));
     if (!sensori) return;
     std::array<QString, NumControlliJig> testi;
+    // The sensors window (a child of the main window) has value boxes of the same names.
     for (int i = 0; i < NumControlliJig; ++i)
-        if (auto* box = pannello.findChild<QLineEdit*>(QLatin1String(RigheJig[i].box))) testi[i] = box->text();
+        for (QLineEdit* box : pannello.findChildren<QLineEdit*>(QLatin1String(RigheJig[i].box)))
+            if (!sensori->isAncestorOf(box)) {
+                testi[i] = box->text();
+                break;
+            }
     const EsitoJig esito = ValutaJig(ctx.state, testi, ctx.state.EcuConnessa != 0);
     const auto colora = [](QLabel* l, const QColor& c) {
         QPalette p = l->palette();
