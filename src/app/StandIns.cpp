@@ -22,16 +22,6 @@ void registerStandIns(AppContext& ctx)
             return w;
         });
     }
-    if (!ctx.forms.hasFactory(QStringLiteral("frmSensori"))) {
-        ctx.forms.registerFactory(QStringLiteral("frmSensori"), [] {
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("frmSensori"));
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            w->setWindowTitle(QStringLiteral("frmSensori"));
-            w->resize(400, 300);
-            return w;
-        });
-    }
 }
 
 }  // namespace velmaro

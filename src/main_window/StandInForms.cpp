@@ -1,4 +1,5 @@
 #include "main_window/StandInForms.h"
+#include "main_window/frmSensori.h"
 
 #include "core/AppContext.h"
 #include "ecu_link/ConnSeriale.h"
@@ -90,31 +91,6 @@ void frmDataLogger::closeEvent(QCloseEvent* e)
     NamedForm::closeEvent(e);
 }
 
-frmSensori::frmSensori(AppContext& ctx, QWidget* parent) : NamedForm(ctx, QStringLiteral("frmSensori"), parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    auto* chiudi = new QPushButton(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("cmdChiudi")), this);
-    chiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    layout->addWidget(chiudi);
-    connect(chiudi, &QPushButton::clicked, this, &frmSensori::cmdChiudi_Click);
-}
-
-void frmSensori::cmdChiudi_Click()
-{
-    ChiusuraConsentita = true;
-    QWidget* top = parentWidget() ? parentWidget() : this;
-    top->hide();
-}
-
-void frmSensori::closeEvent(QCloseEvent* e)
-{
-    if (!ChiusuraConsentita) {
-        e->ignore();
-        return;
-    }
-    NamedForm::closeEvent(e);
-}
-
 frmTaraturaAvanzata::frmTaraturaAvanzata(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmTaraturaAvanzata"), parent)
 {
@@ -150,19 +126,17 @@ void registerStandInForms(AppContext& ctx)
     registerForm<ParametriECUStandIn>(ctx, QStringLiteral("frmParametriECU"));
     registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
     registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
-    registerForm<frmSensori>(ctx, QStringLiteral("frmSensori"));
+    registerSensorWindows(ctx);  // frmSensori, frmResetECU, frmSceltaMetanoGas
     registerForm<frmTaraturaAvanzata>(ctx, QStringLiteral("frmTaraturaAvanzata"));
-    for (const char* name : {"frmDelMappatura", "frmSalvaConfigurazione", "frmExportData",
-                             "frmResetECU", "frmAnnotazioni", "frmTaratura"})
+    for (const char* name : {"frmDelMappatura", "frmSalvaConfigurazione", "frmExportData", "frmAnnotazioni",
+                             "frmTaratura"})
         registerPlain(ctx, QLatin1String(name));
-    // Windows of their own, outside the main window.
-    for (const char* name : {"frmTestTaratura", "frmSceltaMetanoGas"}) {
-        ctx.forms.registerFactory(QLatin1String(name), [&ctx, name] {
-            auto* w = new NamedForm(ctx, QLatin1String(name));
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            return w;
-        });
-    }
+    // A window of its own, outside the main window.
+    ctx.forms.registerFactory(QStringLiteral("frmTestTaratura"), [&ctx] {
+        auto* w = new NamedForm(ctx, QStringLiteral("frmTestTaratura"));
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    });
 }
 
 }  // namespace velmaro

@@ -68,21 +68,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
-// The sensors window: created hidden by the main window's load, it lives until the
-// main window closes; its Chiudi only hides it and allows it to be closed.
-class frmSensori : public NamedForm {
-    Q_OBJECT
-    Q_PROPERTY(bool ChiusuraConsentita MEMBER ChiusuraConsentita)
-public:
-    explicit frmSensori(AppContext& ctx, QWidget* parent = nullptr);
-    bool ChiusuraConsentita = false;
-public slots:
-    void cmdChiudi_Click();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-};
-
 // The advanced calibration window as the menus and the pending-event dispatcher see
 // it: its load locks the menus and starts the calibration (command 2), setting
 // TaraturaAvanzataAttiva when the ECU acknowledges; its unload clears the flag and
@@ -95,10 +80,10 @@ public:
 };
 
 // Registers the factories of these windows (and of the plain ones without any
-// operation: frmDelMappatura, frmSalvaConfigurazione, frmExportData,
-// frmResetECU, frmAnnotazioni, frmTaratura; frmTestTaratura and the hidden dialog
-// frmSceltaMetanoGas outside the main window). Each other one is created as a child
-// window of the main window when that exists.
+// operation: frmDelMappatura, frmSalvaConfigurazione, frmExportData, frmAnnotazioni,
+// frmTaratura; frmTestTaratura outside the main window), and the sensors, reset and
+// fuel choice windows. Each other one is created as a child window of the main window
+// when that exists.
 void registerStandInForms(AppContext& ctx);
 
 }  // namespace velmaro

@@ -1,4 +1,5 @@
 #include "main_window/frmMDImain.h"
+#include "main_window/JigCheck.h"
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
@@ -100,6 +101,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
                            [this](bool up) { MostraStatoLink(up); }});
     connect(timerSens, &VbTimer::Timer, this, &frmMDImain::timerSens_Timer);
     wireCommands();
+    connect(TimerJig, &VbTimer::Timer, this, [this] { velmaro::TimerJig_Timer(ctx_, *this); });
 }
 
 frmMDImain::~frmMDImain()

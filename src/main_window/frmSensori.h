@@ -1,0 +1,59 @@
+#pragma once
+// The sensors window ("Sensori e flags"): created hidden by the main window's load and
+// living until the main window closes (its Chiudi only hides it); fuel switch,
+// diagnosis enable and, in test-jig mode, the ECU reset, the jig parameters, the
+// firmware version and the jig result.
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmaro {
+
+struct AppContext;
+
+// TO BE REPLACED when the image transfer lands: the whole-image upload without question
+// (ChiediCaricaDatiECU(false)) that the jig parameters ask for. Until then the window
+// calls this hook; Main and tests set it.
+extern std::function<void(AppContext&)> caricaDatiEcuSenzaDomanda;
+
+class frmSensori : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool ChiusuraConsentita MEMBER ChiusuraConsentita)
+public:
+    explicit frmSensori(AppContext& ctx, QWidget* parent = nullptr);
+    bool ChiusuraConsentita = false;
+
+    QGroupBox *Frame1 = nullptr, *FrameGrafici = nullptr;
+    QPushButton *CmdCommuta = nullptr, *cmdChiudi = nullptr, *cmdReset = nullptr, *ComJig = nullptr;
+    QCheckBox* chkAbilDiag = nullptr;
+    QLineEdit* txtSW_VERSION_S = nullptr;
+    QLabel *LabelVersione = nullptr, *Label51 = nullptr;
+
+public slots:
+    void Form_Load();
+    void cmdChiudi_Click();
+    void CmdCommuta_Click();
+    void CmdReset_Click();
+    void ComJig_Click();
+    void chkAbilDiag_Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;  // Form_QueryUnload
+
+private:
+    QLabel* label(const char* name, const QString& text);
+    QLineEdit* valueBox(const char* name);
+    QWidget* frameWindow();  // the MDI frame when it has one
+    AppContext& ctx_;
+};
+
+// Registers "frmSensori", "frmResetECU" and "frmSceltaMetanoGas".
+void registerSensorWindows(AppContext& ctx);
+
+}  // namespace velmaro

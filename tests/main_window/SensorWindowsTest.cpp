@@ -1,0 +1,287 @@
+// The sensors window, the reset window and the fuel choice window against the ECU
+// simulator on a pseudo-terminal: the frames they send, the cells they change, the
+// messages they show, and the jig result they write.
+#include "EcuSimulator.h"
+#include "core/AppContext.h"
+#include "ecu_link/EcuMemoryMap.h"
+#include "main_window/JigCheck.h"
+#include "main_window/ResetAndFuelWindows.h"
+#include "main_window/frmSensori.h"
+#include "support/LocaleScope.h"
+#include "support/SimulatedEcuLine.h"
+#include "support/TestContext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace velmaro::test {
+
+namespace {
+std::vector<int> commandsOf(const std::vector<ecusim::Request>& log)
+{
+    std::vector<int> out;
+    for (const auto& r : log) out.push_back(r.command);
+    return out;
+}
+constexpr int CellaStato = 11;       // status word (live value 10)
+constexpr int CellaFlagDiag = 449;   // diagnostic flags byte
+}  // namespace
+
+class SensorWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        line = std::make_unique<SimulatedEcuLine>(t.ctx.state, image);
+        t.ctx.link = &line->link;
+        t.ctx.image = &image;
+        t.ctx.state.EcuConnessa = 1;
+        registerSensorWindows(t.ctx);
+        caricaDatiEcuSenzaDomanda = [this](AppContext&) { ++uploads; };
+    }
+    void TearDown() override
+    {
+        caricaDatiEcuSenzaDomanda = nullptr;
+        for (const char* n : {"frmSensori", "frmResetECU", "frmSceltaMetanoGas"})
+            if (QWidget* w = t.ctx.forms.find(QLatin1String(n))) {
+                w->setProperty("ChiusuraConsentita", true);
+                delete w;
+            }
+    }
+    frmSensori* sensori() { return static_cast<frmSensori*>(t.ctx.forms.load(QStringLiteral("frmSensori"))); }
+    ecusim::EcuSimulator& ecu() { return line->ecu(); }
+
+    TestContext t;
+    EcuImage image;
+    std::unique_ptr<SimulatedEcuLine> line;
+    int uploads = 0;
+};
+
+TEST_F(SensorWindows, FuelSwitchFollowsTheGasBitAndReportsARefusal)
+{
+    frmSensori* w = sensori();
+    image.SensValori[10] = 0x4004;  // on gas
+    ecu().setCell(CellaStato, 0x4004);
+    w->CmdCommuta_Click();
+    EXPECT_EQ(commandsOf(ecu().log()), std::vector<int>{12});
+    EXPECT_EQ(ecu().cell(CellaStato) & 4u, 0u);
+
+    image.SensValori[10] = 0x4000;  // on petrol
+    w->CmdCommuta_Click();
+    EXPECT_EQ(commandsOf(ecu().log()), (std::vector<int>{12, 13}));
+    EXPECT_EQ(ecu().cell(CellaStato) & 4u, 4u);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+
+    ecu().setCommandFault(13, ecusim::Fault::NoReply);
+    w->CmdCommuta_Click();
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, t.ctx.message("MESS_ERR_SER1"));
+    EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+    EXPECT_EQ(t.dialogs.last().style & vbExclamation, vbExclamation);
+}
+
+TEST_F(SensorWindows, ResetAsksToCloseWhichOnlyChiudiAllows)
+{
+    QPointer<frmSensori> w = sensori();
+    ecu().setCommandFault(7, ecusim::Fault::NoReply);
+    w->CmdReset_Click();
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, t.ctx.message("MESS_RESETKO"));
+    ecu().clearFaults();
+    ecu().clearLog();
+
+    w->CmdReset_Click();  // acknowledged, but Chiudi was never used: the window stays
+    EXPECT_EQ(t.dialogs.last().text, t.ctx.message("MESS_RESETOK"));
+    EXPECT_EQ(t.dialogs.last().style & vbInformation, vbInformation);
+    EXPECT_TRUE(t.ctx.forms.isLoaded("frmSensori"));
+    EXPECT_FALSE(w->close());
+
+    w->cmdChiudi_Click();
+    EXPECT_TRUE(t.ctx.forms.isLoaded("frmSensori"));
+    t.ctx.state.RiletturaNecessaria = false;
+    EXPECT_TRUE(w->ChiusuraConsentita);
+    w->CmdReset_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(t.ctx.forms.isLoaded("frmSensori"));
+    EXPECT_EQ(commandsOf(ecu().log()), (std::vector<int>{7, 7}));
+    EXPECT_FALSE(t.ctx.state.RiletturaNecessaria);  // this reset asks for no re-read
+    EXPECT_EQ(uploads, 0);
+}
+
+class JigParameters : public SensorWindows, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(JigParameters, WriteChangeoverAndRpmFactorThenUpload)
+{
+    const auto [tipo, fattore] = GetParam();
+    t.ctx.state.TipoECU = static_cast<std::int16_t>(tipo);
+    ecu().setCell(image.ParamIndirizzi[9], 0);
+    ecu().setCell(image.ParamIndirizzi[13], 0);
+    const auto prima13 = image.ParamValori[13];
+    sensori()->ComJig_Click();
+    EXPECT_EQ(ecu().cell(image.ParamIndirizzi[9]), 1u);
+    EXPECT_EQ(ecu().cell(image.ParamIndirizzi[13]), static_cast<std::uint32_t>(fattore));
+    EXPECT_EQ(image.ParamValori[13], prima13);  // the image learns it from the upload
+    EXPECT_EQ(uploads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourAndEightCylinders, JigParameters,
+                         ::testing::Values(std::pair{40, 6}, std::pair{80, 12}));
+
+TEST_F(SensorWindows, JigParametersWithTheLinkDownOnlyUpload)
+{
+    t.ctx.state.EcuConnessa = 0;
+    sensori()->ComJig_Click();
+    EXPECT_TRUE(ecu().log().empty());
+    EXPECT_EQ(uploads, 1);
+}
+
+TEST_F(SensorWindows, DiagnosisBitSetClearedAndNothingWrittenAfterAFailedRead)
+{
+    frmSensori* w = sensori();
+    image.DiagValori[9] = 0x11;
+    ecu().setCell(CellaFlagDiag, 0x11);
+
+    w->chkAbilDiag->setChecked(true);
+    w->chkAbilDiag_Click();  // before the first panel refresh: nothing
+    EXPECT_TRUE(ecu().log().empty());
+
+    t.ctx.state.AbilDiagDaCodice = true;
+    w->chkAbilDiag_Click();
+    EXPECT_EQ(ecu().cell(CellaFlagDiag), 0x15u);
+    EXPECT_EQ(image.DiagValori[9], 0x15);
+    w->chkAbilDiag->setChecked(false);
+    w->chkAbilDiag_Click();
+    EXPECT_EQ(ecu().cell(CellaFlagDiag), 0x11u);
+    ASSERT_EQ(ecu().log().size(), 2u);
+    EXPECT_EQ(ecu().log().back().cell, CellaFlagDiag);
+
+    image.DiagValori[9] = -1;  // the last read of the byte failed
+    w->chkAbilDiag->setChecked(true);
+    w->chkAbilDiag_Click();
+    EXPECT_EQ(ecu().log().size(), 2u);
+    EXPECT_EQ(image.DiagValori[9], -1);
+    EXPECT_EQ(ecu().cell(CellaFlagDiag), 0x11u);
+
+    image.DiagValori[9] = 0x11;  // link down: only the image changes
+    t.ctx.state.EcuConnessa = 0;
+    w->chkAbilDiag_Click();
+    EXPECT_EQ(image.DiagValori[9], 0x15);
+    EXPECT_EQ(ecu().log().size(), 2u);
+}
+
+TEST_F(SensorWindows, JigResultOnTheSensorsWindow)
+{
+    LocaleScope italian(QLocale(QLocale::Italian, QLocale::Italy));
+    ProgramState& s = t.ctx.state;
+    s.LimInfJigRpm = 700, s.LimSupJigRpm = 900, s.LimSupJigTBenz = 10, s.LimSupJigTGas = 10, s.LimSupJigTRid = 100,
+    s.LimSupJigTRail = 100, s.LimSupJigPRail = 300, s.LimSupJigLambda = 1, s.LimSupJigLevel = 4, s.LimSupJigMap = 100;
+    QWidget panel;
+    const char* values[] = {"800", "3", "4", "75", "35", "150", "0,45", "2", "45"};
+    for (int i = 0; i < NumControlliJig; ++i) {
+        auto* box = new QLineEdit(QLatin1String(values[i]), &panel);
+        box->setObjectName(QLatin1String(RigheJig[i].box));
+    }
+    frmSensori* w = sensori();
+    auto colour = [w](const char* name) {
+        return w->findChild<QLabel*>(QLatin1String(name))->palette().color(QPalette::WindowText);
+    };
+    TimerJig_Timer(t.ctx, panel);
+    EXPECT_TRUE(w->Label51->isVisibleTo(w));
+    EXPECT_EQ(w->Label51->text(), "Test OK");
+    EXPECT_EQ(colour("Label51"), QColor(0, 255, 0));
+    EXPECT_EQ(colour("Label6"), QColor(0, 255, 0));
+
+    panel.findChild<QLineEdit*>("txtRPM")->setText("950");
+    TimerJig_Timer(t.ctx, panel);
+    EXPECT_EQ(w->Label51->text(), "Test Failed");
+    EXPECT_EQ(colour("Label51"), QColor(255, 0, 0));
+    EXPECT_EQ(colour("Label6"), QColor(255, 0, 0));
+    EXPECT_EQ(colour("Label5"), QColor(0, 255, 0));
+
+    // Link lost: the panel keeps its last texts, the jig fails anyway.
+    panel.findChild<QLineEdit*>("txtRPM")->setText("800");
+    s.EcuConnessa = 0;
+    TimerJig_Timer(t.ctx, panel);
+    EXPECT_EQ(w->Label51->text(), "Test Failed");
+    EXPECT_EQ(colour("Label5"), QColor(255, 0, 0));
+}
+
+TEST_F(SensorWindows, ResetWindowLockedBehindPasswordsAndRereadAfterReset)
+{
+    {
+        auto* r = static_cast<frmResetECU*>(t.ctx.forms.load(QStringLiteral("frmResetECU")));
+        EXPECT_TRUE(r->cmdReset->isEnabled());
+        EXPECT_FALSE(r->cmdAbilita->isEnabled());
+        r->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    t.setSetting("Generale", "Usps", "1");
+    t.ctx.state.UsaPassword = true;
+    QPointer<frmResetECU> r = static_cast<frmResetECU*>(t.ctx.forms.load(QStringLiteral("frmResetECU")));
+    EXPECT_FALSE(r->cmdReset->isEnabled());
+    EXPECT_TRUE(r->cmdAbilita->isEnabled());
+
+    QWidget otherLogin;  // a login window already open: the unlock is refused
+    otherLogin.setObjectName(QStringLiteral("frmLogin"));
+    t.ctx.forms.add(&otherLogin);
+    r->cmdAbilita_Click();
+    EXPECT_FALSE(r->cmdReset->isEnabled());
+    EXPECT_FALSE(t.dialogs.messages.empty());
+    t.dialogs.messages.clear();
+
+    ecu().setCommandFault(7, ecusim::Fault::NoReply);
+    r->CmdReset_Click();
+    EXPECT_EQ(t.dialogs.last().text, t.ctx.message("MESS_RESETKO"));
+    EXPECT_FALSE(r.isNull());
+    ecu().clearFaults();
+    ecu().clearLog();
+
+    t.ctx.state.RiletturaNecessaria = false;
+    r->CmdReset_Click();
+    EXPECT_EQ(t.dialogs.last().text, t.ctx.message("MESS_RESETOK"));
+    EXPECT_TRUE(t.ctx.state.RiletturaNecessaria);  // no editing window open: the flag stays set
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(r.isNull());
+    EXPECT_EQ(commandsOf(ecu().log()), std::vector<int>{7});
+}
+
+TEST_F(SensorWindows, FuelChoiceWritesOnlyAfterActivation)
+{
+    const int cella = image.ParamIndirizzi[38];
+    image.ParamValori[38] = 2;  // any value but 0 is CNG
+    ecu().setCell(cella, 0);
+    auto* f = static_cast<frmSceltaMetanoGas*>(t.ctx.forms.load(QStringLiteral("frmSceltaMetanoGas")));
+    EXPECT_EQ(f->cmbGplMetano->currentIndex(), 1);
+    EXPECT_FALSE(f->isVisible());
+    f->cmbGplMetano_Click();
+    EXPECT_TRUE(ecu().log().empty());
+
+    f->show();
+    EXPECT_TRUE(f->Attivata);
+    f->cmbGplMetano_Click();  // the same fuel again writes it again
+    EXPECT_EQ(image.ParamValori[38], 1);
+    EXPECT_EQ(ecu().cell(cella), 1u);
+    f->cmbGplMetano->setCurrentIndex(0);
+    f->cmbGplMetano_Click();
+    EXPECT_EQ(ecu().cell(cella), 0u);
+    EXPECT_EQ(ecu().log().size(), 2u);
+
+    t.ctx.state.EcuConnessa = 0;
+    f->cmbGplMetano->setCurrentIndex(1);
+    f->cmbGplMetano_Click();
+    EXPECT_EQ(image.ParamValori[38], 1);
+    EXPECT_EQ(ecu().log().size(), 2u);
+
+    f->cmdAvanti_Click();
+    EXPECT_EQ(t.ctx.state.EventoPendente, 1);
+}
+
+}  // namespace velmaro::test
