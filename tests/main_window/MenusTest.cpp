@@ -380,7 +380,7 @@ TEST_F(MenusTest, FuelChoiceRequestCreatesAHiddenDialog)
     QWidget* w = ctx->forms.find("frmSceltaMetanoGas");
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_TRUE(w->isWindow()) << "a dialog of its own, not a child in the MDI area";
 }
 
 TEST_F(MenusTest, UnknownCodesOpenNothing)
