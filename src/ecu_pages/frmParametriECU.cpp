@@ -5,7 +5,7 @@
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
 #include "ecu_link/EcuImage.h"
-#include "ecu_pages/ParamUploadStandIn.h"
+#include "ecu_link/ImageTransfer.h"
 #include "main_window/MdiChild.h"
 #include "platform/VbTimer.h"
 #include "widgets/NumEdit.h"
@@ -540,9 +540,9 @@ void frmParametriECU::cmdLeggi_Click()
 {
     EventiAttivi = false;
     if (ctx_.state.LetturaSenzaConferma) {
-        caricaParametriStandIn(ctx_, true);
+        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(true);
     } else if (ctx_.showMessage(QStringLiteral("MESS_LOADPARAM"), vbYesNo | vbQuestion) == vbYes) {
-        caricaParametriStandIn(ctx_, false);
+        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(false);
     }
     EventiAttivi = true;
 }

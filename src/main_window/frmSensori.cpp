@@ -1,5 +1,7 @@
 #include "main_window/frmSensori.h"
 
+#include "ecu_link/ImageTransfer.h"
+
 #include "core/AppContext.h"
 #include "core/ChildWindow.h"
 #include "core/MousePointer.h"
@@ -206,7 +208,10 @@ void frmSensori::ComJig_Click()
     if (ctx_.state.EcuConnessa != 0)
         ctx_.link->ScriviIndirizzo(im.ParamIndirizzi[13], im.ParamDimensioni[13], ctx_.state.TipoECU < 80 ? 6 : 12);
     setScreenHourglass(false);
-    if (caricaDatiEcuSenzaDomanda) caricaDatiEcuSenzaDomanda(ctx_);
+    if (caricaDatiEcuSenzaDomanda)
+        caricaDatiEcuSenzaDomanda(ctx_);
+    else
+        ImageTransfer(ctx_).ChiediCaricaDatiECU(false);
 }
 
 void frmSensori::chkAbilDiag_Click()

@@ -17,9 +17,8 @@ namespace velmaro {
 
 struct AppContext;
 
-// TO BE REPLACED when the image transfer lands: the whole-image upload without question
-// (ChiediCaricaDatiECU(false)) that the jig parameters ask for. Until then the window
-// calls this hook; Main and tests set it.
+// The whole-image upload without question that the jig parameters end with: when this
+// hook is set (tests), it runs in place of ImageTransfer(ctx).ChiediCaricaDatiECU(false).
 extern std::function<void(AppContext&)> caricaDatiEcuSenzaDomanda;
 
 class frmSensori : public QWidget {

@@ -7,7 +7,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
-#include "maps/ImageUploadStandIn.h"
+#include "ecu_link/ImageTransfer.h"
 #include "maps/MapMath.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
@@ -125,7 +125,9 @@ frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
 {
     setObjectName(QStringLiteral("frmMappe"));
     setWindowTitle(QStringLiteral("Gestione moltiplicatori"));
-    ChiediCaricaDati = [this](bool ask) { ChiediCaricaDatiEcuStandIn(ctx_, ask); };
+    ChiediCaricaDati = [this](bool ask) {
+        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(ask);
+    };
     buildControls();
 }
 

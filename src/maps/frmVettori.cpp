@@ -1,5 +1,7 @@
 #include "maps/frmVettori.h"
 
+#include "ecu_link/ImageTransfer.h"
+
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
 #include "core/LoginGate.h"
@@ -57,9 +59,7 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
     setObjectName(QStringLiteral("frmVettori"));
     setWindowTitle(QStringLiteral("Gestione vettori moltiplicatori"));
     ChiediCaricaDatiECU = [this](bool ask) {
-        // STAND-IN until the whole-image upload lands in the ECU link: replace with
-        // ImageTransfer(ctx_).ChiediCaricaDatiECU(ask). Until then no upload runs.
-        Q_UNUSED(ask);
+        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(ask);
     };
     Pausa = [](int ms) { Sleep(ms); };
 

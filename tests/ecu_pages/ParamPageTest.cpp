@@ -413,7 +413,10 @@ TEST_F(ParamPage, ReReadOfferAfterTheDelay)
     dialogs.clear();
     dialogs.queueAnswer(vbYes);
     ASSERT_TRUE(page->TimerRitardo->fire());
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    // The question, then the whole-image upload's own closing box.
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages.front().text, ctx.message("MESS_LOADPARAM"));
+    EXPECT_EQ(dialogs.last().text, ctx.languageText("OkUp"));
     EXPECT_EQ(image.ParamValori[17], 3000);
     EXPECT_EQ(page->txtSoglia_cambio->text(), "3000");
     EXPECT_FALSE(ctx.state.RiletturaNecessaria);
