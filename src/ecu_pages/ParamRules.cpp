@@ -1,5 +1,6 @@
 #include "ecu_pages/ParamRules.h"
 
+#include "main_window/PollingLoop.h"
 #include "core/GeneralFunction.h"
 #include "ecu_link/EcuImage.h"
 #include "platform/VbRound.h"
@@ -18,10 +19,7 @@ bool nuovoSoftware(std::int32_t parolaVersione)
 
 float unitaTempo(double letturaCella399)
 {
-    const std::int32_t n = ValLng(letturaCella399);
-    if (n <= 0) return 16.0f;
-    if (n == 5) return 5.3333f;
-    return static_cast<float>(n);
+    return UnitaTempo(static_cast<double>(ValLng(letturaCella399)));
 }
 
 std::int32_t scalaMostrata(std::int32_t raw, float u, bool conSegno)

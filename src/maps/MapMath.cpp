@@ -1,5 +1,6 @@
 #include "maps/MapMath.h"
 
+#include "main_window/PollingLoop.h"
 #include "core/FormatStandard.h"
 #include "core/GeneralFunction.h"
 #include "platform/VbRound.h"
@@ -12,9 +13,7 @@ namespace velmaro {
 
 float UnitaTbenzDaValore(std::int32_t value)
 {
-    if (value <= 0) return 16.0f;
-    if (value == 5) return 5.3333f;
-    return static_cast<float>(value);
+    return UnitaTempo(static_cast<double>(value));
 }
 
 std::int32_t Cella20DaValore(std::int32_t value) { return value <= 0 ? 1 : value; }
