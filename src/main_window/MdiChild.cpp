@@ -1,8 +1,8 @@
 #include "main_window/MdiChild.h"
 
 #include "core/AppContext.h"
+#include "core/ChildWindow.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace velmaro {
@@ -11,12 +11,8 @@ QWidget* adoptAsMdiChild(AppContext& ctx, QWidget* window)
 {
     if (!window) return window;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiArea* area = ctx.mainWindow ? ctx.mainWindow->findChild<QMdiArea*>() : nullptr;
-    if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowTitle(window->windowTitle());
-    }
+    addToMdiArea(ctx.mainWindow, window);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->setWindowTitle(window->windowTitle());
     return window;
 }
 

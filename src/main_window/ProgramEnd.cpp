@@ -1,6 +1,7 @@
 #include "main_window/ProgramEnd.h"
 
 #include "core/AppContext.h"
+#include "core/ChildWindow.h"
 #include "core/SysyTray.h"
 
 #include <QCoreApplication>
@@ -19,10 +20,7 @@ void endProgram(AppContext& ctx)
 
 void closeForm(AppContext& ctx, const QString& name)
 {
-    QWidget* w = ctx.forms.find(name);
-    if (!w) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
-    else w->close();
+    unloadWindow(ctx.forms.find(name));
 }
 
 }  // namespace velmaro
