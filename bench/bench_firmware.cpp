@@ -12,6 +12,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "platform/EventWait.h"
+#include "OneProcessor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@ using namespace velmaro;
 
 int main(int argc, char** argv)
 {
+    keepOnOneProcessor();
     QCoreApplication app(argc, argv);
     constexpr int baud = 38400;
     // A key of the benchmark's own: the file and the monitor share it.

@@ -12,9 +12,11 @@
 #include "core/ProgramState.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "OneProcessor.h"
 
 int main(int argc, char** argv)
 {
+    keepOnOneProcessor();
     QCoreApplication app(argc, argv);
     constexpr int baud = 38400;
     constexpr int reads = 400;

@@ -23,6 +23,7 @@
 #include "main_window/frmMDImain.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
+#include "OneProcessor.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void measureIdle(const char* what, int ms)
 
 int main(int argc, char** argv)
 {
+    keepOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     constexpr int baud = 38400;

@@ -24,6 +24,7 @@
 #include "ecu_link/ImageTransfer.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
+#include "OneProcessor.h"
 
 using namespace velmaro;
 
@@ -75,6 +76,7 @@ Figure measure(ecusim::EcuSimulator& ecu, F&& transfer)
 
 int main(int argc, char** argv)
 {
+    keepOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", "/tmp");
     QApplication app(argc, argv);

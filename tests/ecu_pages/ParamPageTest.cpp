@@ -105,13 +105,6 @@ protected:
     QPointer<frmParametriECU> page;
 };
 
-QStringList items(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
-    return out;
-}
-
 }  // namespace
 
 TEST_F(ParamPage, NormalModeShowsTheCompactLayout)

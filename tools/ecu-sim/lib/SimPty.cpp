@@ -8,10 +8,15 @@
 #include <sys/prctl.h>
 #include <stdlib.h>
 #include <termios.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 
 namespace ecusim {
+
+namespace {
+constexpr auto kSpinWindow = std::chrono::microseconds(300);
+}
 
 SimPty::SimPty() = default;
 
@@ -159,12 +164,18 @@ void SimPty::run()
             }
             if (!pending_.empty() && !wantOut) next = pending_.front().at;
         }
+        // A timed sleep wakes late by a tenth of a millisecond or more, which is 5 % of a
+        // frame at 38400 baud: sleep until just before the due time, then spin to it.
+        if (next != Clock::time_point::max() && next - Clock::now() <= kSpinWindow) {
+            while (Clock::now() < next) std::this_thread::yield();
+            continue;
+        }
         pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0},
                          {wakeRead_, POLLIN, 0}};
         timespec ts{};
         timespec* timeout = nullptr;
         if (next != Clock::time_point::max()) {
-            const auto wait = std::max(next - Clock::now(), Clock::duration::zero());
+            const auto wait = std::max(next - kSpinWindow - Clock::now(), Clock::duration::zero());
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
             ts.tv_sec = static_cast<time_t>(ns / 1000000000);
             ts.tv_nsec = static_cast<long>(ns % 1000000000);
