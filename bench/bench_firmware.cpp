@@ -12,7 +12,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "platform/EventWait.h"
-#include "OneProcessor.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,21 +32,12 @@ int main(int argc, char** argv)
     const std::string key = "bench-firmware-key-0123456789!";
 
     ecusim::SimulatedEcu sim;
-    std::string error;
-    if (!sim.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", error.c_str());
-        return 1;
-    }
+    if (!startSimulator(sim)) return 1;
     ProgramState state;
     EcuImage image;
     ConnSeriale link(state, image);
-    link.setDeviceOverride(QString::fromStdString(sim.path()));
-    link.setSettings(QStringLiteral("38400,N,8,1"));
     link.setRThreshold(1);
-    if (link.setPortOpen(true) != comOpenOk) {
-        std::fprintf(stderr, "cannot open the simulator's line\n");
-        return 1;
-    }
+    if (!openOnSimulator(link, sim)) return 1;
     state.ModoBootLoader = true;
 
     qint64 writes = 0;

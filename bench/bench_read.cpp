@@ -12,7 +12,7 @@
 #include "core/ProgramState.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
-#include "OneProcessor.h"
+#include "BenchSupport.h"
 
 int main(int argc, char** argv)
 {
@@ -24,20 +24,11 @@ int main(int argc, char** argv)
     ecusim::SimulatedEcu sim;
     sim.ecu.setWireTiming(baud);
     sim.ecu.setPerBytePacing(argc > 1 && std::string(argv[1]) == "--per-byte");
-    std::string error;
-    if (!sim.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", error.c_str());
-        return 1;
-    }
+    if (!startSimulator(sim)) return 1;
     velmaro::ProgramState state;
     velmaro::EcuImage image;
     velmaro::ConnSeriale link(state, image);
-    link.setDeviceOverride(QString::fromStdString(sim.path()));
-    link.setSettings(QStringLiteral("38400,N,8,1"));
-    if (link.setPortOpen(true) != velmaro::comOpenOk) {
-        std::fprintf(stderr, "cannot open %s\n", sim.path().c_str());
-        return 1;
-    }
+    if (!openOnSimulator(link, sim)) return 1;
     link.LeggiIndirizzo(441, 2);  // warm-up
     sim.ecu.clearLog();
 

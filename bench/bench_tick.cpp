@@ -23,22 +23,9 @@
 #include "main_window/frmMDImain.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
-#include "OneProcessor.h"
+#include "BenchSupport.h"
 
 namespace {
-
-// Answers every box with its first button and shows nothing.
-class SilentDialogs : public velmaro::Dialogs {
-public:
-    int MsgBox(const QString&, int, const QString&) override { return velmaro::vbOK; }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QFont> ChooseFont(const QFont&) override { return {}; }
-    bool Print(QTextDocument&) override { return false; }
-    bool Launch(const QString&, const QStringList&) override { return false; }
-    bool OpenDocument(const QString&) override { return false; }
-};
 
 double seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
@@ -80,25 +67,16 @@ int main(int argc, char** argv)
 
     ecusim::SimulatedEcu sim;
     sim.ecu.setWireTiming(baud);
-    std::string error;
-    if (!sim.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", error.c_str());
-        return 1;
-    }
+    if (!startSimulator(sim)) return 1;
 
     QTemporaryDir folder;
-    SilentDialogs dialogs;
+    AnsweringDialogs dialogs;
     velmaro::AppContext ctx(velmaro::Paths(folder.path(), folder.path()), dialogs);
     velmaro::EcuImage image;
     velmaro::ConnSeriale link(ctx.state, image);
     ctx.image = &image;
     ctx.link = &link;
-    link.setDeviceOverride(QString::fromStdString(sim.path()));
-    link.setSettings(QStringLiteral("38400,N,8,1"));
-    if (link.setPortOpen(true) != velmaro::comOpenOk) {
-        std::fprintf(stderr, "cannot open %s\n", sim.path().c_str());
-        return 1;
-    }
+    if (!openOnSimulator(link, sim)) return 1;
     velmaro::SerialLinkPort port(link);
     velmaro::registerStandInForms(ctx);
     velmaro::frmMDImain window(ctx, port);

@@ -24,31 +24,11 @@
 #include "ecu_link/ImageTransfer.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
-#include "OneProcessor.h"
+#include "BenchSupport.h"
 
 using namespace velmaro;
 
 namespace {
-
-// Every question answered Yes, every box counted.
-class BenchDialogs : public Dialogs {
-public:
-    int boxes = 0;
-    QStringList texts;
-    int MsgBox(const QString& prompt, int style, const QString&) override
-    {
-        ++boxes;
-        texts << prompt;
-        return msgButtons(style) == vbYesNo ? vbYes : vbOK;
-    }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QFont> ChooseFont(const QFont&) override { return {}; }
-    bool Print(QTextDocument&) override { return false; }
-    bool Launch(const QString&, const QStringList&) override { return false; }
-    bool OpenDocument(const QString&) override { return false; }
-};
 
 struct Figure {
     double seconds = 0;      // measured, pauses taken out
@@ -84,16 +64,12 @@ int main(int argc, char** argv)
 
     ecusim::SimulatedEcu sim;
     sim.ecu.setWireTiming(baud);
-    std::string error;
-    if (!sim.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", error.c_str());
-        return 1;
-    }
+    if (!startSimulator(sim)) return 1;
 
     // The delivered texts when the build's program folder is there (they change nothing
     // in the timing).
     const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../velmaro");
-    BenchDialogs dialogs;
+    AnsweringDialogs dialogs;
     AppContext ctx(Paths(folder, folder), dialogs);
     if (QFileInfo::exists(folder + "/VELMARO.INI")) {
         ctx.ini.setIniFileName(folder + "/VELMARO.INI");
@@ -103,12 +79,7 @@ int main(int argc, char** argv)
 
     EcuImage image;
     ConnSeriale link(ctx.state, image);
-    link.setDeviceOverride(QString::fromStdString(sim.path()));
-    link.setSettings(QStringLiteral("38400,N,8,1"));
-    if (link.setPortOpen(true) != comOpenOk) {
-        std::fprintf(stderr, "cannot open %s\n", sim.path().c_str());
-        return 1;
-    }
+    if (!openOnSimulator(link, sim)) return 1;
     ctx.image = &image;
     ctx.link = &link;
     VbTimer timerSens(nullptr, 500, true);
@@ -121,7 +92,6 @@ int main(int argc, char** argv)
     link.LeggiIndirizzo(441, 2);  // warm-up
     image.DiagValori[1] = static_cast<std::int32_t>(sim.ecu.cell(441));
 
-    dialogs.boxes = 0;
     dialogs.texts.clear();
     const Figure up = measure(sim.ecu, [&] { ImageTransfer(ctx).ChiediCaricaDatiECU(false); });
     const bool upOk = !ctx.state.RiletturaNecessaria;
