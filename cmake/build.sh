@@ -7,4 +7,4 @@ build=${VELMARO_BUILD_DIR:-$top/build}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${VELMARO_JOBS:-$(nproc)}"

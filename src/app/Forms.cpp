@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 
 #include "core/AppContext.h"
+#include "archive/ArchiveForms.h"
 #include "calibration/CalibrationForms.h"
 #include "core/SmallWindows.h"
 #include "core/frmPassword.h"
@@ -13,6 +14,7 @@
 #include "main_window/frmAnnotazioni.h"
 #include "maps/frmMappe.h"
 #include "maps/frmVettori.h"
+#include "mapsets/MapSetForms.h"
 #include "mapsets/MapSetLoading.h"
 
 namespace velmaro {
@@ -32,6 +34,8 @@ void registerForms(AppContext& ctx)
     registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
     registerDiagnosisPage(ctx);    // frmDiagnosi
     registerVectorEditor(ctx);     // frmVettori
+    registerMapSetForms(ctx);      // frmConfigCentralina, frmSalvaConfigurazione, frmExportData
+    registerArchiveForms(ctx);     // frmSaveMappatura, frmDelMappatura
 
     registerStandIns(ctx);  // last: fills in only the names still missing
 

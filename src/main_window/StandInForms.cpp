@@ -36,7 +36,7 @@ void NamedForm::addRereadOffer(const QString& questionKey)
     });
 }
 
-frmVettoriMoltInj::frmVettoriMoltInj(AppContext& ctx, QWidget* parent)
+VettoriMoltInjStandIn::VettoriMoltInjStandIn(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmVettoriMoltInj"), parent)
 {
     addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
@@ -60,13 +60,13 @@ void ParametriECUStandIn::cmdLeggi_Click()
         ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_LOADPARAM")), vbYesNo | vbQuestion);
 }
 
-frmConfigCentralina::frmConfigCentralina(AppContext& ctx, QWidget* parent)
+ConfigCentralinaStandIn::ConfigCentralinaStandIn(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmConfigCentralina"), parent)
 {
     addRereadOffer(QStringLiteral("iniMESS_LOADMAPECU1"));
 }
 
-void frmConfigCentralina::ComScarica_Click()
+void ConfigCentralinaStandIn::ComScarica_Click()
 {
     bool ok = false;
     const int request = Tag.trimmed().toInt(&ok);
@@ -80,18 +80,18 @@ void frmConfigCentralina::ComScarica_Click()
     close();
 }
 
-frmDataLogger::frmDataLogger(AppContext& ctx, QWidget* parent)
+DataLoggerStandIn::DataLoggerStandIn(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmDataLogger"), parent)
 {
 }
 
-void frmDataLogger::closeEvent(QCloseEvent* e)
+void DataLoggerStandIn::closeEvent(QCloseEvent* e)
 {
     SensTrack = false;
     NamedForm::closeEvent(e);
 }
 
-frmTaraturaAvanzata::frmTaraturaAvanzata(AppContext& ctx, QWidget* parent)
+TaraturaAvanzataStandIn::TaraturaAvanzataStandIn(AppContext& ctx, QWidget* parent)
     : NamedForm(ctx, QStringLiteral("frmTaraturaAvanzata"), parent)
 {
     ctx_.forms.call(QStringLiteral("frmMDImain"), "BloccaMenu");
@@ -101,7 +101,7 @@ frmTaraturaAvanzata::frmTaraturaAvanzata(AppContext& ctx, QWidget* parent)
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
 }
 
-frmTaraturaAvanzata::~frmTaraturaAvanzata()
+TaraturaAvanzataStandIn::~TaraturaAvanzataStandIn()
 {
     ctx_.state.TaraturaAvanzataAttiva = false;
     ctx_.forms.call(QStringLiteral("frmMDImain"), "SbloccaMenu");
@@ -122,12 +122,12 @@ void registerPlain(AppContext& ctx, const QString& name)
 
 void registerStandInForms(AppContext& ctx)
 {
-    registerForm<frmVettoriMoltInj>(ctx, QStringLiteral("frmVettoriMoltInj"));
+    registerForm<VettoriMoltInjStandIn>(ctx, QStringLiteral("frmVettoriMoltInj"));
     registerForm<ParametriECUStandIn>(ctx, QStringLiteral("frmParametriECU"));
-    registerForm<frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
-    registerForm<frmDataLogger>(ctx, QStringLiteral("frmDataLogger"));
+    registerForm<ConfigCentralinaStandIn>(ctx, QStringLiteral("frmConfigCentralina"));
+    registerForm<DataLoggerStandIn>(ctx, QStringLiteral("frmDataLogger"));
     registerSensorWindows(ctx);  // frmSensori, frmResetECU, frmSceltaMetanoGas
-    registerForm<frmTaraturaAvanzata>(ctx, QStringLiteral("frmTaraturaAvanzata"));
+    registerForm<TaraturaAvanzataStandIn>(ctx, QStringLiteral("frmTaraturaAvanzata"));
     for (const char* name : {"frmDelMappatura", "frmSalvaConfigurazione", "frmExportData", "frmAnnotazioni",
                              "frmTaratura"})
         registerPlain(ctx, QLatin1String(name));

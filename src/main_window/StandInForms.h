@@ -27,10 +27,10 @@ protected:
     AppContext& ctx_;
 };
 
-class frmVettoriMoltInj : public NamedForm {
+class VettoriMoltInjStandIn : public NamedForm {
     Q_OBJECT
 public:
-    explicit frmVettoriMoltInj(AppContext& ctx, QWidget* parent = nullptr);
+    explicit VettoriMoltInjStandIn(AppContext& ctx, QWidget* parent = nullptr);
 public slots:
     void RefreshVettoriInj() {}
 };
@@ -45,21 +45,21 @@ public slots:
     void cmdLeggi_Click();
 };
 
-class frmConfigCentralina : public NamedForm {
+class ConfigCentralinaStandIn : public NamedForm {
     Q_OBJECT
     Q_PROPERTY(QString Tag MEMBER Tag)
 public:
-    explicit frmConfigCentralina(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ConfigCentralinaStandIn(AppContext& ctx, QWidget* parent = nullptr);
     QString Tag;
 public slots:
     void ComScarica_Click();
 };
 
-class frmDataLogger : public NamedForm {
+class DataLoggerStandIn : public NamedForm {
     Q_OBJECT
     Q_PROPERTY(bool SensTrack MEMBER SensTrack)
 public:
-    explicit frmDataLogger(AppContext& ctx, QWidget* parent = nullptr);
+    explicit DataLoggerStandIn(AppContext& ctx, QWidget* parent = nullptr);
     bool SensTrack = false;
 public slots:
     void EsecChart() {}
@@ -72,11 +72,11 @@ protected:
 // it: its load locks the menus and starts the calibration (command 2), setting
 // TaraturaAvanzataAttiva when the ECU acknowledges; its unload clears the flag and
 // unlocks the menus. To be replaced by the calibration subsystem's window.
-class frmTaraturaAvanzata : public NamedForm {
+class TaraturaAvanzataStandIn : public NamedForm {
     Q_OBJECT
 public:
-    explicit frmTaraturaAvanzata(AppContext& ctx, QWidget* parent = nullptr);
-    ~frmTaraturaAvanzata() override;
+    explicit TaraturaAvanzataStandIn(AppContext& ctx, QWidget* parent = nullptr);
+    ~TaraturaAvanzataStandIn() override;
 };
 
 // Registers the factories of these windows (and of the plain ones without any

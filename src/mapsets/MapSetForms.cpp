@@ -1,0 +1,12 @@
+#include "mapsets/MapSetForms.h"
+
+#include "core/AppContext.h"
+
+namespace velmaro {
+
+void registerMapSetForms(AppContext& ctx)
+{
+    (void)ctx;
+}
+
+}  // namespace velmaro
