@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -584,10 +583,8 @@ void registerParamPage(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmParametriECU"), [&ctx]() -> QWidget* {
         auto* page = new frmParametriECU(ctx);
-        adoptAsMdiChild(ctx, page);
         // No control box: the page closes with its own button (or with the main window).
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(page->parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        adoptAsMdiChildWithoutControlBox(ctx, page);
         page->Form_Load();
         return page;
     });

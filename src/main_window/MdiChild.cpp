@@ -16,4 +16,12 @@ QWidget* adoptAsMdiChild(AppContext& ctx, QWidget* window)
     return window;
 }
 
+QWidget* adoptAsMdiChildWithoutControlBox(AppContext& ctx, QWidget* window)
+{
+    adoptAsMdiChild(ctx, window);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window ? window->parentWidget() : nullptr))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    return window;
+}
+
 }  // namespace velmaro

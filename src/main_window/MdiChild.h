@@ -12,4 +12,8 @@ struct AppContext;
 // window exists) and makes closing destroy it; returns the window.
 QWidget* adoptAsMdiChild(AppContext& ctx, QWidget* window);
 
+// The same for a window without control box: its frame keeps its title bar but has no
+// close, minimise or maximise button, so it closes only through its own button or by code.
+QWidget* adoptAsMdiChildWithoutControlBox(AppContext& ctx, QWidget* window);
+
 }  // namespace velmaro

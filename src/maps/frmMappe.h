@@ -13,6 +13,8 @@
 // Every operation that writes to the ECU runs alone (a second request is ignored until
 // the running one has finished) and, with passwords in use, only after the login gate.
 
+#include "core/ChildWindow.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -36,7 +38,8 @@ class Led;
 class NumEdit;
 class VbTimer;
 
-class frmMappe : public QWidget {
+// Always maximised inside the main window, at every show and resize (MaximisedWindow).
+class frmMappe : public MaximisedWindow {
     Q_OBJECT
     Q_PROPERTY(bool EnSugg MEMBER EnSugg)
     Q_PROPERTY(int XCellaAtt MEMBER XCellaAtt)
@@ -135,7 +138,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void buildControls();

@@ -2,9 +2,11 @@
 // while a calibration window is open, the map-set load, the manual, the help pop-up.
 #include "MainWindowFixture.h"
 
+#include "core/ChildWindow.h"
 #include "core/SmallWindows.h"
 #include "core/frmHelp.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_pages/frmParametriECU.h"
 #include "main_window/MdiChild.h"
 #include "main_window/ProgramEnd.h"
 #include "support/QStringPrinter.h"
@@ -138,6 +140,44 @@ TEST_F(MenusTest, EachEntryOpensItsWindowOnceAndBringsItBack)
         action(entry)->trigger();
         EXPECT_EQ(ctx->forms.find(form), first) << form << " is brought back, not opened twice";
         EXPECT_EQ(ctx->forms.loadedNames().count(form), 1) << form;
+    }
+}
+
+// The editing windows without control box: a title bar and no close, minimise or maximise
+// button; maximised in the main window, and maximised again when restored or resized.
+TEST_F(MenusTest, EditingWindowsHaveNoControlBoxAndStayMaximised)
+{
+    registerParamPage(*ctx);
+    load();
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const char* name : {"frmMappe", "frmVettori", "frmDiagnosi", "frmParametriECU"}) {
+        SCOPED_TRACE(name);
+        QWidget* w = ctx->forms.show(name);
+        ASSERT_NE(w, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const Qt::WindowFlags flags = frame->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+        EXPECT_TRUE(frame->isMaximized());
+
+        frame->showMinimized();  // as a minimise button would, if there were one
+        EXPECT_TRUE(frame->isMaximized()) << "minimised";
+        EXPECT_TRUE(w->isVisible()) << "minimised";
+        frame->resize(300, 200);
+        EXPECT_TRUE(frame->isMaximized()) << "resized";
+        EXPECT_EQ(frame->pos(), QPoint(0, 0));
+        EXPECT_TRUE(frame->isVisible());
+
+        unloadWindow(w);
+        flushDeletes();
+        EXPECT_FALSE(ctx->forms.isLoaded(name));
     }
 }
 
