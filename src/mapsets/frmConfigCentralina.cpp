@@ -208,7 +208,7 @@ QWidget* frmConfigCentralina::buildSearchTab()
                      const QString& labelName, int maxLength, int column) {
         label[i] = named(new QLabel(FrameParametri), labelName, i);
         box[i] = named(new QLineEdit(FrameParametri), name, i);
-        box[i]->setMaxLength(maxLength);
+        if (maxLength > 0) box[i]->setMaxLength(maxLength);  // 0: no limit of its own
         grid->addWidget(label[i], row, column);
         grid->addWidget(box[i], row, column + 1);
     };
@@ -229,7 +229,7 @@ QWidget* frmConfigCentralina::buildSearchTab()
     list(ComboNumeroCilindri, LabelNumCilindri, QStringLiteral("ComboNumeroCilindri"),
          QStringLiteral("LabelNumCilindri"), 2);
     ++row;
-    entry(TextNumBancate, LabelNumBancate, QStringLiteral("TextNumBancate"), QStringLiteral("LabelNumBancate"), 1, 0);
+    entry(TextNumBancate, LabelNumBancate, QStringLiteral("TextNumBancate"), QStringLiteral("LabelNumBancate"), 0, 0);
     list(ComboNumeroValvole, LabelNumValvole, QStringLiteral("ComboNumeroValvole"), QStringLiteral("LabelNumValvole"),
          2);
     grid->setColumnStretch(1, 1);
