@@ -93,8 +93,7 @@ bool isSafeName(const QString& name)
 
 }  // namespace
 
-std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kindIndex,
-                                  const QString& name)
+std::optional<QString> mapSetFolder(const Paths& paths, std::int32_t fuel, bool baseSets)
 {
     QString folder;
     if (fuel == 0)
@@ -103,9 +102,16 @@ std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kin
         folder = QStringLiteral("\\CNGMaps");
     else
         return std::nullopt;
-    if (!isSafeName(name)) return std::nullopt;
-    folder += kindIndex == 0 ? QStringLiteral("\\StandardMaps\\") : QStringLiteral("\\");
-    return paths.resolve(folder + name + QStringLiteral(".tab"));
+    if (baseSets) folder += QStringLiteral("\\StandardMaps");
+    return paths.resolve(folder);
+}
+
+std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kindIndex,
+                                  const QString& name)
+{
+    const auto folder = mapSetFolder(paths, fuel, kindIndex == 0);
+    if (!folder || !isSafeName(name)) return std::nullopt;
+    return *folder + QLatin1Char('/') + name + QStringLiteral(".tab");
 }
 
 QStringList mapSetLines(const EcuImage& image, const DatiMappa& d, QChar sep)

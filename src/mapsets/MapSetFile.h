@@ -105,6 +105,10 @@ QStringList defaultDescriptionLines();
 
 }  // namespace mapset
 
+// The folder of the sets of a fuel: the program folder and "\GPLMaps" (fuel 0) or
+// "\CNGMaps" (fuel 1), then "\StandardMaps" for base sets; none for another fuel.
+std::optional<QString> mapSetFolder(const Paths& paths, std::int32_t fuel, bool baseSets);
+
 // Where a set lies: the program folder, "\GPLMaps" (fuel 0) or "\CNGMaps" (fuel 1),
 // "\StandardMaps\" for base sets (kind index 0) or "\" for redefined ones, the name and
 // ".tab". None for another fuel, or for a name that is empty or would leave the folder.
