@@ -40,6 +40,8 @@ void place(QWidget* w, int left, int top, int width, int height)
     w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
+constexpr int kLarghezzaEtichette = 1215;  // twips: the injector names' column
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -67,7 +69,6 @@ frmVettoriMoltInj::~frmVettoriMoltInj() = default;
 
 void frmVettoriMoltInj::buildControls()
 {
-    setMinimumSize(twipsToPixels(11055), twipsToPixels(7800));
     // The window's dark background, on which the injector names are drawn in green.
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -83,7 +84,7 @@ void frmVettoriMoltInj::buildControls()
         l->setObjectName(QStringLiteral("LabInj_%1").arg(i));
         l->setFont(eurostile);
         l->setStyleSheet(QStringLiteral("QLabel { color: #00FF00; background: transparent; }"));
-        place(l, 0, kTopLabel[k], 1215, 375);
+        place(l, 0, kTopLabel[k], kLarghezzaEtichette, 375);
         LabInj[i] = l;
 
         auto* g = new FlexGrid(this, 2, kColonne, 1, 1);
@@ -151,6 +152,24 @@ void frmVettoriMoltInj::setCaptions()
         // language-keys: frmVettoriMoltInjLabInj_{1..8}
         LabInj[i]->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("LabInj_%1").arg(i)));
     cmdAbilita->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("cmdAbilita")));
+    fitNames();
+}
+
+void frmVettoriMoltInj::fitNames()
+{
+    // The names' column grows to the longest name of the language in use; everything
+    // else moves right by as much.
+    int widest = twipsToPixels(kLarghezzaEtichette);
+    for (int i = 1; i <= NumIniettori; ++i)
+        widest = std::max(widest, LabInj[i]->fontMetrics().horizontalAdvance(LabInj[i]->text()) + 6);
+    const int dx = widest - twipsToPixels(kLarghezzaEtichette);
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->property("velmaroLeft").isValid()) child->setProperty("velmaroLeft", child->x());
+        const bool name = std::find(LabInj.begin(), LabInj.end(), child) != LabInj.end();
+        if (name) child->resize(widest, child->height());
+        else child->move(child->property("velmaroLeft").toInt() + dx, child->y());
+    }
+    setMinimumSize(twipsToPixels(11055) + dx, twipsToPixels(7800));
 }
 
 void frmVettoriMoltInj::Form_Load()

@@ -88,6 +88,7 @@ protected:
 private:
     void buildControls();
     void setCaptions();
+    void fitNames();
     void applyWritesAllowed();
 
     AppContext& ctx_;
