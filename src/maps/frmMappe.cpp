@@ -8,6 +8,7 @@
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
 #include "ecu_link/ImageTransfer.h"
+#include "maps/EditorParts.h"
 #include "maps/MapMath.h"
 #include "maps/frmStoriaMappa.h"
 #include "maps/frmVettoriMoltInj.h"
@@ -48,16 +49,13 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
+void place(QWidget* w, int left, int top, int width, int height) { placeTwips(w, left, top, width, height); }
 
 void moveLeft(QWidget* w, int left) { w->move(twipsToPixels(left), w->y()); }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return editorButton(parent, QLatin1String(name), caption);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption)
@@ -129,9 +127,7 @@ frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
 {
     setObjectName(QStringLiteral("frmMappe"));
     setWindowTitle(QStringLiteral("Gestione moltiplicatori"));
-    ChiediCaricaDati = [this](bool ask) {
-        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(ask);
-    };
+    ChiediCaricaDati = caricamentoImmagine(ctx_);
     Pausa = [](int ms) { Sleep(ms); };
     buildControls();
 }
@@ -275,8 +271,7 @@ void frmMappe::buildControls()
     connect(cmdReadRAM, &QPushButton::clicked, this, &frmMappe::cmdReadRAM_Click);
     connect(cmdEsc, &QPushButton::clicked, this, &frmMappe::cmdEsc_Click);
 
-    TimerRitardo = new VbTimer(this, 800, false);
-    TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
+    TimerRitardo = creaTimerRitardo(this);
     connect(TimerRitardo, &VbTimer::Timer, this, &frmMappe::TimerRitardo_Timer);
 
     // The grey rectangle around the working area, 120,240 to 10920,6645.
@@ -584,10 +579,7 @@ void frmMappe::chkSuggerimento_Click()
 
 void frmMappe::TimerRitardo_Timer()
 {
-    TimerRitardo->setEnabled(false);  // once, also while its question is open
-    QPointer<frmMappe> self(this);
-    const int answer = ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_LOADMAPECU")), vbYesNo | vbQuestion, QString());
-    if (answer == vbYes && self && ChiediCaricaDati) ChiediCaricaDati(false);
+    offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU"), ChiediCaricaDati);
 }
 
 void frmMappe::cmdReadRAM_Click()

@@ -6,7 +6,7 @@
 #include "core/frmProgress.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
-#include "ecu_link/ImageTransfer.h"
+#include "maps/EditorParts.h"
 #include "maps/InjectorVectorEdit.h"
 #include "maps/MapMath.h"
 #include "platform/EventWait.h"
@@ -35,20 +35,7 @@ constexpr int kTopLabel[frmVettoriMoltInj::NumIniettori] = {345, 1185, 2025, 286
 constexpr int kTopGriglia[frmVettoriMoltInj::NumIniettori] = {120, 960, 1800, 2640, 3480, 4320, 5160, 6120};
 constexpr int kTopBottone[frmVettoriMoltInj::NumIniettori] = {360, 1200, 2040, 2880, 3720, 4560, 5400, 6360};
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 constexpr int kLarghezzaEtichette = 1215;  // twips: the injector names' column
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 int twipsRounded(double twips) { return static_cast<int>(roundHalfEven(twips)); }
 
@@ -58,9 +45,7 @@ frmVettoriMoltInj::frmVettoriMoltInj(AppContext& ctx, QWidget* parent) : Maximis
 {
     setObjectName(QStringLiteral("frmVettoriMoltInj"));
     setWindowTitle(QStringLiteral("Gestione vettori moltiplicatori"));
-    ChiediCaricaDati = [this](bool ask) {
-        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(ask);
-    };
+    ChiediCaricaDati = caricamentoImmagine(ctx_);
     Pausa = [](int ms) { Sleep(ms); };
     buildControls();
 }
@@ -84,12 +69,12 @@ void frmVettoriMoltInj::buildControls()
         l->setObjectName(QStringLiteral("LabInj_%1").arg(i));
         l->setFont(eurostile);
         l->setStyleSheet(QStringLiteral("QLabel { color: #00FF00; background: transparent; }"));
-        place(l, 0, kTopLabel[k], kLarghezzaEtichette, 375);
+        placeTwips(l, 0, kTopLabel[k], kLarghezzaEtichette, 375);
         LabInj[i] = l;
 
         auto* g = new FlexGrid(this, 2, kColonne, 1, 1);
         g->setObjectName(QStringLiteral("Griglia1_%1").arg(i));
-        place(g, 1200, kTopGriglia[k], 8295, 615);
+        placeTwips(g, 1200, kTopGriglia[k], 8295, 615);
         Griglia1[i] = g;
         connect(g, &FlexGrid::Click, this, [this, i] { Griglia1_Click(i); });
         connect(g, &FlexGrid::DblClick, this, [this, i] { Griglia1_DblClick(i); });
@@ -100,43 +85,42 @@ void frmVettoriMoltInj::buildControls()
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtNewVal_%1").arg(i));
         box->setAlignment(Qt::AlignCenter);
-        place(box, 9480, kTopGriglia[k], 1395, 285);
+        placeTwips(box, 9480, kTopGriglia[k], 1395, 285);
         txtNewVal[i] = box;
 
-        cmdNewval[i] = button(this, QStringLiteral("cmdNewval_%1").arg(i), QStringLiteral("Nuovo valore"));
-        place(cmdNewval[i], 9480, kTopBottone[k], 1395, 380);
+        cmdNewval[i] = editorButton(this, QStringLiteral("cmdNewval_%1").arg(i), QStringLiteral("Nuovo valore"));
+        placeTwips(cmdNewval[i], 9480, kTopBottone[k], 1395, 380);
         connect(cmdNewval[i], &QPushButton::clicked, this, [this, i] { CmdNewVal_Click(i); });
     }
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 1px solid #C0C0C0; border-radius: 8px; }"));
-    place(Shape1, 1200, 6840, 2655, 735);
+    placeTwips(Shape1, 1200, 6840, 2655, 735);
     pctSemVerde = new Led(this);
     pctSemVerde->setObjectName(QStringLiteral("pctSemVerde"));
     pctSemVerde->setBackColor(vbGreen);
-    place(pctSemVerde, 1320, 6960, 495, 495);
+    placeTwips(pctSemVerde, 1320, 6960, 495, 495);
     pctSemRosso = new Led(this);
     pctSemRosso->setObjectName(QStringLiteral("pctSemRosso"));
     pctSemRosso->setBackColor(vbRed);
-    place(pctSemRosso, 1320, 6960, 495, 495);
+    placeTwips(pctSemRosso, 1320, 6960, 495, 495);
     polling_ = std::make_unique<PollingPause>(ctx_, pctSemVerde, pctSemRosso);
-    cmdStartStop = button(this, QStringLiteral("cmdStartStop"), QStringLiteral("&Start/Stop cursore"));
-    place(cmdStartStop, 1920, 6960, 1755, 495);
-    cmdAbilita = button(this, QStringLiteral("cmdAbilita"), QStringLiteral("&Abilita scrittura"));
-    place(cmdAbilita, 4200, 6960, 2655, 555);
+    cmdStartStop = editorButton(this, QStringLiteral("cmdStartStop"), QStringLiteral("&Start/Stop cursore"));
+    placeTwips(cmdStartStop, 1920, 6960, 1755, 495);
+    cmdAbilita = editorButton(this, QStringLiteral("cmdAbilita"), QStringLiteral("&Abilita scrittura"));
+    placeTwips(cmdAbilita, 4200, 6960, 2655, 555);
     cmdAbilita->hide();
-    cmdRead = button(this, QStringLiteral("cmdRead"), QStringLiteral("cmdRead"));
-    place(cmdRead, 7200, 6960, 1755, 555);
-    cmdEsc = button(this, QStringLiteral("cmdEsc"), QStringLiteral("&Chiudi"));
-    place(cmdEsc, 9120, 6960, 1755, 555);
+    cmdRead = editorButton(this, QStringLiteral("cmdRead"), QStringLiteral("cmdRead"));
+    placeTwips(cmdRead, 7200, 6960, 1755, 555);
+    cmdEsc = editorButton(this, QStringLiteral("cmdEsc"), QStringLiteral("&Chiudi"));
+    placeTwips(cmdEsc, 9120, 6960, 1755, 555);
     connect(cmdStartStop, &QPushButton::clicked, this, &frmVettoriMoltInj::cmdStartStop_Click);
     connect(cmdAbilita, &QPushButton::clicked, this, &frmVettoriMoltInj::cmdAbilita_Click);
     connect(cmdRead, &QPushButton::clicked, this, &frmVettoriMoltInj::cmdRead_Click);
     connect(cmdEsc, &QPushButton::clicked, this, &frmVettoriMoltInj::cmdEsc_Click);
 
-    TimerRitardo = new VbTimer(this, 800, false);
-    TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
+    TimerRitardo = creaTimerRitardo(this);
     connect(TimerRitardo, &VbTimer::Timer, this, &frmVettoriMoltInj::TimerRitardo_Timer);
 }
 
@@ -297,10 +281,7 @@ void frmVettoriMoltInj::cmdAbilita_Click()
 
 void frmVettoriMoltInj::TimerRitardo_Timer()
 {
-    TimerRitardo->setEnabled(false);  // once, also while its question is open
-    QPointer<frmVettoriMoltInj> self(this);
-    const int answer = ctx_.showMessage(QStringLiteral("MESS_LOADMAPECU1"), vbYesNo | vbQuestion);
-    if (answer == vbYes && self && ChiediCaricaDati) ChiediCaricaDati(false);
+    offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU1"), ChiediCaricaDati);
 }
 
 void frmVettoriMoltInj::Griglia1_Click(int Index)
@@ -331,12 +312,8 @@ void frmVettoriMoltInj::Griglia1_DblClick(int Index)
 void frmVettoriMoltInj::Griglia1_KeyDown(int Index, int KeyCode, int /*Shift*/)
 {
     if (KeyCode != kKeyDelete) return;
-    FlexGrid* g = Griglia1[Index];
-    const int r1 = std::min(g->Row(), g->RowSel()), r2 = std::max(g->Row(), g->RowSel());
-    const int c1 = std::min(g->Col(), g->ColSel()), c2 = std::max(g->Col(), g->ColSel());
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) g->setTextMatrix(r, c, QStringLiteral("0"));
-    txtNewVal[Index]->setText(g->Text());
+    azzeraSelezione(*Griglia1[Index]);
+    txtNewVal[Index]->setText(Griglia1[Index]->Text());
 }
 
 void frmVettoriMoltInj::Griglia1_KeyPress(int Index, int KeyAscii)
