@@ -891,7 +891,7 @@ void registerMapsForms(AppContext& ctx)
     });
     ctx.forms.registerFactory(QStringLiteral("frmVettoriMoltInj"), [&ctx]() -> QWidget* {
         auto* w = new frmVettoriMoltInj(ctx);
-        adoptAsMdiChild(ctx, w);
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;
