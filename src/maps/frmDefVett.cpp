@@ -53,7 +53,7 @@ frmDefVett::frmDefVett(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
 
 void frmDefVett::buildControls()
 {
-    setFixedSize(twipsToPixels(12615), twipsToPixels(5745 - 345));  // the client area under the caption
+    setFixedSize(twipsToPixels(12615), twipsToPixels(5745));
     static const char* const kTitoloFrame[N] = {"Vettore moltiplicatori Molt_Trail", "Vettore moltiplicatori Molt_Prail",
                                                 "Vettore moltiplicatori Portata"};
     std::array<QLabel*, N> numeri{};
@@ -130,7 +130,7 @@ void frmDefVett::buildControls()
     cmdConfermaPortata = conferma_[2];
 
     cmdEsc = editorButton(this, QStringLiteral("cmdEsc"), QStringLiteral("&Chiudi"));
-    placeTwips(cmdEsc, 10680, 5085, 1815, 300);
+    placeTwips(cmdEsc, 10680, 5160, 1815, 375);
     connect(cmdEsc, &QPushButton::clicked, this, &frmDefVett::cmdEsc_Click);
 }
 

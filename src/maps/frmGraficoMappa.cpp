@@ -6,6 +6,8 @@
 #include "maps/MapChartData.h"
 
 #include <QtDataVisualization/Q3DBars>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/QBar3DSeries>
@@ -23,19 +25,23 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmaro {
 
 namespace {
 
-// The colours of the values, from the lowest (bottom) to the highest (top).
-QLinearGradient scalaColori()
+// The colours of the values, from the lowest (bottom) to the highest (top). The graphs
+// colour their value axis, which starts at 0: `da` is where the lowest value lies on it
+// (0..1), so that the colours span the map's values as the legend shows them.
+QLinearGradient scalaColori(double da = 0.0)
 {
-    QLinearGradient g(0, 1, 0, 0);
-    g.setCoordinateMode(QGradient::ObjectMode);
-    g.setColorAt(0.0, QColor(0x20, 0x40, 0xC0));
-    g.setColorAt(0.35, QColor(0x20, 0xB0, 0x40));
-    g.setColorAt(0.7, QColor(0xF0, 0xD0, 0x20));
-    g.setColorAt(1.0, QColor(0xD0, 0x20, 0x20));
+    QLinearGradient g;  // the graphs take only its stops, position 0 the lowest value
+    const QColor colori[] = {QColor(0x20, 0x40, 0xC0), QColor(0x20, 0xB0, 0x40), QColor(0xF0, 0xD0, 0x20),
+                             QColor(0xD0, 0x20, 0x20)};
+    const double posizioni[] = {0.0, 0.35, 0.7, 1.0};
+    if (da > 0) g.setColorAt(0.0, colori[0]);
+    for (int i = 0; i < 4; ++i) g.setColorAt(std::min(1.0, da + (1.0 - da) * posizioni[i]), colori[i]);
     return g;
 }
 
@@ -48,7 +54,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), scalaColori());
+        QLinearGradient g(0, height(), 0, 0);
+        g.setStops(scalaColori().stops());
+        p.fillRect(rect(), g);
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
@@ -67,6 +75,7 @@ void frmGraficoMappa::buildControls()
 {
     Barre = new Q3DBars;
     Barre->setObjectName(QStringLiteral("Barre"));
+    Barre->activeTheme()->setType(Q3DTheme::ThemeQt);
     serieBarre = new QBar3DSeries;
     serieBarre->setBaseGradient(scalaColori());
     serieBarre->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
@@ -75,9 +84,13 @@ void frmGraficoMappa::buildControls()
     Barre->columnAxis()->setTitle(QStringLiteral("RPM"));
     Barre->rowAxis()->setTitleVisible(true);
     Barre->columnAxis()->setTitleVisible(true);
+    Barre->setBarThickness(1.0f);
+    Barre->setBarSpacing(QSizeF(0.25, 0.25));
+    Barre->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
 
     Superficie = new Q3DSurface;
     Superficie->setObjectName(QStringLiteral("Superficie"));
+    Superficie->activeTheme()->setType(Q3DTheme::ThemeQt);
     serieSuperficie = new QSurface3DSeries;
     serieSuperficie->setBaseGradient(scalaColori());
     serieSuperficie->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
@@ -87,6 +100,9 @@ void frmGraficoMappa::buildControls()
     Superficie->axisZ()->setTitle(QStringLiteral("MAP"));
     Superficie->axisX()->setTitleVisible(true);
     Superficie->axisZ()->setTitleVisible(true);
+    Superficie->axisX()->setRange(1, grafico::Colonne);
+    Superficie->axisZ()->setRange(1, grafico::Righe);
+    Superficie->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
 
     MSChart1 = new QStackedWidget(this);
     MSChart1->setObjectName(QStringLiteral("MSChart1"));
@@ -172,7 +188,14 @@ void frmGraficoMappa::cmdDisegna_Click()
         serieSuperficie->setDrawMode(tipo_ == Area3D ? QSurface3DSeries::DrawSurface : QSurface3DSeries::DrawWireframe);
         MSChart1->setCurrentWidget(contenitoreSuperficie_);
     }
+    // The value axis from 0, so that a flat map shows as flat and a peak stands out.
     const grafico::Estremi e = grafico::estremi(valori);
+    const double basso = std::min(0.0, e.minimo), alto = std::max(1.0, e.massimo);
+    Barre->valueAxis()->setRange(float(basso), float(alto));
+    Superficie->axisY()->setRange(float(basso), float(alto));
+    const QLinearGradient colori = scalaColori((e.minimo - basso) / (alto - basso));
+    serieBarre->setBaseGradient(colori);
+    serieSuperficie->setBaseGradient(colori);
     lblLegendaMassimo->setText(QString::number(e.massimo, 'f', 0));
     lblLegendaMinimo->setText(QString::number(e.minimo, 'f', 0));
 }
