@@ -10,8 +10,17 @@ namespace velmaro {
 QWidget* windowFrame(QWidget* window);
 
 // Puts a child window into the MDI area of the main window, when it has one; the
-// frame goes with the window. Returns the window.
+// frame goes with the window: it closes when the window is destroyed and hides when the
+// window is hidden, whatever closed it. Returns the window.
 QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window);
+
+// Centres a top-level window on the window of its parent when that is shown, else on the
+// screen's work area, and keeps it inside that work area: windows place themselves, so
+// they open centred with or without a window manager.
+void centreWindow(QWidget* window);
+
+// Centres the window (centreWindow) each time it is shown.
+void centreWhenShown(QWidget* window);
 
 // "Unload": closes the window (and its MDI frame).
 void unloadWindow(QWidget* window);

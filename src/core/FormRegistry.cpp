@@ -11,6 +11,13 @@ void FormRegistry::registerFactory(const QString& name, Factory factory)
 
 bool FormRegistry::hasFactory(const QString& name) const { return factories_.count(name) != 0; }
 
+QStringList FormRegistry::registeredNames() const
+{
+    QStringList out;
+    for (const auto& [name, factory] : factories_) out << name;
+    return out;
+}
+
 void FormRegistry::add(QWidget* window)
 {
     if (!window) return;

@@ -23,6 +23,8 @@ public:
     // The factory that creates the window called `name` (it must set that objectName).
     void registerFactory(const QString& name, Factory factory);
     bool hasFactory(const QString& name) const;
+    // The names that have a factory, in alphabetical order.
+    QStringList registeredNames() const;
 
     // Records a window as open (done by create(); windows made elsewhere call it themselves).
     void add(QWidget* window);

@@ -1,6 +1,7 @@
 #include "core/frmLogin.h"
 
 #include "core/AppContext.h"
+#include "core/ChildWindow.h"
 #include "core/LoginGate.h"
 #include "platform/VbTimer.h"
 
@@ -51,6 +52,8 @@ frmLogin::frmLogin(AppContext& ctx) : QDialog(nullptr), ctx_(ctx)
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     cmbUserList->setMinimumWidth(180);
+    // Centred on the screen when shown, with the size its captions give it.
+    centreWhenShown(this);
 
     tmrUnload = new VbTimer(this, 10000, false);
     tmrFlash = new VbTimer(this, 1000, false);
@@ -62,11 +65,6 @@ frmLogin::frmLogin(AppContext& ctx) : QDialog(nullptr), ctx_(ctx)
 
 void frmLogin::Form_Load()
 {
-    adjustSize();
-    if (QScreen* s = screen()) {
-        const QRect area = s->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
     setWindowTitle(ctx_.caption("frmLogin"));
     lblLabels[0]->setText(ctx_.caption("frmLogin", "lblLabels0"));
     lblLabels[1]->setText(ctx_.caption("frmLogin", "lblLabels1"));

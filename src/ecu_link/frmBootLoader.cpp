@@ -42,7 +42,7 @@ frmBootLoader::frmBootLoader(AppContext& ctx, QWidget* parent)
     lblMessaggio->setObjectName(QStringLiteral("lblMessaggio"));
     lblMessaggio->setWordWrap(true);
     lblMessaggio->setAlignment(Qt::AlignCenter);
-    lblMessaggio->setStyleSheet(QStringLiteral("color: gray;"));
+    lblMessaggio->setStyleSheet(QStringLiteral("color: #5a5a5a;"));  // grey, dark enough to read
 
     txtPath = new QPlainTextEdit(this);
     txtPath->setObjectName(QStringLiteral("txtPath"));

@@ -366,6 +366,7 @@ void registerDiagnosisPage(AppContext& ctx)
             auto* w = new QWidget;
             w->setObjectName(QStringLiteral("frmDiagFlags"));
             w->setWindowTitle(QStringLiteral("frmDiagFlags"));
+            w->setProperty("velmaroStandIn", true);  // not a window of the program's own yet
             auto* layout = new QVBoxLayout(w);
             for (const char* name : {"cmdResDiag", "cmdAbilita"}) {
                 auto* b = new QPushButton(QLatin1String(name), w);

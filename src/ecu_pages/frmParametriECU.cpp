@@ -8,6 +8,7 @@
 #include "ecu_link/ImageTransfer.h"
 #include "main_window/MdiChild.h"
 #include "platform/VbTimer.h"
+#include "widgets/DarkBackdrop.h"
 #include "widgets/NumEdit.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <vector>
 
 namespace velmaro {
 
@@ -78,6 +80,8 @@ frmParametriECU::frmParametriECU(AppContext& ctx, QWidget* parent) : MaximisedWi
 void frmParametriECU::buildControls()
 {
     resize(px(12000), px(6600));
+    // The design's dark picture behind the yellow texts.
+    useDarkBackdrop(this);
     Frame1 = new QGroupBox(QStringLiteral("Valori"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
@@ -98,6 +102,8 @@ void frmParametriECU::buildControls()
     auto combo = [this](const char* name) {
         auto* c = new QComboBox(Frame1);
         c->setObjectName(QLatin1String(name));
+        // Its width follows its items (the language's texts), whenever they change.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return c;
     };
 
@@ -220,20 +226,13 @@ void frmParametriECU::buildControls()
     connect(CWFattRPM, &NumEdit::ValoreCambiato, this, &frmParametriECU::CWFattRPM_ValueChanged);
     connect(CWCorDiretto, &NumEdit::ValoreCambiato, this, &frmParametriECU::CWCorDiretto_ValueChanged);
 
-    // A text change marks its parameter, whoever made it; three boxes also copy their
-    // text to the main window's panel at every change.
+    // A text change marks its parameter, whoever made it.
     for (const VoceTesto& v : vociTesto()) {
         auto* e = findChild<QLineEdit*>(QLatin1String(v.control));
         if (!e || e == txtInj_stato) continue;
         const int n = v.entry + 1;
         connect(e, &QLineEdit::textChanged, this, [this, n] { ParamModificato[n] = true; });
     }
-    connect(txtSoglia_cambio, &QLineEdit::textChanged, this,
-            [this](const QString& t) { copiaInPrincipale("TextSogliaRPM", t); });
-    connect(txtT_out_cambio, &QLineEdit::textChanged, this,
-            [this](const QString& t) { copiaInPrincipale("TextRitardoCambio", t); });
-    connect(txtTrid_cambio, &QLineEdit::textChanged, this,
-            [this](const QString& t) { copiaInPrincipale("TextSogliaTrid", t); });
 }
 
 // The labels of column 2 stand left of their boxes, those of column 3 likewise.
@@ -274,6 +273,68 @@ void frmParametriECU::applyLayout()
     }
     for (QLineEdit* b : {txtTbenzMin, txtDeltaTar, txtRPMMin, txtMapMin, txtDPTar, txtKappa}) b->setVisible(esperto);
     for (QLabel* l : {lblTbenzMin, lblDeltaTar, lblRPMMin, lblMapMin, lblDPTar, lblKappa}) l->setVisible(esperto);
+    fitColumns();
+}
+
+void frmParametriECU::fitColumns()
+{
+    constexpr int gap = 6;     // between a label and its box
+    constexpr int spacing = 14; // between columns
+    using Controls = std::vector<QWidget*>;
+    auto widest = [](const Controls& ws, int least) {
+        int w = least;
+        for (QWidget* x : ws) w = std::max(w, x->sizeHint().width());
+        return w;
+    };
+    auto setX = [](QWidget* w, int x, int width) { w->setGeometry(x, w->y(), width, w->height()); };
+
+    // Column 1: the injector groups.
+    int x = px(Col1Label);
+    const int w1 = widest(Controls(lblGroupInj.begin(), lblGroupInj.end()), px(1150));
+    for (int i = 0; i < 8; ++i) {
+        setX(lblGroupInj[i], x, w1);
+        setX(txtGroup_inj[i], x + w1 + gap, px(BoxW));
+    }
+    x += w1 + gap + px(BoxW) + spacing;
+
+    // Column 2: labels, boxes, units.
+    const Controls labels2{lblInjStato, lblEnablePre, lblSfas, lblSogliaRPM,
+                                                  lblSogliaPrail, lblTOcambio, lblSogliaTrid, lblOffsetPre};
+    const Controls boxes2{txtInj_stato, txtEnablePre, txtSfasam, txtSoglia_cambio,
+                                                 txtPrail_soglia, txtT_out_cambio, txtTrid_cambio, txtOffsetPre};
+    const int w2 = widest(labels2, px(LabelW));
+    for (QWidget* l : labels2) setX(l, x, w2);
+    for (QWidget* b : boxes2) setX(b, x + w2 + gap, px(BoxW));
+    const int unitX = x + w2 + gap + px(BoxW) + 4;
+    const int wu = widest({lblUnitaRPM, lblUnitaS, lblUnitaGradi}, 0);
+    for (QWidget* u : {lblUnitaRPM, lblUnitaS, lblUnitaGradi}) setX(u, unitX, wu);
+    x = unitX + wu + spacing;
+
+    // Column 3: labels, then the combos and numeric boxes, all as wide as the widest need.
+    const Controls labels3{lblCorDiretto, lblTipoComm,      lblTipoLev,      lblFattRPM,
+                                                  lblTipoPickup, lblTipoIniettori, lblSogliaCompar, lblGplMetano};
+    const Controls controls3{CWCorDiretto, cmbTipoComm,   cmbTipoSensore, CWFattRPM,
+                                                    cmbTipoPickup, cmbTipoInj,   cmbSogliaComp,  cmbGplMetano};
+    const int w3 = widest(labels3, 0);
+    const int wc = widest(controls3, px(ComboW));
+    for (QWidget* l : labels3) setX(l, x, w3);
+    for (QWidget* c : controls3) setX(c, x + w3 + gap, wc);
+    // The interpolation box has no label of its own: its text is beside its tick.
+    setX(CheckInterpola, x, std::max(w3 + gap + wc, CheckInterpola->sizeHint().width()));
+    x += w3 + gap + std::max(wc, CheckInterpola->sizeHint().width() - w3 - gap);
+    Frame1->resize(x + px(Col1Label), Frame1->height());
+
+    // Right of the frame: the buttons, and the expert boxes with their labels.
+    const int right = Frame1->x() + Frame1->width() + px(120);
+    const int wb = widest({cmdLeggi, cmdAgg, cmdAbilita, cmdChiudi}, px(2400));
+    for (QWidget* b : {cmdLeggi, cmdAgg, cmdAbilita, cmdChiudi}) setX(b, right, wb);
+    const int we = widest({lblTbenzMin, lblDeltaTar, lblRPMMin, lblMapMin, lblDPTar, lblKappa}, px(1300));
+    for (QWidget* l : {lblTbenzMin, lblDeltaTar, lblRPMMin, lblMapMin, lblDPTar, lblKappa}) setX(l, right, we);
+    for (QWidget* b : {txtTbenzMin, txtDeltaTar, txtRPMMin, txtMapMin, txtDPTar, txtKappa})
+        setX(b, right + we + gap, px(BoxW));
+    // A work area narrower than the page scrolls it rather than cut its right side off.
+    setMinimumSize(std::max(right + wb, right + we + gap + px(BoxW)) + px(120),
+                   cmdChiudi->y() + cmdChiudi->height() + px(120));
 }
 
 void frmParametriECU::setCaptions()
@@ -344,6 +405,7 @@ void frmParametriECU::Form_Load()
     setCaptions();
     applyLayout();
     fillLists();
+    fitColumns();
     if (!ctx_.state.GplMetanoAbilitato) {
         cmbGplMetano->hide();
         lblGplMetano->hide();
@@ -388,6 +450,17 @@ void frmParametriECU::copiaInPrincipale(const char* name, const QString& text) c
     if (QLineEdit* e = casellaPrincipale(name)) e->setText(text);
 }
 
+void frmParametriECU::mostraInPrincipale(QLineEdit* box) const
+{
+    static constexpr std::pair<const char*, const char*> copie[] = {
+        {"txtSoglia_cambio", "TextSogliaRPM"},
+        {"txtT_out_cambio", "TextRitardoCambio"},
+        {"txtTrid_cambio", "TextSogliaTrid"},
+    };
+    for (const auto& [casella, principale] : copie)
+        if (box->objectName() == QLatin1String(casella)) copiaInPrincipale(principale, box->text());
+}
+
 void frmParametriECU::segnalaErroreSeriale() const
 {
     ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
@@ -404,7 +477,10 @@ void frmParametriECU::RefreshParam()
     // The ECU's software family changed since the list was built (the page was opened
     // before the ECU answered, or the ECU was given new software): the list of the family
     // the version word says now, built while the events are off.
-    if (table_.nuovoSoftware() != listaTipiNuova_) fillInjectorList();
+    if (table_.nuovoSoftware() != listaTipiNuova_) {
+        fillInjectorList();
+        fitColumns();
+    }
     const VistaParametri v = table_.vista(listaTipiNuova_);
 
     for (const auto& [name, text] : v.testi)
@@ -417,7 +493,7 @@ void frmParametriECU::RefreshParam()
         if (s) c->setCurrentIndex(*s);
         return s.has_value();
     };
-    if (select(cmbTipoComm, v.tipoComm)) copiaInPrincipale("TXTTipoDiCambio", cmbTipoComm->itemText(*v.tipoComm));
+    select(cmbTipoComm, v.tipoComm);
     select(cmbTipoSensore, v.tipoSensore);
     if (v.pickupNascosto) {
         cmbTipoPickup->setVisible(!*v.pickupNascosto);
@@ -426,9 +502,16 @@ void frmParametriECU::RefreshParam()
     select(cmbTipoPickup, v.tipoPickup);
     select(cmbSogliaComp, v.sogliaComp);
     cmbTipoInj->setCurrentIndex(v.tipoInj);
-    copiaInPrincipale("TextTipoIniettori", cmbTipoInj->itemText(v.tipoInj));
     CheckInterpola->setChecked(v.interpola);
     select(cmbGplMetano, v.gplMetano);
+
+    // The main window's panel shows what was read from the ECU: the values refreshed at
+    // the end of a read, not those of an image loaded from a file or not read yet.
+    if (ctx_.state.CaricamentoInCorso) {
+        copiaInPrincipale("TXTTipoDiCambio", cmbTipoComm->currentText());
+        copiaInPrincipale("TextTipoIniettori", cmbTipoInj->currentText());
+        for (QLineEdit* box : {txtSoglia_cambio, txtT_out_cambio, txtTrid_cambio}) mostraInPrincipale(box);
+    }
 
     // What the refresh put in the boxes is no edit of the technician's.
     ParamModificato.fill(false);
@@ -440,8 +523,9 @@ void frmParametriECU::cmbTipoComm_Click()
     if (!EventiAttivi) return;
     Clessidra c;
     const int i = cmbTipoComm->currentIndex();
-    copiaInPrincipale("TXTTipoDiCambio", cmbTipoComm->currentText());
-    segnala(table_.scrivi(9, i));
+    const EsitoScrittura esito = table_.scrivi(9, i);
+    if (esito == EsitoScrittura::Scritto) copiaInPrincipale("TXTTipoDiCambio", cmbTipoComm->currentText());
+    segnala(esito);
 }
 
 void frmParametriECU::cmbTipoSensore_Click()
@@ -472,15 +556,14 @@ void frmParametriECU::cmbSogliaComp_Click()
 
 void frmParametriECU::cmbTipoInj_Click()
 {
-    if (EventiAttivi) {
-        Clessidra c;
-        const std::int32_t value =
-            valoreTipoIniettore(cmbTipoInj->currentIndex(), listaTipiNuova_, ctx_.state.ModoSuperUser);
-        const EsitoTipoIniettore r = table_.scriviTipoIniettore(value);
-        segnala(r.scrittura);
-        for (std::size_t k = 0; k < r.comandiFalliti.size(); ++k) segnalaErroreSeriale();
-    }
-    copiaInPrincipale("TextTipoIniettori", cmbTipoInj->currentText());
+    if (!EventiAttivi) return;
+    Clessidra c;
+    const std::int32_t value =
+        valoreTipoIniettore(cmbTipoInj->currentIndex(), listaTipiNuova_, ctx_.state.ModoSuperUser);
+    const EsitoTipoIniettore r = table_.scriviTipoIniettore(value);
+    if (r.scrittura == EsitoScrittura::Scritto) copiaInPrincipale("TextTipoIniettori", cmbTipoInj->currentText());
+    segnala(r.scrittura);
+    for (std::size_t k = 0; k < r.comandiFalliti.size(); ++k) segnalaErroreSeriale();
 }
 
 void frmParametriECU::cmbGplMetano_Click()
@@ -539,6 +622,8 @@ void frmParametriECU::cmdAgg_Click()
             ctx_.showMessage(QStringLiteral("MESS_ERR_VAL"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_VAL"));
         else if (esito == EsitoSalvataggio::Fallito)
             fallito = true;
+        else if (esito == EsitoSalvataggio::Scritto && box)
+            mostraInPrincipale(box);
     }
     ParamModificato.fill(false);
     if (fallito) segnalaErroreSeriale();

@@ -85,6 +85,9 @@ private:
     void buildControls();
     void setCaptions();
     void applyLayout();
+    // Sets the columns' widths and places from the texts they show now (the language's
+    // captions, the combos' items), so that every text fits; the tops stay the design's.
+    void fitColumns();
     void fillLists();
     // The injector-type list of the software family the image's version word says now;
     // the family it was built for is kept in listaTipiNuova_.
@@ -95,6 +98,8 @@ private:
     // A box of the main window's right panel, by name; nullptr without a main window.
     QLineEdit* casellaPrincipale(const char* name) const;
     void copiaInPrincipale(const char* name, const QString& text) const;
+    // Copies a box's text to its box in the main window's panel, for the three boxes that have one.
+    void mostraInPrincipale(QLineEdit* box) const;
     // Shows the serial-error message once for a write that was not acknowledged.
     void segnalaErroreSeriale() const;
     void segnala(EsitoScrittura esito) const;

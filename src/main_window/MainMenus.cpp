@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <limits>
 
 namespace velmaro {
@@ -125,6 +127,11 @@ void frmMDImain::wireCommands()
 bool frmMDImain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // The help pop-up goes when the mouse leaves its icon: it never stays over an open page.
+    if (type == QEvent::Leave && std::find(PictureHelp.begin(), PictureHelp.end(), watched) != PictureHelp.end()) {
+        closeForm(ctx_, QStringLiteral("frmHelp"));
+        return false;
+    }
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
         return QMainWindow::eventFilter(watched, event);
     auto* me = static_cast<QMouseEvent*>(event);
@@ -317,9 +324,14 @@ QString frmMDImain::codiceManuale(const QString& sezioneLingua)
 
 void frmMDImain::mnuManualeInstalQuor_Click()
 {
-    // A missing manual or no viewer: nothing is shown.
     const QString file = ctx_.paths.resolve(QStringLiteral("\\Manuals\\QUOR_MAN_")
                                             + codiceManuale(ctx_.state.SezioneLingua) + QStringLiteral(".pdf"));
+    // A missing manual is said, with the file looked for.
+    if (!QFileInfo::exists(file)) {
+        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("frmMDImainManualeNonTrovato")).arg(QDir::toNativeSeparators(file)),
+                            vbOKOnly | vbExclamation);
+        return;
+    }
     ctx_.dialogs.OpenDocument(file);
 }
 

@@ -1,6 +1,7 @@
 // The instrument panel of the main window: four bars docked to its edges.
 #include "main_window/frmMDImain.h"
 
+#include "widgets/ElidingLabel.h"
 #include "widgets/Led.h"
 #include "widgets/RpmBar.h"
 #include "widgets/Slide.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,7 +39,7 @@ QWidget* makePicture(QToolBar* bar, const char* name)
     auto* pic = new QWidget(bar);
     pic->setObjectName(QLatin1String(name));
     pic->setAttribute(Qt::WA_StyledBackground);
-    pic->setStyleSheet(QStringLiteral("#%1 { background: #20242c; } QLabel, QCheckBox { color: white; }")
+    pic->setStyleSheet(QStringLiteral("#%1 { background: #20242c; } QLabel { color: white; }")
                            .arg(QLatin1String(name)));
     bar->addWidget(pic);
     return pic;
@@ -67,6 +69,17 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
     return l;
 }
 
+// The short name over a value box (its text comes from the language file).
+QLabel* makeBoxName(QWidget* parent, int index)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("lblNomeCasella_%1").arg(index));
+    QFont f = l->font();
+    f.setPointSize(8);
+    l->setFont(f);
+    return l;
+}
+
 QLabel* makeHelpIcon(QWidget* parent, int index)
 {
     auto* l = new QLabel(QStringLiteral("?"), parent);
@@ -91,7 +104,8 @@ void frmMDImain::buildPanel()
         button->setFrameShape(QFrame::Panel);
         button->setFrameShadow(QFrame::Raised);
         button->setLineWidth(2);
-        button->setMinimumSize(86, 54);
+        // Narrow enough for the whole panel to fit a 1366-pixel screen; the captions wrap.
+        button->setMinimumSize(70, 54);
         auto* inner = new QVBoxLayout(button);
         inner->setContentsMargins(2, 2, 2, 2);
         auto* label = new QLabel(button);
@@ -108,7 +122,10 @@ void frmMDImain::buildPanel()
     txtRPM = makeValueBox(top, "txtRPM", QStringLiteral("0000"), true);
     PictureRPM = new RpmBar(top);
     PictureRPM->setObjectName(QStringLiteral("PictureRPM"));
-    PictureRPM->setMinimumSize(RpmBar::kSegments * 5, 18);
+    // Three pixels a segment at least (two lit, one gap): it grows with the room there is.
+    PictureRPM->setMinimumSize(RpmBar::kSegments * 3, 18);
+    lblNomeCasella[9] = makeBoxName(top, 9);
+    rpmColumn->addWidget(lblNomeCasella[9]);
     rpmColumn->addWidget(txtRPM);
     rpmColumn->addWidget(PictureRPM);
     // No help icon beside the engine speed: the help has no topic for it.
@@ -147,6 +164,8 @@ void frmMDImain::buildPanel()
     int scaleLabel = 0;
     for (int i = 0; i < 6; ++i) {
         const LeftRow& r = rows[i];
+        lblNomeCasella[i] = makeBoxName(left, i);
+        leftGrid->addWidget(lblNomeCasella[i], row++, 0, 1, 4);
         *r.target = makeValueBox(left, r.box, QString(), true);
         leftGrid->addWidget(*r.target, row, 0, 1, 3);
         PictureHelp[i] = makeHelpIcon(left, i);
@@ -158,7 +177,7 @@ void frmMDImain::buildPanel()
             g->setAxis(r.minimum, r.maximum);
             g->setValue(r.minimum);
             g->setFillColor(vbGreen);
-            g->setMinimumSize(130, 26);
+            g->setMinimumSize(100, 26);
             // The scale texts are the labels on either side.
             g->setScaleLabels({QString(), QString()});
             *r.gauge = g;
@@ -190,6 +209,8 @@ void frmMDImain::buildPanel()
     row = 0;
     int help = 6;
     for (QLineEdit* box : {txtLevel, txtLambda, txtMolt}) {
+        lblNomeCasella[help] = makeBoxName(right, help);
+        rightGrid->addWidget(lblNomeCasella[help], row++, 0, 1, 2);
         rightGrid->addWidget(box, row, 0);
         PictureHelp[help] = makeHelpIcon(right, help);
         rightGrid->addWidget(PictureHelp[help], row, 1);
@@ -224,10 +245,18 @@ void frmMDImain::buildPanel()
     auto* bottomRow = new QHBoxLayout(bottom);
     chkAbilDiag = new QCheckBox(bottom);
     chkAbilDiag->setObjectName(QStringLiteral("chkAbilDiag"));
+    // White text on the dark bar, and a black tick in a white box (a style sheet's text
+    // colour would paint the tick white on white too).
+    QPalette checkColours = chkAbilDiag->palette();
+    checkColours.setColor(QPalette::WindowText, Qt::white);
+    checkColours.setColor(QPalette::Text, Qt::black);
+    checkColours.setColor(QPalette::Base, Qt::white);
+    chkAbilDiag->setPalette(checkColours);
     bottomRow->addWidget(chkAbilDiag);
     CmdCommuta = new QPushButton(QStringLiteral("\u21c4"), bottom);
     CmdCommuta->setObjectName(QStringLiteral("CmdCommuta"));
     CmdCommuta->setToolTip(QStringLiteral("Commuta"));
+    CmdCommuta->setFixedWidth(48);  // an arrow: no room of a worded button
     bottomRow->addWidget(CmdCommuta);
     auto addLed = [&](Led** led, const char* ledName, QLabel** label, const char* labelName) {
         auto* l = new Led(bottom, Led::Style::Round);
@@ -250,10 +279,14 @@ void frmMDImain::buildPanel()
     PictureLedComunicazioneSeriale->setBackColor(vbRed);  // red until the polling shows the link
     PictureLedComunicazioneSeriale->setFixedSize(20, 20);
     bottomRow->addWidget(PictureLedComunicazioneSeriale);
-    ComunicazioneSeriale = makeLabel(bottom, "ComunicazioneSeriale", QString());
-    bottomRow->addWidget(ComunicazioneSeriale);
+    // The link's text may be long (a failure and its cause): it shortens rather than widen the window.
+    ComunicazioneSeriale = new ElidingLabel(bottom);
+    ComunicazioneSeriale->setObjectName(QStringLiteral("ComunicazioneSeriale"));
+    bottomRow->addWidget(ComunicazioneSeriale, 2);
     bottomRow->addStretch(1);
-    LabelNomeMappa = makeLabel(bottom, "LabelNomeMappa", QStringLiteral("MAPA NON CARICATA"));
+    LabelNomeMappa = new ElidingLabel(bottom);
+    LabelNomeMappa->setObjectName(QStringLiteral("LabelNomeMappa"));
+    LabelNomeMappa->setText(QStringLiteral("MAPA NON CARICATA"));
     LabelNomeMappa->setStyleSheet(QStringLiteral("QLabel { color: yellow; background: black; padding: 2px 8px; }"));
     bottomRow->addWidget(LabelNomeMappa);
     auto* square = new QLabel(bottom);

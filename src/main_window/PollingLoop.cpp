@@ -173,6 +173,7 @@ bool PollingLoop::GestioneVersione(const std::weak_ptr<int>& vivo)
         return !vivo.expired();
     }
     text += QLatin1Char('\n') + ctx_.message(QStringLiteral("MESS_CARICA_VELMARO_CORR"));
+    // question-keys: MESS_CARICA_VELMARO_CORR (the text ends with it)
     const int answer = ctx_.dialogs.MsgBox(text, vbYesNo | vbCritical, title);
     if (vivo.expired()) return false;
     if (answer != vbYes) return true;

@@ -1,6 +1,7 @@
 #include "main_window/ResetAndFuelWindows.h"
 
 #include "core/AppContext.h"
+#include "core/ChildWindow.h"
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
 #include "ecu_link/ConnSeriale.h"
@@ -51,6 +52,8 @@ frmResetECU::frmResetECU(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt:
     connect(cmdReset, &QPushButton::clicked, this, &frmResetECU::CmdReset_Click);
     connect(cmdAbilita, &QPushButton::clicked, this, &frmResetECU::cmdAbilita_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmResetECU::cmdChiudi_Click);
+    // Centred on the main window when shown (its message then opens over it).
+    centreWhenShown(this);
 }
 
 void frmResetECU::Form_Load()
@@ -101,7 +104,7 @@ frmSceltaMetanoGas::frmSceltaMetanoGas(AppContext& ctx, QWidget* parent) : QWidg
     LabelScelta = new QLabel(QStringLiteral("Scelta tipo di Carburante"), this);
     LabelScelta->setObjectName(QStringLiteral("LabelScelta"));
     LabelScelta->setAlignment(Qt::AlignCenter);
-    LabelScelta->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LabelScelta->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));  // red, dark enough to read
     cmbGplMetano = new QComboBox(this);
     cmbGplMetano->setObjectName(QStringLiteral("cmbGplMetano"));
     cmbGplMetano->setEditable(false);

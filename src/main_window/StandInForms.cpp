@@ -31,6 +31,7 @@ void NamedForm::addRereadOffer(const QString& questionKey)
     VbTimer* t = addTimer(QStringLiteral("TimerRitardo"), 800);
     connect(t, &VbTimer::Timer, this, [this, t, questionKey] {
         // The answer starts the whole-image upload once that transfer is available here.
+        // question-keys: iniMESS_LOADMAPECU1
         ctx_.dialogs.MsgBox(ctx_.message(questionKey), vbYesNo | vbQuestion);
         t->setEnabled(false);
     });

@@ -5,6 +5,7 @@
 #include "core/LoginGate.h"
 #include "ecu_link/ComPort.h"
 #include "main_window/LinkPort.h"
+#include "main_window/LinkSupervisor.h"
 #include "main_window/PortSettings.h"
 #include "main_window/ProgramEnd.h"
 
@@ -181,6 +182,7 @@ void frmImpostazioni::cmdAggiorna_Click()
         ctx_.state.UsaPassword = chkPass->isChecked();
         cmdEsci->setEnabled(true);
         ctx_.state.PortaNonAperta = false;
+        mostraEsitoNelPannello(true);
         return;
     }
 
@@ -193,6 +195,23 @@ void frmImpostazioni::cmdAggiorna_Click()
     // Only a link port that is closed now keeps the window from closing normally.
     ctx_.state.PortaNonAperta = !link_.PortOpen();
     cmdEsci->setEnabled(!ctx_.state.PortaNonAperta);
+    mostraEsitoNelPannello(false);
+}
+
+void frmImpostazioni::mostraEsitoNelPannello(bool applicato)
+{
+    QLabel* label = ctx_.mainWindow ? ctx_.mainWindow->findChild<QLabel*>(QStringLiteral("ComunicazioneSeriale")) : nullptr;
+    if (!label) return;
+    if (!applicato) {
+        label->setText(ctx_.message(QStringLiteral("MESS_UNABLETOOPEN")));
+        return;
+    }
+    // The port is open with the new settings: whether the ECU answers on it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool risponde = link_.InviaComando(0, 2);
+    QApplication::restoreOverrideCursor();
+    ctx_.state.EcuConnessa = risponde ? 1 : 0;
+    label->setText(risponde ? ctx_.message(QStringLiteral("MESS_OKCOMSER")) : linkFailureText(ctx_));
 }
 
 void frmImpostazioni::cmdEsci_Click()

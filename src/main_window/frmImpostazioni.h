@@ -60,6 +60,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The main window's link label shows the outcome of "Aggiorna" at once: the port could
+    // not be opened, or whether the ECU answers on the port just applied.
+    void mostraEsitoNelPannello(bool applicato);
+
     void Form_Load();
 
     AppContext& ctx_;

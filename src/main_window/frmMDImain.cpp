@@ -69,6 +69,11 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     setObjectName(QStringLiteral("frmMDImain"));
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    // A child window larger than the work area scrolls into view instead of making the main
+    // window wider than a laptop's screen (without scroll bars the area asks for the room
+    // of its largest child).
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
 
     buildMenus();
@@ -321,6 +326,9 @@ void frmMDImain::LinguaOperatori()
     lblLedSensOk->setText(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("lblLedSensOk")));
     CmdCommuta->setToolTip(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("CmdCommuta")));
     chkAbilDiag->setText(ctx_.caption(QStringLiteral("frmDiagFlags"), QStringLiteral("chkAbilDiag_2")));
+    for (int i = 0; i < static_cast<int>(lblNomeCasella.size()); ++i)
+        // language-keys: frmMDImainlblNomeCasella{0..9}
+        lblNomeCasella[i]->setText(ctx_.caption(QStringLiteral("frmMDImain"), QStringLiteral("lblNomeCasella%1").arg(i)));
     chkAbilDiag->setToolTip(ctx_.caption(QStringLiteral("frmSensori"), QStringLiteral("chkAbilDiag")));
     if (ctx_.state.ModoJig) {
         txtMolt->hide();
@@ -330,8 +338,10 @@ void frmMDImain::LinguaOperatori()
         }
     }
     txtMolt->setVisible(ctx_.state.ModoSuperUser && !ctx_.state.ModoJig);
-    // The multiplier's help icon goes with its box: beside nothing it would help with nothing.
+    // The multiplier's name and help icon go with its box: beside nothing they would name
+    // and help with nothing.
     PictureHelp[8]->setVisible(!txtMolt->isHidden());
+    lblNomeCasella[8]->setVisible(!txtMolt->isHidden());
 }
 
 void frmMDImain::TimerLink_Timer() { supervisor_->TimerLink_Timer(); }

@@ -83,6 +83,9 @@ public:
     // help icons beside the value boxes of the side bars: icon i shows help topic i
     // (0 rail temperature .. 5 gas time on the left, 6 level, 7 lambda, 8 multiplier on the right)
     std::array<QLabel*, 9> PictureHelp{};
+    // the short names over the value boxes, from the language file (lblNomeCasella_0..9:
+    // the six boxes of the left bar, level, lambda, multiplier, engine speed)
+    std::array<QLabel*, 10> lblNomeCasella{};
 
     // left bar
     QLineEdit *txtTrail = nullptr, *txtTrid = nullptr, *txtPrail = nullptr, *txtPmap = nullptr,

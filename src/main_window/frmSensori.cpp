@@ -77,7 +77,14 @@ frmSensori::frmSensori(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
         v->addWidget(valueBox(r.box), row, 1);
         ++row;
     }
-    for (const char* n : {"Label34", "Label42", "Label43", "Label44", "Label48", "Label49"}) label(n, QString())->hide();
+    // Labels of the design with nothing to show: they take no room (shown in expert mode,
+    // they would otherwise lie over the frames and take their clicks).
+    for (const char* n : {"Label34", "Label42", "Label43", "Label44", "Label48", "Label49"}) {
+        QLabel* l = label(n, QString());
+        l->hide();
+        l->setGeometry(0, 0, 0, 0);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     chkAbilDiag = new QCheckBox(Frame1);
     chkAbilDiag->setObjectName(QStringLiteral("chkAbilDiag"));
     v->addWidget(chkAbilDiag, row++, 0, 1, 2);

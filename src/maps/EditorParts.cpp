@@ -46,6 +46,7 @@ void offriRilettura(AppContext& ctx, VbTimer* timer, QWidget* window, const QStr
     timer->setEnabled(false);
     QPointer<QWidget> self(window);
     const std::function<void(bool)> read = upload;  // the window may go while the question is open
+    // question-keys: MESS_LOADMAPECU MESS_LOADMAPECU1
     if (ctx.showMessage(messageName, vbYesNo | vbQuestion) == vbYes && self && read) read(false);
 }
 

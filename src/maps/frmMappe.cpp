@@ -16,6 +16,8 @@
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
 #include "platform/VbTimer.h"
+#include "widgets/DarkBackdrop.h"
+#include "widgets/FitToText.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Led.h"
 #include "widgets/NumEdit.h"
@@ -137,6 +139,8 @@ frmMappe::~frmMappe() = default;
 void frmMappe::buildControls()
 {
     setFixedSize(twipsToPixels(11010), twipsToPixels(8280));
+    // The design's dark picture behind the yellow texts.
+    useDarkBackdrop(this);
 
     tbsOptions = new QTabWidget(this);
     tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
@@ -283,6 +287,7 @@ void frmMappe::buildControls()
         f->setStyleSheet(QStringLiteral("QFrame { background: #808080; }"));
         f->setGeometry(lines[i].x(), lines[i].y(), std::max(2, lines[i].width()), std::max(2, lines[i].height()));
         f->lower();
+        Line[i] = f;
     }
 }
 
@@ -329,6 +334,114 @@ void frmMappe::layoutBySuperUser()
     moveLeft(txtPmap, su ? 3480 : 6480);
     moveLeft(Label6, su ? 4395 : 9000);
     moveLeft(txtRPM, su ? 4920 : 9550);
+    fitTexts();
+}
+
+void frmMappe::fitTexts()
+{
+    const bool su = ctx_.state.ModoSuperUser;
+    auto fit = [](QWidget* w, int least = 0) { widenToText(w, least); };
+    // Places the widgets side by side from x, at their own tops and widths.
+    auto row = [](std::initializer_list<QWidget*> ws, int x, int gap) {
+        for (QWidget* w : ws) {
+            if (w->isHidden()) continue;
+            w->move(x, w->y());
+            x += w->width() + gap;
+        }
+        return x;
+    };
+
+    // The edit frame: percentage, its button, the typed value and its button; under them
+    // the cursor button, the lamps and the unlock button.
+    for (QWidget* b : {static_cast<QWidget*>(cmdNewvalPercentuale), static_cast<QWidget*>(cmdNewval),
+                       static_cast<QWidget*>(cmdStartStop), static_cast<QWidget*>(cmdAbilita)})
+        fit(b, twipsToPixels(1575));
+    Label4->resize(Label4->sizeHint().width(), Label4->height());
+    int inner = row({CWVarPercentuale, Label4, cmdNewvalPercentuale, txtNewVal, cmdNewval}, twipsToPixels(75), 6);
+    const int lampsX = cmdStartStop->x() + cmdStartStop->width() + 8;
+    pctSemVerde->move(lampsX, pctSemVerde->y());
+    pctSemRosso->move(lampsX, pctSemRosso->y());
+    cmdAbilita->move(lampsX + pctSemVerde->width() + 8, cmdAbilita->y());
+    inner = std::max(inner, cmdAbilita->isHidden() ? lampsX + pctSemVerde->width() + 6
+                                                   : cmdAbilita->x() + cmdAbilita->width() + 6);
+    FrameModifica->resize(std::max(twipsToPixels(6495), inner), FrameModifica->height());
+
+    // The calibration-constant frame: its label, the read-only value, K and its box.
+    fit(lblKMoltTar);
+    fit(lblK);
+    fit(CWKEdit, twipsToPixels(855));
+    fit(cmdInsK, twipsToPixels(1575));
+    Label3->resize(Label3->sizeHint().width(), Label3->height());
+    int k = row({lblKMoltTar, TextKMoltTar}, 8, 4);
+    k = row({lblK, CWKEdit, Label3}, k + 10, 4);
+    cmdInsK->move(CWKEdit->x() + CWKEdit->width() - cmdInsK->width(), cmdInsK->y());
+    FrameKTar->resize(std::max(k + 4, cmdInsK->x() + cmdInsK->width() + 8), FrameKTar->height());
+    // In expert mode the two frames stand side by side.
+    if (su) moveLeft(FrameModifica, 4120);
+    if (su && FrameModifica->x() < FrameKTar->x() + FrameKTar->width() + 6)
+        FrameModifica->move(FrameKTar->x() + FrameKTar->width() + 6, FrameModifica->y());
+
+    // The live values: each name just left of its box. In expert mode the seven pairs
+    // share the row from its left end.
+    const std::pair<QLabel*, QLineEdit*> lives[] = {
+        {Label1, txtTrail}, {Label2, txtPrail},    {Label5, txtPmap},
+        {Label6, txtRPM},   {lblTgas, txtTgas},    {Label17_0, txtTbenz},
+        {lblTbenzTarget, txtTbenzTarget},
+    };
+    int needed = 0, shown = 0;
+    for (const auto& [label, box] : lives) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->resize(label->sizeHint().width(), label->height());
+        if (box->isHidden()) continue;
+        needed += label->width() + 4 + box->width();
+        ++shown;
+    }
+    if (su) {
+        const int left = twipsToPixels(135), right = twipsToPixels(10860);
+        const int gap = shown > 1 ? std::max(4, (right - left - needed) / (shown - 1)) : 0;
+        int x = left;
+        for (const auto& [label, box] : lives) {
+            if (box->isHidden()) continue;
+            label->move(x, label->y());
+            box->move(x + label->width() + 4, box->y());
+            x = box->x() + box->width() + gap;
+        }
+    } else {
+        // The first box leaves its name room inside the grey rectangle.
+        const int first = twipsToPixels(135) + Label1->width() + 4;
+        if (txtTrail->x() < first) txtTrail->move(first, txtTrail->y());
+        for (const auto& [label, box] : lives) label->move(box->x() - 4 - label->width(), label->y());
+    }
+
+    // The bottom buttons, as wide as their texts, keep their right end.
+    int bottomRight = twipsToPixels(10875);
+    for (QPushButton* b : {cmdEsc, cmdReadRAM, CmdMoltInj, cmdStoria, cmdGrafico}) {
+        widenToText(b);
+        if (b->isHidden()) continue;
+        bottomRight = std::min(bottomRight, b->x() + b->width());
+        b->move(bottomRight - b->width(), b->y());
+        bottomRight = b->x() - 8;
+    }
+
+    // The right column: the fine cursor's title and the suggestion box, as wide as their texts.
+    fit(chkSuggerimento, twipsToPixels(1815));
+    fit(lblDescGridCur, twipsToPixels(1815));
+    fit(cmdInsSugg, twipsToPixels(855));
+    // The suggestion's button keeps inside the grey rectangle; its box gives way.
+    const int inside = twipsToPixels(10860);
+    cmdInsSugg->move(std::min(twipsToPixels(9840), inside - cmdInsSugg->width()), cmdInsSugg->y());
+    CWNumSugg->resize(std::max(50, cmdInsSugg->x() - 4 - CWNumSugg->x()), CWNumSugg->height());
+
+    // A language whose texts need more room than the design widens the window, and the
+    // grey rectangle with it.
+    int widest = 0;
+    for (QWidget* w : {static_cast<QWidget*>(FrameModifica), static_cast<QWidget*>(FrameKTar)})
+        if (!w->isHidden()) widest = std::max(widest, w->x() + w->width());
+    const int grow = std::max(0, widest + twipsToPixels(180) - twipsToPixels(11010));
+    setFixedSize(twipsToPixels(11010) + grow, height());
+    Line[0]->resize(twipsToPixels(10800) + grow, Line[0]->height());
+    Line[1]->resize(twipsToPixels(10800) + grow, Line[1]->height());
+    Line[3]->move(twipsToPixels(10890) + grow, Line[3]->y());
 }
 
 void frmMappe::Form_Load()

@@ -158,6 +158,9 @@ private:
     void buildControls();
     void setCaptions();
     void layoutBySuperUser();
+    // Sizes the controls whose texts come from the language file to those texts and places
+    // their rows so that nothing covers anything.
+    void fitTexts();
     void fillGrid(int index);
     void fillHeaders(int index);
     void fillDataCell(int index, int row, int column);

@@ -68,7 +68,12 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
         auto* row = new QHBoxLayout(Frame1[i]);
         Griglia1[i] = new FlexGrid(Frame1[i], 2, kCols[i], 1, 1);
         Griglia1[i]->setObjectName(QStringLiteral("Griglia1_%1").arg(i));
-        row->addWidget(Griglia1[i], 1);
+        // A grid of one row of values under its header row: as high as its rows (each row
+        // is the grid's height / 2.3, see RefreshVettori), not a tall box.
+        const int rowHeight = Griglia1[i]->fontMetrics().height() + 8;
+        Griglia1[i]->setFixedHeight(static_cast<int>(std::ceil(2.3 * rowHeight)) + 2 * Griglia1[i]->frameWidth());
+        Griglia1[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        row->addWidget(Griglia1[i], 1, Qt::AlignTop);
         auto* side = new QVBoxLayout;
         txtNewVal[i] = new QLineEdit(Frame1[i]);
         txtNewVal[i]->setObjectName(QStringLiteral("txtNewVal_%1").arg(i));
@@ -106,6 +111,7 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
     cmdDefaultTrail->hide();
     cmdDefaultPrail->hide();
     for (int i : kOrdineFrame) layout->addWidget(Frame1[i]);
+    layout->addStretch(1);  // the frames stand at the top, each as high as its grid
     Frame1[2]->hide();  // Prail_RPM is never shown
 
     auto* buttons = new QHBoxLayout;

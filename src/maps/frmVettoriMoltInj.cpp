@@ -12,6 +12,7 @@
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
 #include "platform/VbTimer.h"
+#include "widgets/FitToText.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Led.h"
 
@@ -89,7 +90,8 @@ void frmVettoriMoltInj::buildControls()
         txtNewVal[i] = box;
 
         cmdNewval[i] = editorButton(this, QStringLiteral("cmdNewval_%1").arg(i), QStringLiteral("Nuovo valore"));
-        placeTwips(cmdNewval[i], 9480, kTopBottone[k], 1395, 380);
+        // Under its box, not over its lower edge.
+        placeTwips(cmdNewval[i], 9480, std::max(kTopBottone[k], kTopGriglia[k] + 300), 1395, 380);
         connect(cmdNewval[i], &QPushButton::clicked, this, [this, i] { CmdNewVal_Click(i); });
     }
 
@@ -137,6 +139,9 @@ void frmVettoriMoltInj::setCaptions()
         LabInj[i]->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("LabInj_%1").arg(i)));
     cmdAbilita->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("cmdAbilita")));
     fitNames();
+    // Its buttons as wide as their texts in the language in use.
+    for (QPushButton* b : {cmdStartStop, cmdAbilita, cmdRead, cmdEsc}) widenToText(b);
+    for (int i = 1; i <= NumIniettori; ++i) widenToText(cmdNewval[i]);
 }
 
 void frmVettoriMoltInj::fitNames()

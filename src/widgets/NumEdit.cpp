@@ -14,10 +14,7 @@ NumEdit::NumEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this))
 {
     edit_->setFrame(false);
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Base, QColor(12, 12, 12));
-    pal.setColor(QPalette::Text, QColor(255, 200, 40));
-    edit_->setPalette(pal);
+    setTextColor(fromQColor(QColor(255, 200, 40)));
     QFont f = edit_->font();
     f.setBold(true);
     edit_->setFont(f);
@@ -76,9 +73,10 @@ void NumEdit::setFormatString(const QString& format)
 
 void NumEdit::setTextColor(VbColor c)
 {
-    QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Text, toQColor(c));
-    edit_->setPalette(pal);
+    // Amber on black as a style sheet of its own: a window's style sheet would otherwise
+    // put the box back to the default white face and leave the amber numbers on it.
+    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(12, 12, 12); color: %1; }")
+                             .arg(toQColor(c).name()));
 }
 
 QString NumEdit::text() const

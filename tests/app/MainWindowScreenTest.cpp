@@ -1,16 +1,20 @@
-// The main window on a bare X server (no window manager grants the maximised state, as on
-// a workshop kiosk or the test display): it still fills the screen's available area.
+// The main window on screen: on a bare X server (no window manager grants the maximised
+// state, as on a workshop kiosk or the test display) it still fills the screen's available
+// area, and it fits a laptop's screen.
 #include <gtest/gtest.h>
 
 #include "EcuSimulator.h"
+#include "ProgramOnScreen.h"
 #include "app/Forms.h"
 #include "support/TestContext.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 
 using namespace velmaro;
 
@@ -47,3 +51,46 @@ TEST(MainWindowScreen, FillsTheAvailableScreenWithoutAWindowManager)
     delete window.data();
     qunsetenv("VELMARO_COM1");
 }
+
+// Workshop laptops have 1366x768 screens: the main window with its panel fits one (a task
+// bar of 40 pixels included), in every delivered language and mode, and long texts of the
+// link and status labels wrap or shorten instead of widening it.
+class MainWindowFits : public ::testing::TestWithParam<std::pair<int, bool>> {};
+
+TEST_P(MainWindowFits, ALaptopScreenWhateverTheLabelsSay)
+{
+    const auto [language, superUser] = GetParam();
+    test::ProgramOnScreen program(language, superUser);
+    auto* main = qobject_cast<QMainWindow*>(program.main.data());
+    ASSERT_NE(main, nullptr);
+    const QSize laptop(1366, 768 - 40);
+    // What asks for the room, for the message of a failure.
+    auto parts = [main] {
+        std::string out;
+        for (QToolBar* bar : main->findChildren<QToolBar*>())
+            out += bar->objectName().toStdString() + " " + std::to_string(bar->minimumSizeHint().width()) + "x" +
+                   std::to_string(bar->minimumSizeHint().height()) + "; ";
+        const QSize c = main->centralWidget()->minimumSizeHint();
+        return out + "work area " + std::to_string(c.width()) + "x" + std::to_string(c.height());
+    };
+    SCOPED_TRACE(parts());
+    EXPECT_LE(main->minimumSizeHint().width(), laptop.width());
+    EXPECT_LE(main->minimumSizeHint().height(), laptop.height());
+    EXPECT_LE(main->minimumWidth(), laptop.width());
+    EXPECT_LE(main->minimumHeight(), laptop.height());
+
+    const QString longText = QStringLiteral("Errore di comunicazione seriale. ").repeated(8);
+    for (const char* name : {"ComunicazioneSeriale", "LabelNomeMappa"}) {
+        auto* label = main->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        label->setText(longText);
+        program.settle();
+        SCOPED_TRACE(parts());
+        EXPECT_LE(main->minimumSizeHint().width(), laptop.width()) << name;
+        EXPECT_LE(main->minimumSizeHint().height(), laptop.height()) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MainWindowFits,
+                         ::testing::Values(std::pair{0, false}, std::pair{0, true}, std::pair{1, false},
+                                           std::pair{1, true}));

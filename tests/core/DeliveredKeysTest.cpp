@@ -362,3 +362,163 @@ TEST(DeliveredKeys, TheScannerFindsKeysInItsForms)
     EXPECT_EQ(s.comments.at(1).trimmed(), "c1");
     EXPECT_EQ(s.comments.at(2).trimmed(), "c2");
 }
+
+namespace {
+
+// A text asked with Yes and No buttons, as the source shows it: the language keys whose
+// texts are the question, or the fixed text itself.
+struct Question {
+    QStringList keys;  // language keys ("iniMESS_EXIT", "ReqUp"); empty for a fixed text
+    QString text;      // the fixed text when the source gives it
+    QString where;
+};
+
+struct QuestionScan {
+    std::vector<Question> questions;
+    QStringList unread;  // questions whose text cannot be read from the source
+};
+
+// The unmatched "(" before pos, when pos lies inside a call's arguments; -1 otherwise.
+qsizetype enclosingCallOpen(const QString& code, qsizetype pos)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = pos - 1; i >= 0; --i) {
+        const QChar c = code[i];
+        if (c == '"' && (i == 0 || code[i - 1] != '\\')) inString = !inString;
+        if (inString) continue;
+        if (c == ')' || c == ']') ++depth;
+        else if (c == '(' || c == '[') {
+            if (depth == 0) return c == '(' ? i : -1;
+            --depth;
+        } else if ((c == ';' || c == '{' || c == '}') && depth == 0) return -1;
+    }
+    return -1;
+}
+
+// A string literal argument with its escapes, or a null QString.
+QString literalText(const QString& arg)
+{
+    static const QRegularExpression re(QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"$"));
+    const auto m = re.match(arg);
+    if (!m.hasMatch()) return {};
+    QString t = m.captured(1);
+    t.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    return t;
+}
+
+// The language key of a message-table name or key: "MESS_EXIT" and "iniMESS_EXIT" give "iniMESS_EXIT".
+QString messageKey(const QString& nameOrKey)
+{
+    return nameOrKey.startsWith(QLatin1String("ini")) ? nameOrKey : QStringLiteral("ini") + nameOrKey;
+}
+
+// Every call that shows a text with Yes/No (or Yes/No/Cancel) buttons. The text is read
+// from the call's first argument: showMessage("MESS_X", ...), message("MESS_X"),
+// languageText("Key"), a string literal or a constant defined by one in the same file.
+// Any other text must list its keys in a comment on the call's lines or the line above:
+//   // question-keys: MESS_LOADMAPECU MESS_LOADMAPECU1
+QuestionScan scanQuestions()
+{
+    QuestionScan scan;
+    static const QRegularExpression wrapped(
+        QStringLiteral("(?:QStringLiteral|QLatin1String|QLatin1StringView|QString::fromLatin1|QString::fromUtf8)\\s*\\(\\s*(\"(?:[^\"\\\\]|\\\\.)*\")\\s*\\)"));
+    static const QRegularExpression yesNo(QStringLiteral("\\bvbYesNo(?:Cancel)?\\b"));
+    static const QRegularExpression callName(QStringLiteral("([A-Za-z_]\\w*)\\s*$"));
+    static const QRegularExpression keyCall(
+        QStringLiteral("^(?:[\\w.>-]*(?:\\.|->))?(message|showMessage|languageText)\\s*\\(\\s*\"([^\"]*)\"\\s*\\)$"));
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_]\\w*$"));
+
+    QDirIterator it(kSource + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString rel = QDir(kSource).relativeFilePath(path);
+        const Split split = splitComments(QString::fromUtf8(f.readAll()));
+        QString code = split.code;
+        code.replace(wrapped, QStringLiteral("\\1"));
+
+        for (auto m = yesNo.globalMatch(code); m.hasNext();) {
+            const auto hit = m.next();
+            const qsizetype open = enclosingCallOpen(code, hit.capturedStart());
+            if (open < 0) continue;  // not an argument of a call: a definition or a case label
+            const auto name = callName.match(code.left(open));
+            if (!name.hasMatch() || (name.captured(1) != "MsgBox" && name.captured(1) != "showMessage")) continue;
+            const QStringList args = callArguments(code, open);
+            const int firstLine = lineOf(code, open);
+            Question q{{}, {}, rel + ':' + QString::number(firstLine)};
+
+            QStringList listed;
+            bool hasList = false;
+            for (int l = firstLine - 1; l <= lineOf(code, hit.capturedStart()); ++l) {
+                auto c = split.comments.find(l);
+                if (c == split.comments.end()) continue;
+                if (c->second.trimmed().startsWith("question-keys:")) hasList = true;
+                listed << listedKeys(c->second, "question-keys:");
+            }
+            const QString first = args.isEmpty() ? QString() : args.front();
+            if (hasList) {
+                for (const QString& k : listed)
+                    q.keys << (k.startsWith(QLatin1String("MESS_")) || k.startsWith(QLatin1String("INT_")) ? messageKey(k) : k);
+            } else if (name.captured(1) == "showMessage" && !literal(first).isNull()) {
+                q.keys << messageKey(literal(first));
+            } else if (const auto k = keyCall.match(first); k.hasMatch()) {
+                q.keys << (k.captured(1) == "languageText" ? k.captured(2) : messageKey(k.captured(2)));
+            } else if (!literalText(first).isNull()) {
+                q.text = literalText(first);
+            } else if (identifier.match(first).hasMatch()) {
+                const QRegularExpression constant(QStringLiteral("\\b%1\\s*=\\s*(\"(?:[^\"\\\\]|\\\\.)*\")").arg(first));
+                if (const auto c = constant.match(code); c.hasMatch()) q.text = literalText(c.captured(1));
+            }
+            if (q.keys.isEmpty() && q.text.isNull()) scan.unread << q.where + ": " + args.join(", ");
+            else scan.questions.push_back(q);
+        }
+    }
+    return scan;
+}
+
+}  // namespace
+
+TEST(DeliveredKeys, EveryTextAskedWithYesAndNoIsAQuestion)
+{
+    const QuestionScan scan = scanQuestions();
+    EXPECT_TRUE(scan.unread.isEmpty())
+        << "questions whose text cannot be read from the source; list their keys in a comment "
+           "\"question-keys: ...\" on the call's lines or the line above:\n"
+        << scan.unread.join('\n').toStdString();
+    // The scanner found the questions the program is known to ask.
+    QStringList found;
+    for (const Question& q : scan.questions) found << q.keys;
+    for (const char* known : {"iniMESS_EXIT", "iniMESS_LOADDIAGNOSI", "iniMESS_LOADPARAM", "ReqUp",
+                              "iniMESS_LOADMAPECU", "iniMESS_CARICA_VELMARO_CORR"})
+        EXPECT_TRUE(found.contains(QLatin1String(known))) << known << " was not found among the questions";
+
+    const QStringList files = languageFiles();
+    ASSERT_GE(files.size(), 2);
+    for (const Question& q : scan.questions) {
+        if (!q.text.isNull()) {
+            EXPECT_TRUE(q.text.trimmed().endsWith('?')) << q.where.toStdString() << " asks \"" << q.text.toStdString() << "\"";
+            continue;
+        }
+        for (const QString& file : files)
+            for (const QString& key : q.keys) {
+                const QString text = PrivateProfile::GetString(file, sectionOfFile(file), key);
+                EXPECT_TRUE(text.trimmed().endsWith('?'))
+                    << key.toStdString() << " (asked at " << q.where.toStdString() << ") reads \""
+                    << text.toStdString() << "\" in " << QFileInfo(file).fileName().toStdString();
+            }
+    }
+}
+
+TEST(DeliveredKeys, TheQuestionScannerReadsTheFormsOfAQuestion)
+{
+    EXPECT_EQ(literalText("\"Errore!\\n\\nRiprovare?\""), QString("Errore!\n\nRiprovare?"));
+    EXPECT_TRUE(literalText("text").isNull());
+    EXPECT_EQ(messageKey("MESS_EXIT"), QString("iniMESS_EXIT"));
+    EXPECT_EQ(messageKey("iniMESS_EXIT"), QString("iniMESS_EXIT"));
+    const QString code = "if (a(b), MsgBox(t, vbYesNo)) {}";
+    EXPECT_EQ(enclosingCallOpen(code, code.indexOf("vbYesNo")), code.indexOf("MsgBox(") + 6);
+    const QString definition = "enum { vbYesNo = 4 };";
+    EXPECT_EQ(enclosingCallOpen(definition, definition.indexOf("vbYesNo")), -1);
+}

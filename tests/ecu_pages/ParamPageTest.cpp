@@ -165,11 +165,10 @@ TEST_F(ParamPage, OpeningShowsTheImageWritesNothingAndLeavesNoMarks)
     EXPECT_EQ(page->cmbSogliaComp->currentIndex(), 1);
     EXPECT_EQ(page->cmbTipoInj->currentIndex(), 1);  // type 3 in the list of types 2..5
     EXPECT_TRUE(page->CheckInterpola->isChecked());
-    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), page->cmbTipoComm->itemText(1));
-    EXPECT_EQ(mainWindow.box("TextTipoIniettori"), page->cmbTipoInj->itemText(1));
-    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "1800");
-    EXPECT_EQ(mainWindow.box("TextRitardoCambio"), "5");
-    EXPECT_EQ(mainWindow.box("TextSogliaTrid"), "35");
+    // Nothing was read from the ECU: the main window's panel shows nothing of the image.
+    for (const char* box : {"TXTTipoDiCambio", "TextTipoIniettori", "TextSogliaRPM", "TextRitardoCambio",
+                            "TextSogliaTrid"})
+        EXPECT_EQ(mainWindow.box(box), "") << box;
     for (bool mark : page->ParamModificato) EXPECT_FALSE(mark);
     EXPECT_TRUE(page->EventiAttivi);
     EXPECT_FALSE(page->TimerRitardo->Enabled());
@@ -268,13 +267,14 @@ TEST_F(ParamPage, ARefusedCommandGivesOneMessageAndTheOthersStillGo)
     EXPECT_EQ(dialogs.last().style, vbOKOnly | vbExclamation);
 }
 
-TEST_F(ParamPage, LinkDownChangesImageAndMainBoxButSendsNothing)
+TEST_F(ParamPage, LinkDownChangesTheImageOnlyAndSendsNothing)
 {
     open();
+    mainWindow.findChild<QLineEdit*>("TXTTipoDiCambio")->setText("read earlier");
     ctx.state.EcuConnessa = 0;
     choose(page->cmbTipoComm, 2);
     EXPECT_EQ(image.ParamValori[9], 2);
-    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), page->cmbTipoComm->itemText(2));
+    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), "read earlier");
     EXPECT_EQ(frames(), std::vector<Frame>{});
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -330,16 +330,56 @@ TEST_F(ParamPage, InterpolationWritesOnMouseReleaseOnly)
     EXPECT_EQ(frames(), (std::vector<Frame>{{491, 1, hex("00")}}));
 }
 
-TEST_F(ParamPage, TypingCopiesTheThresholdToTheMainWindowAtEveryKey)
+TEST_F(ParamPage, TypingMarksTheBoxAndLeavesTheMainWindowAlone)
 {
     open();
     page->txtSoglia_cambio->clear();
-    QTest::keyClicks(page->txtSoglia_cambio, "25");
-    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "25");
-    QTest::keyClick(page->txtSoglia_cambio, Qt::Key_0);
-    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "250");
+    QTest::keyClicks(page->txtSoglia_cambio, "250");
+    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "");
     EXPECT_TRUE(page->ParamModificato[18]);
     EXPECT_EQ(frames(), std::vector<Frame>{});
+}
+
+TEST_F(ParamPage, TheMainWindowShowsWhatWasReadAndWhatTheEcuAcknowledged)
+{
+    ecu.setCell(409, 1);     // change type: the second item
+    ecu.setCell(415, 5);     // change delay, seconds
+    ecu.setCell(416, 308);   // reducer threshold 35 degrees
+    ecu.setCell(417, 1800);  // RPM threshold
+    ecu.setCell(426, 2);     // injector type 3: the second item of the list
+    image.ParamValori.fill(0);
+    open();
+    EXPECT_EQ(mainWindow.box("TextSogliaTrid"), "");
+
+    dialogs.queueAnswer(vbYes);
+    page->cmdLeggi->click();
+    ASSERT_EQ(dialogs.last().text, ctx.languageText("OkUp"));
+    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), page->cmbTipoComm->itemText(1));
+    EXPECT_EQ(mainWindow.box("TextTipoIniettori"), page->cmbTipoInj->itemText(1));
+    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "1800");
+    EXPECT_EQ(mainWindow.box("TextRitardoCambio"), "5");
+    EXPECT_EQ(mainWindow.box("TextSogliaTrid"), "35");
+
+    // A value the page refuses leaves the ECU's value on show; one the ECU acknowledged replaces it.
+    clearFrames();
+    dialogs.clear();
+    page->txtTrid_cambio->setText("200");
+    page->txtSoglia_cambio->setText("2500");
+    page->cmdAgg->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERR_VAL"));
+    EXPECT_EQ(ecu.cell(416), 308u);
+    EXPECT_EQ(mainWindow.box("TextSogliaTrid"), "35");
+    EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "2500");
+
+    // A write the ECU does not acknowledge leaves it too.
+    dialogs.clear();
+    ecu.setCellFault(409, ecusim::Fault::NoReply);
+    choose(page->cmbTipoComm, 0);
+    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), page->cmbTipoComm->itemText(1));
+    ecu.clearFaults();
+    choose(page->cmbTipoComm, 2);
+    EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), page->cmbTipoComm->itemText(2));
 }
 
 TEST_F(ParamPage, SaveWritesTheGoodBoxAndRefusesTheOtherWithOneMessage)

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -538,12 +539,25 @@ TEST_P(ManualFile, OpensTheManualOfTheLanguage)
 {
     load();
     ctx->state.SezioneLingua = GetParam().section;
+    const QString manual = ctx->paths.programFolder() + "/Manuals/" + GetParam().file;
+    QDir().mkpath(ctx->paths.programFolder() + "/Manuals");
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     dialogs().openedDocuments.clear();
     action("mnuManualeInstalQuor")->trigger();
     ASSERT_EQ(dialogs().openedDocuments.size(), 1);
-    EXPECT_EQ(QDir::cleanPath(dialogs().openedDocuments[0]),
-              QDir::cleanPath(ctx->paths.programFolder() + "/Manuals/" + GetParam().file));
+    EXPECT_EQ(QDir::cleanPath(dialogs().openedDocuments[0]), QDir::cleanPath(manual));
     EXPECT_TRUE(dialogs().messages.empty());
+
+    // Without the file the technician is told which manual was not found.
+    ASSERT_TRUE(QFile::remove(manual));
+    dialogs().openedDocuments.clear();
+    action("mnuManualeInstalQuor")->trigger();
+    EXPECT_TRUE(dialogs().openedDocuments.empty());
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_TRUE(dialogs().last().text.contains(GetParam().file)) << dialogs().last().text.toStdString();
+    EXPECT_EQ(dialogs().last().style, vbOKOnly | vbExclamation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ManualFile,
@@ -632,8 +646,11 @@ TEST_F(MenusTest, EachHelpIconShowsTheTopicOfTheBoxItStandsBeside)
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
         EXPECT_EQ(help->LabelTitolo->text(), QString::fromLatin1(title));
-        window->MDIForm_MouseMove(0, 0, 0, 0);  // back onto the client area: the pop-up closes
+        // The mouse leaves the icon: the pop-up closes, whatever lies beyond the icon.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(icon, &leave);
         flushDeletes();
+        EXPECT_FALSE(ctx->forms.isLoaded("frmHelp"));
     }
     EXPECT_EQ(icons.size(), 9u);
     // There is no help topic for the engine speed, so no icon beside its box.
@@ -643,6 +660,48 @@ TEST_F(MenusTest, EachHelpIconShowsTheTopicOfTheBoxItStandsBeside)
         if (l->objectName().startsWith("PictureHelp")) ++iconsOnTheTopBar;
     EXPECT_EQ(iconsOnTheTopBar, 0);
 }
+
+// Each value box of the panel carries its name just above it, from the language file; the
+// name goes with its box (the multiplier's box is shown in expert mode only).
+class PanelBoxNames : public MenusTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PanelBoxNames, NameEveryShownBoxAndNoHiddenOne)
+{
+    const bool superUser = GetParam();
+    ctx->state.ModoSuperUser = superUser;
+    load();
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {window->txtTrail, "Temp. rail"}, {window->txtTrid, "Temp. riduttore"}, {window->txtPrail, "Press. rail"},
+        {window->txtPmap, "Press. MAP"},  {window->txtTbenz, "Tempo benzina"},  {window->txtTgas, "Tempo gas"},
+        {window->txtLevel, "Livello"},    {window->txtLambda, "Lambda"},        {window->txtMolt, "Moltiplicatore"},
+        {window->txtRPM, "Giri motore"},
+    };
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        const auto& [box, name] = boxes[i];
+        SCOPED_TRACE(box->objectName().toStdString());
+        if (!box->isVisible()) {
+            EXPECT_FALSE(window->lblNomeCasella[i]->isVisible()) << "a name over a hidden box";
+            continue;
+        }
+        QLabel* found = nullptr;
+        const QRect boxRect(box->mapTo(window, QPoint(0, 0)), box->size());
+        for (QLabel* l : box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const QRect r(l->mapTo(window, QPoint(0, 0)), l->size());
+            if (r.bottom() <= boxRect.top() && r.bottom() >= boxRect.top() - 8 && r.left() <= boxRect.left() + 4 &&
+                r.right() > boxRect.left())
+                found = l;
+        }
+        ASSERT_NE(found, nullptr) << "no name over the box";
+        EXPECT_EQ(found->text(), QString::fromLatin1(name));
+        EXPECT_TRUE(found->isVisible());
+    }
+    EXPECT_EQ(window->txtMolt->isVisible(), superUser);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PanelBoxNames, ::testing::Bool());
 
 TEST_F(MenusTest, SensorDetailEntriesResizeTheSensorsWindow)
 {

@@ -183,6 +183,37 @@ INSTANTIATE_TEST_SUITE_P(Ports, SettingsWindowFailedApply,
                          ::testing::Values(FailCase{"COM7", true}, FailCase{"COM12", true}, FailCase{"COMx", true},
                                            FailCase{"COM7", false}, FailCase{"COM12", false}));
 
+struct ApplyOutcome {
+    const char* port;
+    bool ecuAnswers;
+    const char* label;  // key of the text the main window's link label shows
+};
+
+class SettingsWindowApplyOutcome : public SettingsWindow, public ::testing::WithParamInterface<ApplyOutcome> {};
+
+// "Aggiorna" shows its outcome in the main window's link label at once.
+TEST_P(SettingsWindowApplyOutcome, TheLinkLabelShowsIt)
+{
+    const ApplyOutcome c = GetParam();
+    loadMainWindow();
+    window->ComunicazioneSeriale->setText("before");
+    ctx->state.EcuConnessa = 0;
+    open();
+    port.commands.clear();
+    port.replies.push_back(c.ecuAnswers);
+    form->cmbCommPort->setCurrentText(c.port);
+    form->cmdAggiorna_Click();
+    const QString expected = QString(c.label) == "failure" ? text("iniINT_ERR_SER1") + ". " + text("iniMESS_ERR_SER1")
+                                                          : text(c.label);
+    EXPECT_EQ(window->ComunicazioneSeriale->text(), expected);
+    EXPECT_EQ(ctx->state.EcuConnessa, c.ecuAnswers && QString(c.label) == "iniMESS_OKCOMSER" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, SettingsWindowApplyOutcome,
+                         ::testing::Values(ApplyOutcome{"COM2", true, "iniMESS_OKCOMSER"},
+                                           ApplyOutcome{"COM2", false, "failure"},
+                                           ApplyOutcome{"COM7", true, "iniMESS_UNABLETOOPEN"}));
+
 TEST_F(SettingsWindow, ChiudiAsksBeforeAnyApplyAndStaysOnNo)
 {
     open();

@@ -219,7 +219,10 @@ TEST_F(MapEditorTest, LayoutWithAndWithoutSuperUser)
     for (QWidget* c : std::initializer_list<QWidget*>{w->FrameKTar, w->chkSuggerimento, w->CWNumSugg, w->txtTbenz,
                                                        w->txtTgas, w->txtTbenzTarget, w->CmdMoltInj, w->cmdStoria})
         EXPECT_TRUE(c->isVisibleTo(w.get())) << c->objectName().toStdString();
-    EXPECT_EQ(w->FrameModifica->x(), twipsToPixels(4120));
+    // The two frames side by side, the edit frame where the design has it unless the
+    // calibration frame's texts need the room.
+    EXPECT_GE(w->FrameModifica->x(), twipsToPixels(4120));
+    EXPECT_GT(w->FrameModifica->x(), w->FrameKTar->x() + w->FrameKTar->width());
     EXPECT_FALSE(w->cmdInsTbenz->isVisibleTo(w.get()));
 
     // Tab 1 shows the petrol-time insertion and unlocks its box; tab 0 again hides it.

@@ -1,0 +1,284 @@
+// Every window of the program, opened in every delivered language, in normal and in expert
+// mode ("/SuperUser"), shows its texts whole and readable: no visible label, button, check
+// box or combo is narrower than its text needs, no two visible controls lie over each
+// other, nothing lies outside the window, and every text printed on the window has a
+// contrast of at least 4.5:1 against what is behind it.
+#include "ProgramOnScreen.h"
+
+#include "core/ChildWindow.h"
+#include "support/QStringPrinter.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <cmath>
+#include <map>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+// Controls that lie over each other on purpose, by window: (first, second) object names.
+struct Stacked {
+    const char* window;
+    const char* first;
+    const char* second;
+};
+// The About window prints the two product names one over the other, as a shadow; the map
+// editor's two polling lamps share one place (one is lit at a time).
+const Stacked kStackedOnPurpose[] = {
+    {"frmAbout", "lblProductName", "lblProductName2"},
+    {"frmMappe", "pctSemVerde", "pctSemRosso"},
+};
+
+bool stackedOnPurpose(const QString& window, const QWidget* a, const QWidget* b)
+{
+    for (const Stacked& s : kStackedOnPurpose) {
+        if (window != QLatin1String(s.window)) continue;
+        if ((a->objectName() == QLatin1String(s.first) && b->objectName() == QLatin1String(s.second)) ||
+            (a->objectName() == QLatin1String(s.second) && b->objectName() == QLatin1String(s.first)))
+            return true;
+    }
+    return false;
+}
+
+// A widget drawn as one piece: its inside is its own (an edit box's buttons, a grid's cells).
+bool whole(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QTabBar*>(w) ||
+           w->inherits("velmaro::NumEdit");
+}
+
+bool shownIn(const QWidget* w, const QWidget* window) { return w->isVisibleTo(window) && !w->isHidden(); }
+
+// The controls of a window that a user sees: whole widgets and widgets without shown
+// children, inside the window's own area (the main window's work area is left out).
+void collectControls(QWidget* parent, QWidget* window, std::vector<QWidget*>& out)
+{
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // A control without room shows nothing.
+        if (!shownIn(child, window) || child->isWindow() || child->width() <= 0 || child->height() <= 0) continue;
+        if (qobject_cast<QMdiArea*>(child)) continue;
+        if (whole(child)) {
+            out.push_back(child);
+            continue;
+        }
+        // A frame with a title is a control of its own besides its contents.
+        if (qobject_cast<QGroupBox*>(child)) out.push_back(child);
+        const auto before = out.size();
+        collectControls(child, window, out);
+        // A painted widget of its own class (a lamp, a gauge) with nothing inside.
+        const bool plain = child->metaObject() == &QWidget::staticMetaObject ||
+                           child->metaObject() == &QFrame::staticMetaObject || qobject_cast<QGroupBox*>(child);
+        if (out.size() == before && !plain) out.push_back(child);
+    }
+}
+
+QString describe(const QWidget* w)
+{
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+    else if (auto* c = qobject_cast<const QComboBox*>(w)) text = c->currentText();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    return text.isEmpty() ? name : QStringLiteral("%1 \"%2\"").arg(name, text);
+}
+
+// The width a control's text needs; 0 when it shows no text of its own.
+int widthNeeded(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        // A label that shortens its text by design shows the whole text as its tooltip.
+        if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull() || l->property("velmaroElides").toBool())
+            return 0;
+        return l->sizeHint().width();
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        // As the button's size hint counts it, without the least width the style gives
+        // every button whatever its text (measured with 100 pixels more, then taken off).
+        if (b->text().isEmpty()) return 0;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        const QSize contents(text.width() + icon + 100, text.height());
+        return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, contents, b).width() - 100;
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text().isEmpty() ? 0 : b->sizeHint().width();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->count() == 0 ? 0 : c->sizeHint().width();
+    return 0;
+}
+
+// Relative luminance and contrast ratio of two colours, as the accessibility guidelines define them.
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text painted in `area` of the window's picture: the commonest colour
+// there is what lies behind the text, and the text's own colour is the one that differs
+// most from it (the edges of the letters are blends of the two).
+double textContrast(const QImage& picture, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    const QRect r = area.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++counts[picture.pixel(x, y) | 0xff000000u];
+    if (counts.empty()) return 0;
+    const QRgb behind = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
+    double best = 1;
+    for (const auto& [colour, n] : counts) best = std::max(best, contrast(colour, behind));
+    return best;
+}
+
+// Where a control paints its text, in the window's coordinates; empty when it paints none.
+QRect textArea(QWidget* w, QWidget* window)
+{
+    const QPoint at = w->mapTo(window, QPoint(0, 0));
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().trimmed().isEmpty() || !l->pixmap().isNull() || !l->isEnabled()) return {};
+        return l->contentsRect().translated(at);
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        // Check boxes and option buttons print on the window; push buttons on their own face.
+        if (b->text().trimmed().isEmpty() || !b->isEnabled() || qobject_cast<QPushButton*>(b)) return {};
+        return b->rect().translated(at);
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (g->title().trimmed().isEmpty() || !g->isEnabled()) return {};
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        opt.textAlignment = g->alignment();
+        return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g).translated(at);
+    }
+    return {};
+}
+
+// What is wrong with the controls of a window as it stands.
+QStringList problems(const QString& name, QWidget* window)
+{
+    std::vector<QWidget*> controls;
+    collectControls(window, window, controls);
+    QStringList out;
+    for (QWidget* w : controls) {
+        if (const int need = widthNeeded(w); need > w->width())
+            out << QStringLiteral("%1 is %2 px wide, its text needs %3").arg(describe(w)).arg(w->width()).arg(need);
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && !l->text().isEmpty() &&
+                                                 l->heightForWidth(l->width()) > l->height())
+            out << QStringLiteral("%1 is %2 px high, its wrapped text needs %3")
+                       .arg(describe(w))
+                       .arg(w->height())
+                       .arg(l->heightForWidth(l->width()));
+        // Inside the window.
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!window->rect().contains(r.adjusted(1, 1, -1, -1)))
+            out << QStringLiteral("%1 lies outside the window").arg(describe(w));
+    }
+    const QImage picture = window->grab().toImage().scaled(window->size());
+    for (QWidget* w : controls) {
+        const QRect area = textArea(w, window);
+        if (area.isEmpty()) continue;
+        if (const double ratio = textContrast(picture, area); ratio < 4.5)
+            out << QStringLiteral("%1 has a text contrast of %2:1").arg(describe(w)).arg(ratio, 0, 'f', 1);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i];
+            QWidget* b = controls[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a) || stackedOnPurpose(name, a, b)) continue;
+            const QRect ra(a->mapTo(window, QPoint(0, 0)), a->size());
+            const QRect rb(b->mapTo(window, QPoint(0, 0)), b->size());
+            // Touching edges are no overlap.
+            if (ra.adjusted(1, 1, -1, -1).intersects(rb.adjusted(1, 1, -1, -1)))
+                out << QStringLiteral("%1 and %2 overlap").arg(describe(a), describe(b));
+        }
+    }
+    return out;
+}
+
+struct Case {
+    DeliveredLanguage language;
+    bool superUser;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.language.section.toStdString() << (c.superUser ? " /SuperUser" : "");
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    for (const DeliveredLanguage& l : deliveredLanguages())
+        for (bool su : {false, true}) out.push_back({l, su});
+    return out;
+}
+
+class WindowTextsFit : public ::testing::TestWithParam<Case> {};
+
+}  // namespace
+
+TEST_P(WindowTextsFit, EveryWindowShowsItsTextsWhole)
+{
+    const Case c = GetParam();
+    ProgramOnScreen program(c.language.index, c.superUser);
+    ASSERT_EQ(program.ctx.state.SezioneLingua, c.language.section);
+
+    EXPECT_EQ(problems(QStringLiteral("frmMDImain"), program.main).join(QStringLiteral("\n")), QString())
+        << "in the main window";
+    int looked = 0;
+    for (const QString& name : program.ctx.forms.registeredNames()) {
+        if (name == QLatin1String("frmMDImain")) continue;
+        QPointer<QWidget> w = program.open(name);
+        if (!w) continue;
+        if (ProgramOnScreen::isBuilt(w) && w->isVisible()) {
+            ++looked;
+            EXPECT_EQ(problems(name, w).join(QStringLiteral("\n")), QString()) << "in " << name.toStdString();
+        }
+        if (w) {
+            w->setProperty("ChiusuraConsentita", true);
+            unloadWindow(w);
+        }
+        program.settle();
+    }
+    EXPECT_GE(looked, 5) << "the windows were not found by their names";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFit, ::testing::ValuesIn(cases()), [](const auto& info) {
+    return info.param.language.section.toStdString() + (info.param.superUser ? "SuperUser" : "Normal");
+});
