@@ -38,10 +38,15 @@ void ElidingLabel::paintEvent(QPaintEvent* event)
         QLabel::paintEvent(event);
         return;
     }
-    QFrame::paintEvent(event);
-    QPainter p(this);
     QStyleOption opt;
     opt.initFrom(this);
+    {
+        // The background a style sheet gives the label, then its frame.
+        QPainter background(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &opt, &background, this);
+    }
+    QFrame::paintEvent(event);
+    QPainter p(this);
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     style()->drawItemText(&p, r, static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), opt.palette,
                           isEnabled(), shown, foregroundRole());
