@@ -142,6 +142,13 @@ void frmVettoriMoltInj::setCaptions()
     // Its buttons as wide as their texts in the language in use.
     for (QPushButton* b : {cmdStartStop, cmdAbilita, cmdRead, cmdEsc}) widenToText(b);
     for (int i = 1; i <= NumIniettori; ++i) widenToText(cmdNewval[i]);
+    // The bottom row from its right end: each button left of the next one.
+    int right = cmdEsc->x() + cmdEsc->width();
+    for (QPushButton* b : {cmdEsc, cmdRead, cmdAbilita}) {
+        right = std::min(right, b->x() + b->width());
+        b->move(right - b->width(), b->y());
+        right = b->x() - 6;
+    }
 }
 
 void frmVettoriMoltInj::fitNames()
