@@ -166,7 +166,7 @@ void frmParametriECU::buildControls()
     lblSogliaCompar = label(Frame1, "lblSogliaCompar", {});
     lblGplMetano = label(Frame1, "lblGplMetano", {});
 
-    // Right of the frame: six expert boxes with yellow labels, hidden at design.
+    // Six expert boxes with yellow labels, hidden at design (fitColumns places them).
     struct Fuori { QLineEdit** box; QLabel** label; const char* boxName; const char* labelName; int top; int chars; };
     const Fuori fuori[] = {
         {&txtTbenzMin, &lblTbenzMin, "txtTbenzMin", "lblTbenzMin", 2985, 4},
@@ -324,17 +324,33 @@ void frmParametriECU::fitColumns()
     x += w3 + gap + std::max(wc, CheckInterpola->sizeHint().width() - w3 - gap);
     Frame1->resize(x + px(Col1Label), Frame1->height());
 
-    // Right of the frame: the buttons, and the expert boxes with their labels.
-    const int right = Frame1->x() + Frame1->width() + px(120);
-    const int wb = widest({cmdLeggi, cmdAgg, cmdAbilita, cmdChiudi}, px(2400));
-    for (QWidget* b : {cmdLeggi, cmdAgg, cmdAbilita, cmdChiudi}) setX(b, right, wb);
-    const int we = widest({lblTbenzMin, lblDeltaTar, lblRPMMin, lblMapMin, lblDPTar, lblKappa}, px(1300));
-    for (QWidget* l : {lblTbenzMin, lblDeltaTar, lblRPMMin, lblMapMin, lblDPTar, lblKappa}) setX(l, right, we);
-    for (QWidget* b : {txtTbenzMin, txtDeltaTar, txtRPMMin, txtMapMin, txtDPTar, txtKappa})
-        setX(b, right + we + gap, px(BoxW));
+    // Under the frame (beside it the page would be wider than a laptop's work area): the
+    // buttons in a row, "Chiudi" at the frame's right end, then the expert boxes with their
+    // labels in two columns.
+    const int left = Frame1->x();
+    const int buttonsTop = Frame1->y() + Frame1->height() + px(120);
+    const int buttonH = px(495);
+    int bx = left;
+    for (QPushButton* b : {cmdLeggi, cmdAgg, cmdAbilita}) {
+        const int w = widest({b}, px(1800));
+        b->setGeometry(bx, buttonsTop, w, buttonH);
+        bx += w + gap;
+    }
+    const int wq = widest({cmdChiudi}, px(1800));
+    cmdChiudi->setGeometry(std::max(bx, left + Frame1->width() - wq), buttonsTop, wq, buttonH);
+    const Controls expertLabels{lblTbenzMin, lblDeltaTar, lblRPMMin, lblMapMin, lblDPTar, lblKappa};
+    QLineEdit* const expertBoxes[] = {txtTbenzMin, txtDeltaTar, txtRPMMin, txtMapMin, txtDPTar, txtKappa};
+    const int we = widest(expertLabels, px(1300));
+    const int expertTop = buttonsTop + buttonH + px(180);
+    for (int i = 0; i < 6; ++i) {
+        const int x = left + (i / 3) * (we + gap + px(BoxW) + spacing * 2);
+        const int y = expertTop + (i % 3) * px(360);
+        expertLabels[static_cast<std::size_t>(i)]->setGeometry(x, y, we, px(BoxH));
+        expertBoxes[i]->setGeometry(x + we + gap, y, px(BoxW), px(BoxH));
+    }
     // A work area narrower than the page scrolls it rather than cut its right side off.
-    setMinimumSize(std::max(right + wb, right + we + gap + px(BoxW)) + px(120),
-                   cmdChiudi->y() + cmdChiudi->height() + px(120));
+    setMinimumSize(std::max(Frame1->x() + Frame1->width(), cmdChiudi->x() + cmdChiudi->width()) + px(120),
+                   (ctx_.state.ModoSuperUser ? expertTop + 3 * px(360) : buttonsTop + buttonH) + px(120));
 }
 
 void frmParametriECU::setCaptions()
