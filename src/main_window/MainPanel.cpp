@@ -142,6 +142,9 @@ void frmMDImain::buildPanel()
     // gauges with their scale labels ----
     Toolbar2_0 = makeBar(this, "Toolbar2_0", Qt::LeftToolBarArea);
     QWidget* left = makePicture(Toolbar2_0, "PictureToolbar2_0");
+    // A side bar is as wide as it asks to be (its width is not shrunk): narrow enough, with
+    // the top bar between the two, for a 1366-pixel screen.
+    left->setMaximumWidth(200);
     auto* leftGrid = new QGridLayout(left);
     struct LeftRow {
         const char* box;
@@ -202,6 +205,7 @@ void frmMDImain::buildPanel()
     // ---- right bar: level, lambda, multiplier (help topics 6..8); the five parameter boxes ----
     Toolbar2_1 = makeBar(this, "Toolbar2_1", Qt::RightToolBarArea);
     QWidget* right = makePicture(Toolbar2_1, "PictureToolbar2_1");
+    right->setMaximumWidth(180);
     auto* rightGrid = new QGridLayout(right);
     txtLevel = makeValueBox(right, "txtLevel", QString(), true);
     txtLambda = makeValueBox(right, "txtLambda", QString(), true);

@@ -91,6 +91,12 @@ TEST_P(MainWindowFits, ALaptopScreenWhateverTheLabelsSay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MainWindowFits,
-                         ::testing::Values(std::pair{0, false}, std::pair{0, true}, std::pair{1, false},
-                                           std::pair{1, true}));
+static std::vector<std::pair<int, bool>> everyLanguageAndMode()
+{
+    std::vector<std::pair<int, bool>> out;
+    for (const test::DeliveredLanguage& l : test::deliveredLanguages())
+        for (bool superUser : {false, true}) out.emplace_back(l.index, superUser);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MainWindowFits, ::testing::ValuesIn(everyLanguageAndMode()));
