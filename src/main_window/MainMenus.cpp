@@ -328,7 +328,10 @@ void frmMDImain::mnuManualeInstalQuor_Click()
                                             + codiceManuale(ctx_.state.SezioneLingua) + QStringLiteral(".pdf"));
     // A missing manual is said, with the file looked for.
     if (!QFileInfo::exists(file)) {
-        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("frmMDImainManualeNonTrovato")).arg(QDir::toNativeSeparators(file)),
+        // The file is named even where the language's text is missing.
+        const QString shown = QDir::toNativeSeparators(file);
+        const QString text = ctx_.languageText(QStringLiteral("frmMDImainManualeNonTrovato"));
+        ctx_.dialogs.MsgBox(text.contains(QLatin1String("%1")) ? text.arg(shown) : (text + QLatin1Char(' ') + shown).trimmed(),
                             vbOKOnly | vbExclamation);
         return;
     }

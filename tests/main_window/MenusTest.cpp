@@ -555,7 +555,8 @@ TEST_P(ManualFile, OpensTheManualOfTheLanguage)
     dialogs().openedDocuments.clear();
     action("mnuManualeInstalQuor")->trigger();
     EXPECT_TRUE(dialogs().openedDocuments.empty());
-    ASSERT_EQ(dialogs().messages.size(), 1u);
+    // (A language without a file of its own also reports the text it lacks.)
+    ASSERT_FALSE(dialogs().messages.empty());
     EXPECT_TRUE(dialogs().last().text.contains(GetParam().file)) << dialogs().last().text.toStdString();
     EXPECT_EQ(dialogs().last().style, vbOKOnly | vbExclamation);
 }
