@@ -261,30 +261,30 @@ void frmTaraturaAvanzata::buildControls()
 
     // Editing of the points.
     FrameModifica = cornice(this, "FrameModifica");
-    place(FrameModifica, 240, 3690, kLarghezzaGriglia, 1020);
+    place(FrameModifica, 240, 3690, kLarghezzaGriglia, 1140);
     cmdStartStop = pulsante(FrameModifica, "cmdStartStop");
-    place(cmdStartStop, 120, 420, 2280, 420);
+    place(cmdStartStop, 120, 570, 2280, 420);
     connect(cmdStartStop, &QPushButton::clicked, this, &frmTaraturaAvanzata::cmdStartStop_Click);
     pctSemVerde = luce(FrameModifica, "pctSemVerde", vbGreen);
-    place(pctSemVerde, 2460, 390, 480, 480);
+    place(pctSemVerde, 2460, 540, 480, 480);
     pctSemRosso = luce(FrameModifica, "pctSemRosso", vbRed);
-    place(pctSemRosso, 2460, 390, 480, 480);
+    place(pctSemRosso, 2460, 540, 480, 480);
     LblMoltTeo = etichetta(FrameModifica, "LblMoltTeo");
-    place(LblMoltTeo, 3060, 180, 2220, 300);
+    place(LblMoltTeo, 3060, 300, 2220, 270);
     TxtMoltTeorico = new QLineEdit(FrameModifica);
     TxtMoltTeorico->setObjectName(QStringLiteral("TxtMoltTeorico"));
     TxtMoltTeorico->setAlignment(Qt::AlignCenter);
-    place(TxtMoltTeorico, 3060, 480, 2220, 390);
+    place(TxtMoltTeorico, 3060, 585, 2220, 390);
     CmdNewVal = pulsante(FrameModifica, "CmdNewVal");
-    place(CmdNewVal, 5400, 420, 1440, 420);
+    place(CmdNewVal, 5400, 570, 1440, 420);
     connect(CmdNewVal, &QPushButton::clicked, this, &frmTaraturaAvanzata::CmdNewVal_Click);
     CmdResetCella = pulsante(FrameModifica, "CmdResetCella");
-    place(CmdResetCella, 6900, 420, 1380, 420);
+    place(CmdResetCella, 6900, 570, 1380, 420);
     connect(CmdResetCella, &QPushButton::clicked, this, &frmTaraturaAvanzata::CmdResetCella_Click);
 
     // Acquisition and computation.
     FrameCalcola = cornice(this, "FrameCalcola");
-    place(FrameCalcola, 240, 4800, 5820, 1440);
+    place(FrameCalcola, 240, 4950, 5820, 1440);
     struct Pulsante {
         QPushButton** p;
         const char* name;
@@ -307,7 +307,7 @@ void frmTaraturaAvanzata::buildControls()
 
     // The legend.
     FrameLegenda = cornice(this, "FrameLegenda");
-    place(FrameLegenda, 6180, 4800, 7500, 1440);
+    place(FrameLegenda, 6180, 4950, 7500, 1440);
     place(campione(FrameLegenda, kColoreAcqBenzina), 180, 390, 300, 240);
     LabelTBenzAcq = etichetta(FrameLegenda, "LabelTBenzAcq");
     place(LabelTBenzAcq, 600, 360, 3300, 300);
@@ -326,10 +326,10 @@ void frmTaraturaAvanzata::buildControls()
     stato.setBold(true);
     LabelRid->setFont(stato);
     LabelRid->setStyleSheet(QStringLiteral("QLabel { color: #C00000; }"));
-    place(LabelRid, 240, 6420, 11400, 360);
+    place(LabelRid, 240, 6570, 11400, 360);
     LabelRid->setVisible(false);
     cmdEsc = pulsante(this, "cmdEsc");
-    place(cmdEsc, 11880, 6360, 1800, 420);
+    place(cmdEsc, 11880, 6510, 1800, 420);
     connect(cmdEsc, &QPushButton::clicked, this, &frmTaraturaAvanzata::cmdEsc_Click);
 
     // The header editors, hidden until a double click.
