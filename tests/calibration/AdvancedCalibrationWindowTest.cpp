@@ -172,13 +172,25 @@ TEST_F(AdvancedWindowTest, LoadAfterAMapLoadSkipsTheUploadButReadsThresholdAndUn
 TEST_F(AdvancedWindowTest, LoadReadsTheWholeImageFirst)
 {
     line.ecu().setCell(69, 12345);  // map row 1, column 1
+    line.ecu().setCell(kCellMap, 50);
+    line.ecu().setCell(kCellRpm, 2500);
+    // A polling tick that falls due while the load still runs reaches the window's step.
+    t.dialogs.whileShown = [this](const ShownMessage& m) {
+        if (m.text == text("OkUp")) tick();
+    };
     line.ecu().clearLog();
     frmTaraturaAvanzata* w = open();
+    t.dialogs.whileShown = nullptr;
     ASSERT_NE(w, nullptr);
+    // The levels were still 0 then: the live point lay above all of them.
+    EXPECT_EQ(w->xCellaAtt(), 5);
+    EXPECT_EQ(w->yCellaAtt(), 5);
     const auto s = sent();
     ASSERT_GT(s.size(), 400u);
     EXPECT_EQ(s.front(), (Sent{kPresence, 0}));  // the upload's presence check
     EXPECT_EQ(std::vector<Sent>(s.end() - 3, s.end()), (std::vector<Sent>{{kRead, 423}, {kRead, 399}, {kPresence, 0}}));
+    EXPECT_EQ(image.VettIntervalliRpm[10], 6500);
+    EXPECT_EQ(w->Griglia1->TextMatrix(1, 5), "6500");
     EXPECT_EQ(image.Mappa(1, 1).Molt, 12345);
     EXPECT_EQ(dialogs().texts(), QStringList{text("OkUp")});
     EXPECT_TRUE(main.timerSens->Enabled());
