@@ -270,7 +270,7 @@ void frmTaraturaAvanzata::buildControls()
     pctSemRosso = luce(FrameModifica, "pctSemRosso", vbRed);
     place(pctSemRosso, 2460, 540, 480, 480);
     LblMoltTeo = etichetta(FrameModifica, "LblMoltTeo");
-    place(LblMoltTeo, 3060, 300, 2220, 270);
+    place(LblMoltTeo, 3060, 300, 2700, 270);
     TxtMoltTeorico = new QLineEdit(FrameModifica);
     TxtMoltTeorico->setObjectName(QStringLiteral("TxtMoltTeorico"));
     TxtMoltTeorico->setAlignment(Qt::AlignCenter);
@@ -307,19 +307,19 @@ void frmTaraturaAvanzata::buildControls()
 
     // The legend.
     FrameLegenda = cornice(this, "FrameLegenda");
-    place(FrameLegenda, 6180, 4950, 7500, 1440);
+    place(FrameLegenda, 6180, 4950, 8700, 1440);
     place(campione(FrameLegenda, kColoreAcqBenzina), 180, 390, 300, 240);
     LabelTBenzAcq = etichetta(FrameLegenda, "LabelTBenzAcq");
-    place(LabelTBenzAcq, 600, 360, 3300, 300);
+    place(LabelTBenzAcq, 600, 360, 3900, 300);
     place(campione(FrameLegenda, kColoreAcqGas), 180, 870, 300, 240);
     LabelTGasAcq = etichetta(FrameLegenda, "LabelTGasAcq");
-    place(LabelTGasAcq, 600, 840, 3300, 300);
-    place(etichetta(FrameLegenda, "lblCancelletto", QStringLiteral("#")), 4020, 360, 240, 300);
+    place(LabelTGasAcq, 600, 840, 3900, 300);
+    place(etichetta(FrameLegenda, "lblCancelletto", QStringLiteral("#")), 4620, 360, 240, 300);
     LblMoltTeorico = etichetta(FrameLegenda, "LblMoltTeorico");
-    place(LblMoltTeorico, 4320, 360, 3060, 300);
-    place(etichetta(FrameLegenda, "lblEsclamativo", QStringLiteral("!")), 4020, 840, 240, 300);
+    place(LblMoltTeorico, 4920, 360, 3660, 300);
+    place(etichetta(FrameLegenda, "lblEsclamativo", QStringLiteral("!")), 4620, 840, 240, 300);
     LblMoltMedio = etichetta(FrameLegenda, "LblMoltMedio");
-    place(LblMoltMedio, 4320, 840, 3060, 300);
+    place(LblMoltMedio, 4920, 840, 3660, 300);
 
     LabelRid = etichetta(this, "LabelRid");
     QFont stato = LabelRid->font();
@@ -329,7 +329,7 @@ void frmTaraturaAvanzata::buildControls()
     place(LabelRid, 240, 6570, 11400, 360);
     LabelRid->setVisible(false);
     cmdEsc = pulsante(this, "cmdEsc");
-    place(cmdEsc, 11880, 6510, 1800, 420);
+    place(cmdEsc, 13080, 6510, 1800, 420);
     connect(cmdEsc, &QPushButton::clicked, this, &frmTaraturaAvanzata::cmdEsc_Click);
 
     // The header editors, hidden until a double click.
