@@ -513,6 +513,52 @@ TEST_F(AdvancedCalibrationTest, StartAndStopSetTheButtonsAndTheStatusLine)
     EXPECT_EQ(view.pulsanti.back(), (StatoPulsanti{true, false, true, false, false, false, false}));
 }
 
+TEST_F(AdvancedCalibrationTest, ResetAndResetCellClearOnlyOutsideAnAcquisition)
+{
+    struct Case {
+        const char* name;
+        bool acquisizione;
+        bool soloCella;  // "Reset Ce&lla" on the grid's current cell (3, 4), else "&Reset"
+        int campioni34, campioni52;  // petrol samples left
+    };
+    const Case cases[] = {
+        {"Reset", false, false, 0, 0},
+        {"Reset during an acquisition", true, false, 15, 15},
+        {"Reset cell", false, true, 0, 15},
+        {"Reset cell during an acquisition", true, true, 15, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CellaTaratura* p : {&cella(3, 4), &cella(5, 2)}) {
+            campioni(*p, false, std::vector<int>(15, 190));
+            p->TbenzBenzMedio = 190;
+            p->MoltTeorico = 17000;
+            p->Stato = 2;
+        }
+        st().AcquisizioneInCorso = c.acquisizione;
+        view.setRow(3);
+        view.setCol(4);
+        view.pulsanti.clear();
+        view.text.clear();
+        if (c.soloCella) engine.CmdResetCella_Click();
+        else engine.CmdReset_Click();
+        EXPECT_EQ(cella(3, 4).NumCampioniBenz, c.campioni34);
+        EXPECT_EQ(cella(5, 2).NumCampioniBenz, c.campioni52);
+        const bool azzerata = c.campioni34 == 0;
+        EXPECT_EQ(cella(3, 4).TbenzBenzMedio, azzerata ? -1 : 190);
+        EXPECT_EQ(cella(3, 4).MoltTeorico, azzerata ? 0 : 17000);
+        EXPECT_EQ(cella(3, 4).Stato, azzerata ? 0 : 2);
+        // A clearing redraws the grid and keeps its current cell; only Reset sets the buttons.
+        EXPECT_EQ(view.text.count(C(3, 4)), azzerata ? 1u : 0u);
+        if (azzerata) {
+            EXPECT_EQ(view.text[C(3, 4)], QStringLiteral("#0") + QChar(13) + QStringLiteral(" ! 0"));
+        }
+        EXPECT_EQ(view.row, 3);
+        EXPECT_EQ(view.col, 4);
+        EXPECT_EQ(view.pulsanti.size(), azzerata && !c.soloCella ? 1u : 0u);
+    }
+}
+
 TEST_F(AdvancedCalibrationTest, RedrawGivesEachStateItsPictureAndPutsTheCurrentCellBack)
 {
     struct Case {
