@@ -154,6 +154,8 @@ frmTaraturaAvanzata::frmTaraturaAvanzata(AppContext& ctx, QWidget* parent) : Max
     buildControls();
     vista_ = std::make_unique<Vista>(*this);
     motore_ = std::make_unique<AdvancedCalibration>(ctx_, *vista_);
+    // Applica asks for petrol through this window's switch, with its wait.
+    motore_->CommutaBenzina = [this] { CommutaBenzina(); };
     polling_ = std::make_unique<PollingPause>(ctx_, pctSemVerde, pctSemRosso);
     // The polling tick reaches the window by name from the start of its load on.
     ctx_.forms.add(this);
@@ -295,14 +297,14 @@ void frmTaraturaAvanzata::buildControls()
         {&CmdStart, "CmdStart", 120, 330, &frmTaraturaAvanzata::CmdStart_Click},
         {&CmdStop, "CmdStop", 2010, 330, &frmTaraturaAvanzata::CmdStop_Click},
         {&CmdReset, "CmdReset", 3900, 330, &frmTaraturaAvanzata::CmdReset_Click},
-        {&CmdCalcola, "CmdCalcola", 120, 870, nullptr},
-        {&CmdApplica, "CmdApplica", 2010, 870, nullptr},
+        {&CmdCalcola, "CmdCalcola", 120, 870, &frmTaraturaAvanzata::CmdCalcola_Click},
+        {&CmdApplica, "CmdApplica", 2010, 870, &frmTaraturaAvanzata::CmdApplica_Click},
         {&ComAcqImmediata, "ComAcqImmediata", 3900, 870, &frmTaraturaAvanzata::ComAcqImmediata_Click},
     };
     for (const Pulsante& b : pulsanti) {
         *b.p = pulsante(FrameCalcola, b.name);
         place(*b.p, b.left, b.top, 1800, 420);
-        if (b.slot) connect(*b.p, &QPushButton::clicked, this, b.slot);
+        connect(*b.p, &QPushButton::clicked, this, b.slot);
     }
 
     // The legend.
@@ -498,6 +500,8 @@ void frmTaraturaAvanzata::CmdStop_Click() { motore_->CmdStop_Click(); }
 void frmTaraturaAvanzata::ComAcqImmediata_Click() { motore_->ComAcqImmediata_Click(); }
 void frmTaraturaAvanzata::CmdReset_Click() { motore_->CmdReset_Click(); }
 void frmTaraturaAvanzata::CmdResetCella_Click() { motore_->CmdResetCella_Click(); }
+void frmTaraturaAvanzata::CmdCalcola_Click() { motore_->CmdCalcola_Click(); }
+void frmTaraturaAvanzata::CmdApplica_Click() { motore_->CmdApplica_Click(); }
 
 // ---------------- the live cursor ----------------
 

@@ -111,6 +111,8 @@ public slots:
     void CmdStart_Click();
     void CmdStop_Click();
     void ComAcqImmediata_Click();
+    void CmdCalcola_Click();
+    void CmdApplica_Click();
     void CmdCommuta_Click();
     void Griglia1_Click();
     void Griglia1_DblClick();

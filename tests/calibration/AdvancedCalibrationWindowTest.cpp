@@ -659,7 +659,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdvancedWindowCloseTest,
 
 // ------------------------------------------------------------------ a whole run
 
-TEST_F(AdvancedWindowTest, AcquisitionOnPetrolAndGasOverScriptedLiveValues)
+TEST_F(AdvancedWindowTest, AcquisitionOnPetrolAndGasThenCalcolaApplicaAndCloseOverScriptedLiveValues)
 {
     line.ecu().setCell(kCellMap, 50);    // MAP level 2: grid row 3
     line.ecu().setCell(kCellRpm, 4000);  // RPM level 3: grid column 4
@@ -705,10 +705,36 @@ TEST_F(AdvancedWindowTest, AcquisitionOnPetrolAndGasOverScriptedLiveValues)
     EXPECT_TRUE(w->Griglia1->TextMatrix(3, 4).startsWith(QStringLiteral("3,20#0\r4,00 ! 1000")))
         << w->Griglia1->TextMatrix(3, 4).toStdString();
 
-    // Closing without Applica opens no save window.
+    // Calcola: 250 / 200 x 16000 at the complete point.
+    QTest::mouseClick(w->CmdCalcola, Qt::LeftButton);
+    EXPECT_EQ(p.MoltTeorico, 20000);
+    EXPECT_TRUE(w->FrameModifica->isEnabled());
+    EXPECT_TRUE(w->Griglia1->TextMatrix(3, 4).contains(QStringLiteral("#1250")));
+
+    // Applica on gas: the switch to petrol through the window, then the 99 map cells in order.
+    w->motore().Pausa = [](int) {};
+    line.ecu().clearLog();
+    QTest::mouseClick(w->CmdApplica, Qt::LeftButton);
+    EXPECT_TRUE(dialogs().messages.empty());
+    EXPECT_TRUE(w->TimerAttesaCommutazione->Enabled());
+    EXPECT_FALSE(w->CommutaVersoGas());
+    const auto frames = line.frames();
+    ASSERT_EQ(frames.size(), 1u + 99u);
+    EXPECT_EQ(frames[0].command, kToPetrol);
+    for (int k = 0; k < 99; ++k) {
+        EXPECT_EQ(frames[1 + k].command, 1);
+        EXPECT_EQ(frames[1 + k].cell, 69 + k);
+    }
+    EXPECT_EQ(line.ecu().cell(69 + 11 * 4 + 7),
+              static_cast<std::uint32_t>(image.Mappa(5, 8).ParteAlta) * 65536u + static_cast<std::uint32_t>(image.Mappa(5, 8).Molt));
+    EXPECT_TRUE(w->motore().MappaApplicata);
+
+    // Closing after Applica asks the dispatcher for the save window.
     QTest::mouseClick(w->cmdEsc, Qt::LeftButton);
     flushDeletes();
-    EXPECT_EQ(t.ctx.state.EventoPendente, 0);
+    EXPECT_EQ(t.ctx.state.EventoPendente, 2);
+    EXPECT_TRUE(main.TimerEventi->Enabled());
+    EXPECT_TRUE(t.ctx.state.FlagTaraturaAvanzata);
     EXPECT_EQ(main.sblocca, 1);
 }
 
