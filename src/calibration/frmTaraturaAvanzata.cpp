@@ -12,6 +12,7 @@
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
 #include "platform/VbTimer.h"
+#include "widgets/FitToText.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Led.h"
 
@@ -377,6 +378,9 @@ void frmTaraturaAvanzata::setTexts()
     LblMoltTeorico->setText(ctx_.caption("frmTaraturaAvanzata", "LblMoltTeorico"));
     LblMoltMedio->setText(ctx_.caption("frmTaraturaAvanzata", "LblMoltMedio"));
     LblMoltTeo->setText(ctx_.caption("frmTaraturaAvanzata", "LblMoltTeo"));
+    for (QWidget* b : {static_cast<QWidget*>(CmdNewVal), static_cast<QWidget*>(CmdResetCella)}) widenToText(b);
+    // A work area smaller than the window scrolls it rather than cut its lower and right parts off.
+    setMinimumSize(childrenRect().right() + twipsToPixels(120), childrenRect().bottom() + twipsToPixels(120));
 }
 
 bool frmTaraturaAvanzata::CursoreAttivo() const { return polling_->cursoreAttivo(); }
