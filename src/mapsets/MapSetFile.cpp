@@ -20,6 +20,26 @@ QStringList defaultDescriptionLines()
 
 using namespace mapset;
 
+QString MapSetProblem::describe() const
+{
+    switch (kind) {
+    case Kind::Other: return text;
+    case Kind::CannotOpen: return QStringLiteral("the file cannot be opened");
+    case Kind::TooLarge: return QStringLiteral("the file is larger than %1 bytes").arg(limit);
+    case Kind::MissingLine: return QStringLiteral("the file ends before line %1").arg(line);
+    case Kind::BadCount:
+        return QStringLiteral("line %1: \"%2\" is not a count from 1 to %3")
+            .arg(QString::number(line), text, QString::number(limit));
+    case Kind::EmptyLine: return QStringLiteral("line %1 is empty").arg(line);
+    case Kind::ShortLine:
+        return QStringLiteral("line %1: %2 characters, %3 needed").arg(line).arg(text.size()).arg(limit);
+    case Kind::BadField:
+        return QStringLiteral("line %1, field %2: \"%3\" is not a number the image can hold")
+            .arg(QString::number(line), QString::number(field), text);
+    }
+    return text;
+}
+
 namespace {
 
 // A run of fixed-width fields, appended without separators.

@@ -47,15 +47,8 @@ W* named(W* w, const QString& name, int index)
     return w;
 }
 
-// The lines of a map-set file, or none when it cannot be read.
-std::optional<QStringList> readLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return splitAnsiLines(bytes);
-}
+// The lines of a map-set file, or none when it cannot be read or is too large for a set.
+std::optional<QStringList> readLines(const QString& path) { return readMapSetFile(path); }
 
 }  // namespace
 

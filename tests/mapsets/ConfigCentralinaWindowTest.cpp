@@ -368,6 +368,8 @@ TEST_P(ConfigCentralinaNoLoadTest, NothingSent)
 
     QStringList shown;
     for (const QString& key : c.boxes) shown << (key.startsWith("MESS_") ? ctx.message(key) : text(key.toLatin1()));
+    // A set that is not loaded: the box names the line and field that stopped it.
+    if (c.brokenFile) shown[0] += QString::fromUtf8("\nRiga 13, campo 0: \"1.1000000x\" non è un numero valido.");
     EXPECT_EQ(t.dialogs.texts(), shown);
     EXPECT_FALSE(ctx.state.MappaAppenaCaricata);
     EXPECT_TRUE(line.frames().empty());
