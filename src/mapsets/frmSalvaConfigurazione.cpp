@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -243,9 +242,7 @@ void frmSalvaConfigurazione::Form_Load()
         TextNumBancate->setText(QStringLiteral("1"));
         TextPadre->setText(QStringLiteral("0"));
 
-        QFile file(st.PercorsoMappaCorrente);
-        const QStringList lines =
-            file.open(QIODevice::ReadOnly) ? splitAnsiLines(file.readAll()) : QStringList();
+        const QStringList lines = readMapSetFile(st.PercorsoMappaCorrente).value_or(QStringList());
         if (lines.size() > kDataLines) {
             // Line n of the file, when it has it.
             auto line = [&](int n) -> std::optional<QString> {
