@@ -10,6 +10,7 @@
 #include "ecu_link/ImageTransfer.h"
 #include "maps/EditorParts.h"
 #include "maps/MapMath.h"
+#include "maps/frmGraficoMappa.h"
 #include "maps/frmStoriaMappa.h"
 #include "maps/frmVettoriMoltInj.h"
 #include "platform/EventWait.h"
@@ -26,7 +27,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -123,7 +123,7 @@ private:
 
 }  // namespace
 
-frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
+frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : MaximisedWindow(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("frmMappe"));
     setWindowTitle(QStringLiteral("Gestione moltiplicatori"));
@@ -605,12 +605,6 @@ void frmMappe::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void frmMappe::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        if (!sub->isMaximized()) sub->showMaximized();
-}
 
 // ---------------- the login gate ----------------
 
@@ -884,7 +878,8 @@ void registerMapsForms(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmMappe"), [&ctx]() -> QWidget* {
         auto* w = new frmMappe(ctx);
-        adoptAsMdiChild(ctx, w);
+        // No control box: the editor closes with its own button (or with the main window).
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;
@@ -892,6 +887,13 @@ void registerMapsForms(AppContext& ctx)
     ctx.forms.registerFactory(QStringLiteral("frmVettoriMoltInj"), [&ctx]() -> QWidget* {
         auto* w = new frmVettoriMoltInj(ctx);
         adoptAsMdiChildWithoutControlBox(ctx, w);
+        ctx.forms.add(w);
+        w->Form_Load();
+        return w;
+    });
+    ctx.forms.registerFactory(QStringLiteral("frmGraficoMappa"), [&ctx]() -> QWidget* {
+        auto* w = new frmGraficoMappa(ctx);
+        adoptAsMdiChild(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;
