@@ -56,7 +56,9 @@ QStringList exportLines(int whatData, const EcuImage& image, float unitaTempo, Q
         QStringList lines{header(image)};
         for (int inj = 1; inj <= ecumap::NumIniettori; ++inj) {
             QString line = QStringLiteral("Inj") + QString::number(inj);
-            for (const auto v : image.VettMoltInj[static_cast<std::size_t>(inj - 1)]) line += kTab + QString::number(v);
+            // Each word as the signed 16-bit value it stands for, as the map-set files write it.
+            for (const auto v : image.VettMoltInj[static_cast<std::size_t>(inj - 1)])
+                line += kTab + QString::number(WordConSegno(v));
             lines << line;
         }
         return lines;

@@ -8,7 +8,8 @@
 //     led by its MAP breakpoint
 //   2 the multiplier map in ECU units, laid out as file 1
 //   3, 4, 5 one line: the Molt_Prail, Molt_Trail and Molt_Portata vectors
-//   6 the per-injector multipliers in ECU units, a line per injector led by "Inj1" .. "Inj8"
+//   6 the per-injector multipliers in ECU units (signed 16-bit), a line per injector led
+//     by "Inj1" .. "Inj8"
 
 #include <QChar>
 #include <QStringList>

@@ -58,7 +58,7 @@ EcuImage exportImage()
     for (int k = 0; k < 10; ++k) im.VettMoltPortata[k] = portata[k];
     for (int i = 1; i <= 8; ++i)
         for (int p = 1; p <= 11; ++p) im.VettMoltInj[i - 1][p - 1] = static_cast<std::uint16_t>(16000 + 10 * i + p);
-    im.VettMoltInj[7][10] = 65535;
+    im.VettMoltInj[7][10] = 65535;  // exported as -1
     return im;
 }
 
