@@ -330,6 +330,8 @@ void frmMDImain::LinguaOperatori()
         }
     }
     txtMolt->setVisible(ctx_.state.ModoSuperUser && !ctx_.state.ModoJig);
+    // The multiplier's help icon goes with its box: beside nothing it would help with nothing.
+    PictureHelp[8]->setVisible(!txtMolt->isHidden());
 }
 
 void frmMDImain::TimerLink_Timer() { supervisor_->TimerLink_Timer(); }

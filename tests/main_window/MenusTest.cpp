@@ -145,6 +145,19 @@ TEST_F(MenusTest, EachEntryOpensItsWindowOnceAndBringsItBack)
 
 // The editing windows without control box: a title bar and no close, minimise or maximise
 // button; maximised in the main window, and maximised again when restored or resized.
+// Outside super-user mode the multiplier box is hidden, and its help icon with it.
+TEST_F(MenusTest, TheMultiplierHelpIconGoesWithItsBox)
+{
+    load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(window->txtMolt->isVisible());
+    int shownIcons = 0;
+    for (QLabel* icon : window->findChildren<QLabel*>())
+        if (icon->objectName().startsWith("PictureHelp") && icon->isVisible()) ++shownIcons;
+    EXPECT_EQ(shownIcons, 8);
+}
+
 TEST_F(MenusTest, EditingWindowsHaveNoControlBoxAndStayMaximised)
 {
     registerParamPage(*ctx);
