@@ -532,15 +532,4 @@ bool frmConfigCentralina::eventFilter(QObject* watched, QEvent* event)
     return MaximisedWindow::eventFilter(watched, event);
 }
 
-void registerConfigCentralina(AppContext& ctx)
-{
-    ctx.forms.registerFactory(QStringLiteral("frmConfigCentralina"), [&ctx]() -> QWidget* {
-        auto* w = new frmConfigCentralina(ctx);
-        adoptAsMdiChildWithoutControlBox(ctx, w);
-        ctx.forms.add(w);
-        w->Form_Load();
-        return w;
-    });
-}
-
 }  // namespace velmaro

@@ -9,7 +9,6 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_pages/ParamRules.h"
-#include "main_window/MdiChild.h"
 #include "platform/AnsiText.h"
 
 #include <QGridLayout>
@@ -200,16 +199,5 @@ void frmExportData::cmdVis_Click(int Index)
 }
 
 void frmExportData::cmdChiudi_Click() { unloadWindow(this); }
-
-void registerExportData(AppContext& ctx)
-{
-    ctx.forms.registerFactory(QStringLiteral("frmExportData"), [&ctx]() -> QWidget* {
-        auto* w = new frmExportData(ctx);
-        adoptAsMdiChildWithoutControlBox(ctx, w);
-        ctx.forms.add(w);
-        w->Form_Load();
-        return w;
-    });
-}
 
 }  // namespace velmaro

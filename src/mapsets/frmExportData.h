@@ -66,7 +66,4 @@ private:
     QString lastChosen_;  // the name last chosen in the browse dialog, while open
 };
 
-// Registers the export window by name (after the main window's stand-in).
-void registerExportData(AppContext& ctx);
-
 }  // namespace velmaro

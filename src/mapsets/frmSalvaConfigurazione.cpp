@@ -10,7 +10,6 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_link/ImageTransfer.h"
-#include "main_window/MdiChild.h"
 #include "main_window/frmMDImain.h"
 
 #include <QCheckBox>
@@ -380,16 +379,5 @@ void frmSalvaConfigurazione::ComSalva_Click()
 }
 
 void frmSalvaConfigurazione::cmdEsc_Click() { unloadWindow(this); }
-
-void registerSalvaConfigurazione(AppContext& ctx)
-{
-    ctx.forms.registerFactory(QStringLiteral("frmSalvaConfigurazione"), [&ctx]() -> QWidget* {
-        auto* w = new frmSalvaConfigurazione(ctx);
-        adoptAsMdiChildWithoutControlBox(ctx, w);
-        ctx.forms.add(w);
-        w->Form_Load();
-        return w;
-    });
-}
 
 }  // namespace velmaro

@@ -72,7 +72,4 @@ private:
     bool caricata_ = false;  // the fill has run
 };
 
-// Registers the save configuration window by name (after the main window's stand-in).
-void registerSalvaConfigurazione(AppContext& ctx);
-
 }  // namespace velmaro

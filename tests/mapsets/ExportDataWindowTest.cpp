@@ -5,6 +5,7 @@
 #include "core/PrivateProfile.h"
 #include "mapsets/MapExport.h"
 #include "mapsets/frmExportData.h"
+#include "support/LocaleScope.h"
 
 #include <QFile>
 #include <QLabel>
@@ -122,12 +123,15 @@ TEST_F(ExportDataTest, ExportAllWritesTheSixFilesAsTheGoldenOnes)
     pathsIn(w, out.path());
     QFile::remove(out.path() + "/out1.txt");
     writeAnsiLines(out.path() + "/out2.txt", {"an older export", "of more lines", "than now"});
-    w->cmdEsportaTutto->click();
-
-    EXPECT_TRUE(t.dialogs.messages.empty());
-    for (int n = 1; n <= 6; ++n)
-        EXPECT_EQ(fileBytes(out.path() + QStringLiteral("/out%1.txt").arg(n)), golden(n, ','))  // the user's ","
-            << "file " << n;
+    // Each export takes the user's decimal separator of the moment.
+    for (const bool comma : {true, false}) {
+        const LocaleScope locale(comma ? decimalCommaLocale() : decimalPointLocale());
+        w->cmdEsportaTutto->click();
+        EXPECT_TRUE(t.dialogs.messages.empty());
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(fileBytes(out.path() + QStringLiteral("/out%1.txt").arg(n)), golden(n, comma ? ',' : '.'))
+                << "file " << n << (comma ? " comma" : " point");
+    }
 }
 
 TEST_F(ExportDataTest, EachExportButtonWritesItsOwnFile)
@@ -149,16 +153,18 @@ struct UnitCase {
     bool readFails;
     float unit;
     std::int32_t counts;
-    const char* ms;  // the first target of file 1
+    const char* ms;  // the first target of file 1, with a decimal point
 };
 
 void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
 
-class ExportUnitTest : public ExportDataTest, public ::testing::WithParamInterface<UnitCase> {};
+// Each case under the user's decimal point and under a decimal comma.
+class ExportUnitTest : public ExportDataTest, public ::testing::WithParamInterface<std::tuple<UnitCase, bool>> {};
 
 TEST_P(ExportUnitTest, UnitReadOnceAtOpening)
 {
-    const UnitCase& c = GetParam();
+    const auto& [c, comma] = GetParam();
+    const LocaleScope locale(comma ? decimalCommaLocale() : decimalPointLocale());
     ctx.state.EcuConnessa = c.linked ? 1 : 0;
     line.ecu().setCell(399, c.cell399);
     if (c.readFails) line.ecu().setCellFault(399, ecusim::Fault::NoReply);
@@ -170,25 +176,34 @@ TEST_P(ExportUnitTest, UnitReadOnceAtOpening)
     int reads399 = 0;
     for (const auto& r : requests()) reads399 += r.command == kRead && r.cell == 399;
     EXPECT_EQ(reads399, c.linked ? 1 : 0);
+    if (!c.linked) {
+        EXPECT_TRUE(line.frames().empty());
+    }
 
     line.ecu().setCell(399, 7);  // not read again
     pathsIn(w, out.path());
     w->ExportData(1);
     const QList<QByteArray> lines = fileBytes(out.path() + "/out1.txt").split('\n');
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[1].split('\t').value(1), QByteArray(c.ms));
+    QByteArray expected(c.ms);
+    if (comma) expected.replace('.', ',');
+    EXPECT_EQ(lines[1].split('\t').value(1), expected);
     EXPECT_FLOAT_EQ(w->UnitaTempo, c.unit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportUnitTest,
-                         ::testing::Values(UnitCase{"Unlinked", false, 4, false, 16.0f, 1000, "16,0"},
-                                           UnitCase{"UnlinkedOneCount", false, 4, false, 16.0f, 1, "0,02"},
-                                           UnitCase{"UnlinkedNoCount", false, 4, false, 16.0f, 0, "0,0"},
-                                           UnitCase{"Five", true, 5, false, 5.3333f, 300, "1,6"},
-                                           UnitCase{"Four", true, 4, false, 4.0f, 250, "1,0"},
-                                           UnitCase{"Zero", true, 0, false, 16.0f, 1000, "16,0"},
-                                           UnitCase{"ReadFails", true, 4, true, 16.0f, 1000, "16,0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(UnitCase{"Unlinked", false, 4, false, 16.0f, 1000, "16.0"},
+                                                              UnitCase{"UnlinkedOneCount", false, 4, false, 16.0f, 1, "0.02"},
+                                                              UnitCase{"UnlinkedNoCount", false, 4, false, 16.0f, 0, "0.0"},
+                                                              UnitCase{"Five", true, 5, false, 5.3333f, 300, "1.6"},
+                                                              UnitCase{"Four", true, 4, false, 4.0f, 250, "1.0"},
+                                                              UnitCase{"Zero", true, 0, false, 16.0f, 1000, "16.0"},
+                                                              UnitCase{"ReadFails", true, 4, true, 16.0f, 1000, "16.0"}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Comma" : "Point");
+                         });
 
 TEST_F(ExportDataTest, BrowseChoosesExportsAndOffersThePathNextTime)
 {

@@ -176,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                 false, 0xF0},
         Opening{"NameCutAtItsFirstDot", "GPLMaps/A.B.tab", kRedefinedUnmarked, false, false, false, false, 0,
                 "A", "REDEFINED", "Fiat", "1242", "4", 6, "1", "120", false, false, false, 0, false, 0xF0},
+        // A name after a backslash as well (here part of the file's name).
+        Opening{"NameAfterTheLastBackslash", "GPLMaps/Old\\Punto.tab", kRedefinedUnmarked, false, false, false, false,
+                0, "Punto", "REDEFINED", "Fiat", "1242", "4", 6, "1", "120", false, false, false, 0, false, 0xF0},
         Opening{"SetWithoutDescription", "GPLMaps/Old.tab", {}, false, false, false, false, 0,
                 "Old", "BASE", "", "", "4", 0, "1", "0", false, false, false, 0, false, 0xF0},
         // Lines that are no entry of their list leave the selection; a wide number is cut by the filter.
