@@ -143,12 +143,12 @@ QStringList mapSetFolderFiles(const QString& folder)
     return names;
 }
 
-std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs)
+std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs, CodePage codePage)
 {
     std::vector<SchedaMappa> catalogue;
     for (const QString& name : mapSetFolderFiles(folder)) {
         const QString path = folder + QLatin1Char('/') + name;
-        const auto read = readMapSetFile(path);
+        const auto read = readMapSetFile(path, codePage);
         if (!read) {  // cannot be read, or far larger than any set
             report(dialogs, kPermissionDenied);
             continue;
@@ -278,7 +278,7 @@ QString VehicleSearch::Cerca(const SearchEntries& typed)
     st.PercorsoMappaCorrente.clear();
     const std::int32_t fuel = ctx_.image->ParamValori[kParamFuel];
     if (const auto folder = mapSetFolder(ctx_.paths, fuel, true))
-        MappeTrovate = readCatalogue(*folder, ctx_.dialogs);
+        MappeTrovate = readCatalogue(*folder, ctx_.dialogs, ctx_.dataCodePage());
 
     const SchedaMappa found = TrovaMappa(typed.trimmed(), fuel);
     if (found.Percorso.isEmpty()) {

@@ -145,7 +145,8 @@ bool frmExportData::write(int index)
     const QString path = txtFile[index]->text();
     if (path.isEmpty()) return false;
     try {
-        writeAnsiLines(path, exportLines(index + 1, *ctx_.image, UnitaTempo, decimalSeparatorOf()), true);
+        writeAnsiLines(path, exportLines(index + 1, *ctx_.image, UnitaTempo, decimalSeparatorOf()), ctx_.dataCodePage(),
+                       true);
     } catch (const MapSetError& e) {
         qWarning("Export not written: %s", e.what());
         return false;

@@ -241,7 +241,8 @@ void frmSalvaConfigurazione::Form_Load()
         TextNumBancate->setText(QStringLiteral("1"));
         TextPadre->setText(QStringLiteral("0"));
 
-        const QStringList lines = readMapSetFile(st.PercorsoMappaCorrente).value_or(QStringList());
+        const QStringList lines =
+            readMapSetFile(st.PercorsoMappaCorrente, ctx_.dataCodePage()).value_or(QStringList());
         if (lines.size() > kDataLines) {
             // Line n of the file, when it has it.
             auto line = [&](int n) -> std::optional<QString> {
@@ -364,7 +365,7 @@ void frmSalvaConfigurazione::ComSalva_Click()
         return;
     try {
         setScreenHourglass(true);
-        ScriviFileMappa(ctx_.paths, image, datiMappa(), kind, name);
+        ScriviFileMappa(ctx_.paths, image, datiMappa(), kind, name, ctx_.dataCodePage());
         setScreenHourglass(false);
     } catch (const MapSetError& e) {
         setScreenHourglass(false);

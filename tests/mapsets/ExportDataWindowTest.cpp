@@ -122,7 +122,8 @@ TEST_F(ExportDataTest, ExportAllWritesTheSixFilesAsTheGoldenOnes)
     EXPECT_EQ(w->UnitaTempo, 16.0f);  // cell 399 of the simulator holds 16
     pathsIn(w, out.path());
     QFile::remove(out.path() + "/out1.txt");
-    writeAnsiLines(out.path() + "/out2.txt", {"an older export", "of more lines", "than now"});
+    writeAnsiLines(out.path() + "/out2.txt", {"an older export", "of more lines", "than now"},
+                   CodePage::Windows1252);
     // Each export takes the user's decimal separator of the moment.
     for (const bool comma : {true, false}) {
         const LocaleScope locale(comma ? decimalCommaLocale() : decimalPointLocale());

@@ -29,7 +29,7 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList fileLines(const QString& path) { return splitAnsiLines(fileBytes(path)); }
+QStringList fileLines(const QString& path) { return splitAnsiLines(fileBytes(path), CodePage::Windows1252); }
 
 // Lines 17 to 31 of a base set as supplied with the program.
 const QStringList kCarDescription{"BASE", "Fiat", "Punto", "188A4", "1242", "44", "4", "8", "1", "Ostven 3.2",
@@ -43,7 +43,8 @@ protected:
     QString addSet(const QString& relative, const QStringList& description)
     {
         const QString path = programFile(relative);
-        writeAnsiLines(path, mapSetLines(EcuImage{}, DatiMappa{}, QLatin1Char('.')).mid(0, 16) + description);
+        writeAnsiLines(path, mapSetLines(EcuImage{}, DatiMappa{}, QLatin1Char('.')).mid(0, 16) + description,
+                       CodePage::Windows1252);
         return path;
     }
 
