@@ -138,6 +138,7 @@ void frmVettoriMoltInj::setCaptions()
         // language-keys: frmVettoriMoltInjLabInj_{1..8}
         LabInj[i]->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("LabInj_%1").arg(i)));
     cmdAbilita->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("cmdAbilita")));
+    cmdStartStop->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("cmdStartStop")));
     fitNames();
     // Its buttons as wide as their texts in the language in use.
     for (QPushButton* b : {cmdStartStop, cmdAbilita, cmdRead, cmdEsc}) widenToText(b);
