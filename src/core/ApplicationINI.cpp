@@ -115,6 +115,13 @@ void ApplicationINI::IniWrite(const QString& section, const QString& key, const 
     PrivateProfile::PutString(pathName_, section, key, value);
 }
 
+bool ApplicationINI::IniWriteWhereRead(const QString& section, const QString& key, const QString& value) const
+{
+    const QString path = fileForSection(section);
+    if (path.isEmpty()) return false;  // no settings file located
+    return PrivateProfile::PutString(path, section, key, value);
+}
+
 QString ApplicationINI::ConvertiAcapo(QString text)
 {
     text.replace(QChar('@'), QChar('\r'));

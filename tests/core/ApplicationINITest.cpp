@@ -162,6 +162,31 @@ TEST_F(Settings, LanguageSectionsReadTheirOwnFileButWritesGoToTheSettingsFile)
     EXPECT_EQ(dialogs.texts(), QStringList{"Value for iniMESS_EXIT not found"});
 }
 
+TEST_F(Settings, AWriteWhereReadGoesToTheFileTheNextReadLooksIn)
+{
+    // A language section: its own file, byte for byte, the settings file untouched.
+    const QByteArray settingsBefore = readAll(ini);
+    EXPECT_TRUE(settings.IniWriteWhereRead("Inglese", "frmDataLoggerFileName", "C:/log/run 1.txt"));
+    EXPECT_EQ(readAll(dir.filePath("VELMAROENG.ini")),
+              "[Inglese]\r\niniMESS_EXIT=Exit?\r\nfrmDataLoggerFileName=C:/log/run 1.txt\r\n");
+    EXPECT_EQ(settings.IniRead("Inglese", "frmDataLoggerFileName"), "C:/log/run 1.txt");
+    EXPECT_EQ(readAll(ini), settingsBefore);
+    EXPECT_TRUE(settings.IniWriteWhereRead("Inglese", "frmDataLoggerFileName", "altro.txt"));  // in place
+    EXPECT_EQ(readAll(dir.filePath("VELMAROENG.ini")),
+              "[Inglese]\r\niniMESS_EXIT=Exit?\r\nfrmDataLoggerFileName=altro.txt\r\n");
+
+    // Any other section: the settings file, as IniWrite.
+    EXPECT_TRUE(settings.IniWriteWhereRead("Generale", "Usps", "0"));
+    EXPECT_EQ(settings.IniRead("Generale", "Usps"), "0");
+    EXPECT_FALSE(readAll(dir.filePath("VELMAROITA.ini")).contains("Usps"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Without a settings file there is nowhere to write.
+    FakeDialogs quiet;
+    ApplicationINI none{quiet, "/nonexistent"};
+    EXPECT_FALSE(none.IniWriteWhereRead("Inglese", "frmDataLoggerFileName", "x"));
+}
+
 TEST_F(Settings, IniReadIntGivesTheDefaultForAMissingKeyWithoutABox)
 {
     EXPECT_EQ(settings.IniReadInt("Lingua", "MaxLingue", 7), 2);
