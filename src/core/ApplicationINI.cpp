@@ -117,9 +117,8 @@ void ApplicationINI::IniWrite(const QString& section, const QString& key, const 
 
 bool ApplicationINI::IniWriteWhereRead(const QString& section, const QString& key, const QString& value) const
 {
-    const QString path = fileForSection(section);
-    if (path.isEmpty()) return false;  // no settings file located
-    return PrivateProfile::PutString(path, section, key, value);
+    if (pathName_.isEmpty()) return false;  // no settings file located: nothing to write into
+    return PrivateProfile::PutString(fileForSection(section), section, key, value);
 }
 
 QString ApplicationINI::ConvertiAcapo(QString text)

@@ -260,8 +260,9 @@ void frmDataLogger::Form_Load()
     // 9. Y ranges of channels 0..5.
     const char* nomi[6] = {"Tbenz", "Pmap", "Rpm", "Prail", "Tgas", "Trail"};
     for (int i = 0; i < 6; ++i) {
-        // language-keys: frmDataLogger{Min,Max}{Tbenz,Pmap,Rpm,Prail,Tgas,Trail}
+        // language-keys: frmDataLoggerMin{Tbenz,Pmap,Rpm,Prail,Tgas,Trail}
         const int lo = ValInt(ctx_.languageText(QStringLiteral("frmDataLoggerMin") + QLatin1String(nomi[i])));
+        // language-keys: frmDataLoggerMax{Tbenz,Pmap,Rpm,Prail,Tgas,Trail}
         const int hi = ValInt(ctx_.languageText(QStringLiteral("frmDataLoggerMax") + QLatin1String(nomi[i])));
         setAxisRange(i, lo, hi);
     }
