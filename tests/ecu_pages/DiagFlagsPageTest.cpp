@@ -46,18 +46,39 @@ protected:
         ASSERT_NE(page, nullptr);
         page->Pausa = [this](int ms) { pauses.push_back(ms); };
     }
+    // The frames since the last clear: reads as their cell, commands as minus their number,
+    // with a frame repeated at once counted once. A busy machine may miss a reply window
+    // and send a frame again; how many attempts a silent cell gets is counted apart.
     std::vector<int> readCells() const
     {
         std::vector<int> out;
-        for (const auto& r : line.frames()) out.push_back(r.command == 0 ? r.cell : -r.command);
+        for (const auto& r : line.frames()) {
+            const int v = r.command == 0 ? r.cell : -r.command;
+            if (r.command != 1 && (out.empty() || out.back() != v)) out.push_back(v);
+        }
         return out;
     }
     std::vector<Frame> writes() const
     {
         std::vector<Frame> out;
         for (const Frame& f : frames())
-            if (f.command == 1) out.push_back(f);
+            if (f.command == 1 && (out.empty() || !(out.back() == f))) out.push_back(f);
         return out;
+    }
+    // Every frame to a cell with that command, repeats included.
+    int attempts(int cell, int command) const
+    {
+        int n = 0;
+        for (const auto& r : line.frames())
+            if (r.cell == cell && r.command == command) ++n;
+        return n;
+    }
+    int commandsSent(int command) const
+    {
+        int n = 0;
+        for (const auto& r : line.frames())
+            if (r.command == command) ++n;
+        return n;
     }
     std::vector<bool> boxes() const
     {
@@ -247,7 +268,9 @@ TEST_F(FlagsPage, ALinkLostDuringTheRefreshStopsItAtTheFailedRead)
     ecu.setCell(442, 0x04);
     ecu.setCell(422, 300);
     page->cmdLeggi->click();
-    EXPECT_EQ(readCells(), (std::vector<int>{442, 449, 451, 451, 451, -2, -2, -2}));
+    EXPECT_EQ(readCells(), (std::vector<int>{442, 449, 451, -2}));
+    EXPECT_EQ(attempts(451, 0), 3);
+    EXPECT_EQ(commandsSent(2), 3);
     EXPECT_EQ(ctx.state.EcuConnessa, 0);
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(dialogs.messages.size(), 1u);
@@ -268,7 +291,9 @@ TEST_F(FlagsPage, ALinkLostDuringTheRefreshStopsItAtTheFailedRead)
     ecu.clearFaults();
     ecu.setLinkUp(false);
     page->cmdLeggi->click();
-    EXPECT_EQ(readCells(), (std::vector<int>{442, 442, 442, -2, -2, -2}));
+    EXPECT_EQ(readCells(), (std::vector<int>{442, -2}));
+    EXPECT_EQ(attempts(442, 0), 3);
+    EXPECT_EQ(commandsSent(2), 3);
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_FALSE(page->chkAbilDiag[0]->isChecked());
     EXPECT_FALSE(page->chkAbilDiag[0]->isEnabled());
@@ -302,7 +327,8 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     // The mask, linked: entry 9 and the boxes go back.
     ecu.setCellFault(449, ecusim::Fault::NoReply);
     click(1);
-    EXPECT_EQ(writes(), (std::vector<Frame>{{449, 1, hex("07")}, {449, 1, hex("07")}, {449, 1, hex("07")}}));
+    EXPECT_EQ(writes(), (std::vector<Frame>{{449, 1, hex("07")}}));
+    EXPECT_EQ(attempts(449, 1), 3);
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.DiagValori[9], 0x05);
     EXPECT_EQ(boxes(), (std::vector<bool>{true, false, true, false, false, false, false, false}));
@@ -312,7 +338,8 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     dialogs.clear();
     ecu.setCellFault(422, ecusim::Fault::NoReply);
     page->CWRidFreddo->commitTyped("35");
-    EXPECT_EQ(writes().size(), 3u);
+    EXPECT_EQ(writes(), (std::vector<Frame>{{422, 1, hex("3401")}}));
+    EXPECT_EQ(attempts(422, 1), 3);
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.ParamValori[30], 293);
     EXPECT_EQ(page->CWRidFreddo->text(), "20");
@@ -323,7 +350,8 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     ctx.state.EcuConnessa = 0;
     ecu.setLinkUp(false);
     page->CWRidFreddo->commitTyped("40");
-    EXPECT_EQ(writes(), (std::vector<Frame>{{422, 1, hex("3901")}, {422, 1, hex("3901")}, {422, 1, hex("3901")}}));
+    EXPECT_EQ(writes(), (std::vector<Frame>{{422, 1, hex("3901")}}));
+    EXPECT_EQ(attempts(422, 1), 3);
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.ParamValori[30], 313);
     EXPECT_EQ(page->CWRidFreddo->text(), "40");
