@@ -33,7 +33,8 @@ public:
     explicit ImageTransfer(AppContext& ctx);
 
     // The download. Unless saltaDomanda, asks "ReqDown" first (No: nothing happens).
-    void ScaricaDatiECU(bool saltaDomanda = false);
+    // True only when it ends with "OkDown", every cell written.
+    bool ScaricaDatiECU(bool saltaDomanda = false);
 
     // The upload request: dropped at once while an upload (or its question) runs;
     // with ask, the question "ReqUp" comes first and only Yes uploads.

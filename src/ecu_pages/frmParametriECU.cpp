@@ -575,10 +575,8 @@ void registerParamPage(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmParametriECU"), [&ctx]() -> QWidget* {
         auto* page = new frmParametriECU(ctx);
-        adoptAsMdiChild(ctx, page);
         // No control box: the page closes with its own button (or with the main window).
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(page->parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        adoptAsMdiChildWithoutControlBox(ctx, page);
         page->Form_Load();
         return page;
     });

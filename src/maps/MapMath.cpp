@@ -20,6 +20,12 @@ std::int32_t Cella20DaValore(std::int32_t value) { return value <= 0 ? 1 : value
 
 QString TestoTbenz(double ticks, double unit) { return FormatStandard(ticks * unit / 1000.0); }
 
+std::int32_t TickDaMillisecondi(float ms, float unit)
+{
+    const float ticks = ms * 1000.0f / unit;
+    return ValLng(static_cast<double>(ticks));
+}
+
 namespace {
 
 int roundedInt(double x)

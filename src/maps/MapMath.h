@@ -20,6 +20,10 @@ std::int32_t Cella20DaValore(std::int32_t value);
 // A petrol time in ticks as milliseconds in the format "Standard".
 QString TestoTbenz(double ticks, double unit);
 
+// A petrol time in milliseconds as ticks: ms x 1000 / unit in single precision, rounded
+// half to even (0 when it does not fit 32 bits).
+std::int32_t TickDaMillisecondi(float ms, float unit);
+
 // K as a whole percentage of deviation from K Tar, with the range that keeps K between
 // 4000 and 64000; nothing when K Tar is 0.
 struct PercentualeK {

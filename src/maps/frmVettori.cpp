@@ -9,6 +9,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
+#include "maps/EditorParts.h"
 #include "maps/VectorEditor.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
@@ -58,9 +59,7 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
 {
     setObjectName(QStringLiteral("frmVettori"));
     setWindowTitle(QStringLiteral("Gestione vettori moltiplicatori"));
-    ChiediCaricaDatiECU = [this](bool ask) {
-        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(ask);
-    };
+    ChiediCaricaDatiECU = caricamentoImmagine(ctx_);
     Pausa = [](int ms) { Sleep(ms); };
 
     static const char* const kFrameTitle[N] = {
@@ -135,8 +134,7 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
     connect(cmdEsc, &QPushButton::clicked, this, &frmVettori::cmdEsc_Click);
     connect(cmdAbilita, &QPushButton::clicked, this, &frmVettori::cmdAbilita_Click);
 
-    TimerRitardo = new VbTimer(this, 800, false);
-    TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
+    TimerRitardo = creaTimerRitardo(this);
     connect(TimerRitardo, &VbTimer::Timer, this, &frmVettori::TimerRitardo_Timer);
 }
 
@@ -266,12 +264,8 @@ void frmVettori::Griglia1_KeyDown(int Index, int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
     if (KeyCode != 46) return;
-    FlexGrid* g = Griglia1[Index];
-    const int r1 = std::min(g->Row(), g->RowSel()), r2 = std::max(g->Row(), g->RowSel());
-    const int c1 = std::min(g->Col(), g->ColSel()), c2 = std::max(g->Col(), g->ColSel());
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) g->setTextMatrix(r, c, QStringLiteral("0"));
-    txtNewVal[Index]->setText(g->Text());
+    azzeraSelezione(*Griglia1[Index]);
+    txtNewVal[Index]->setText(Griglia1[Index]->Text());
 }
 
 void frmVettori::Griglia1_KeyPress(int Index, int KeyAscii)
@@ -319,9 +313,7 @@ void frmVettori::cmdAbilita_Click()
 
 void frmVettori::TimerRitardo_Timer()
 {
-    TimerRitardo->setEnabled(false);
-    if (ctx_.showMessage(QStringLiteral("MESS_LOADMAPECU1"), vbYesNo | vbQuestion) == vbYes)
-        ChiediCaricaDatiECU(false);
+    offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU1"), ChiediCaricaDatiECU);
 }
 
 void registerVectorEditor(AppContext& ctx)

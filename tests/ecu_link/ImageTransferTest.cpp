@@ -369,7 +369,7 @@ TEST_P(UploadSilentCellTest, FailureIsCountedAndAnIncompleteImageIsNotDownloaded
     line.ecu().clearLog();
     t.dialogs.clear();
     t.dialogs.queueAnswer(vbNo);  // a download that is not refused stops at its question
-    transfer().ScaricaDatiECU();
+    EXPECT_FALSE(transfer().ScaricaDatiECU());
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
     if (c.imageIncomplete) {
         EXPECT_EQ(t.dialogs.last().text, text("KoDownInc"));
@@ -473,7 +473,7 @@ TEST_P(PresenceFailsTest, OnlyPresenceFramesAndTheImageStaysAsItWas)
             progressSeen = t.ctx.forms.isLoaded(QStringLiteral("frmProgress"));
             hourglassAtBox = screenHourglass();
         };
-        if (download) transfer().ScaricaDatiECU();
+        if (download) EXPECT_FALSE(transfer().ScaricaDatiECU());
         else transfer().ChiediCaricaDatiECU(false);
 
         const auto frames = line.frames();
@@ -508,7 +508,7 @@ TEST_F(ImageTransferTest, QuestionAnsweredNoSendsNothing)
     t.dialogs.queueAnswer(vbNo);
     transfer().ChiediCaricaDatiECU(true);
     t.dialogs.queueAnswer(vbNo);
-    transfer().ScaricaDatiECU(false);
+    EXPECT_FALSE(transfer().ScaricaDatiECU(false));
 
     EXPECT_EQ(t.dialogs.texts(), (QStringList{text("ReqUp"), text("ReqDown")}));
     for (const auto& m : t.dialogs.messages) EXPECT_EQ(m.style, vbYesNo | vbQuestion);
@@ -583,7 +583,7 @@ TEST_F(ImageTransferTest, DownloadWritesBackWhatTheUploadReadInItsOrder)
     };
     t.dialogs.clear();
 
-    transfer().ScaricaDatiECU();
+    EXPECT_TRUE(transfer().ScaricaDatiECU());
 
     const std::vector<Sent> writes = sent();
     EXPECT_EQ(writes, expectedDownload(true));
@@ -655,7 +655,8 @@ TEST_P(DownloadFailedWriteTest, FinalBox)
 {
     for (int cell : GetParam().silentCells) line.ecu().setCellFault(cell, Fault::NoReply);
     line.ecu().clearLog();
-    transfer().ScaricaDatiECU(true);
+    // True only when the download ends with "OkDown".
+    EXPECT_EQ(transfer().ScaricaDatiECU(true), std::string(GetParam().box) == "OkDown");
     EXPECT_EQ(t.dialogs.texts(), QStringList{text(GetParam().box)});
     EXPECT_EQ(msgIcon(t.dialogs.last().style), std::string(GetParam().box) == "OkDown" ? vbInformation : vbExclamation);
     // The download went on to its last cell, Molt_Trail point 16.
