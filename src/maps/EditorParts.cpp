@@ -49,6 +49,17 @@ void offriRilettura(AppContext& ctx, VbTimer* timer, QWidget* window, const QStr
     if (ctx.showMessage(messageName, vbYesNo | vbQuestion) == vbYes && self && read) read(false);
 }
 
+QString descrizioneSelezione(const FlexGrid& g)
+{
+    return QStringLiteral("Row: %1 - Col: %2 - R%3C%4 - R%5C%6")
+        .arg(g.Row())
+        .arg(g.Col())
+        .arg(std::min(g.Row(), g.RowSel()))
+        .arg(std::min(g.Col(), g.ColSel()))
+        .arg(std::max(g.Row(), g.RowSel()))
+        .arg(std::max(g.Col(), g.ColSel()));
+}
+
 void azzeraSelezione(FlexGrid& g)
 {
     const int r1 = std::min(g.Row(), g.RowSel()), r2 = std::max(g.Row(), g.RowSel());

@@ -38,4 +38,8 @@ void offriRilettura(AppContext& ctx, VbTimer* timer, QWidget* window, const QStr
 // The Delete key over a grid: every selected cell shows "0"; the current cell stays.
 void azzeraSelezione(FlexGrid& grid);
 
+// A grid's selection as the status labels describe it:
+// "Row: 1 - Col: 3 - R1C2 - R1C5" (current cell, then the selection's corners).
+QString descrizioneSelezione(const FlexGrid& grid);
+
 }  // namespace velmaro

@@ -10,6 +10,7 @@
 #include "ecu_link/ImageTransfer.h"
 #include "maps/EditorParts.h"
 #include "maps/MapMath.h"
+#include "maps/frmGraficoMappa.h"
 #include "maps/frmStoriaMappa.h"
 #include "maps/frmVettoriMoltInj.h"
 #include "platform/EventWait.h"
@@ -892,6 +893,13 @@ void registerMapsForms(AppContext& ctx)
     ctx.forms.registerFactory(QStringLiteral("frmVettoriMoltInj"), [&ctx]() -> QWidget* {
         auto* w = new frmVettoriMoltInj(ctx);
         adoptAsMdiChildWithoutControlBox(ctx, w);
+        ctx.forms.add(w);
+        w->Form_Load();
+        return w;
+    });
+    ctx.forms.registerFactory(QStringLiteral("frmGraficoMappa"), [&ctx]() -> QWidget* {
+        auto* w = new frmGraficoMappa(ctx);
+        adoptAsMdiChild(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

@@ -191,9 +191,9 @@ private:
     int rigaCliccata_ = 0;
 };
 
-// Registers the factories of "frmMappe" and "frmVettoriMoltInj" (each created, made a
-// child of the main window's MDI area when there is one, and loaded) and of the dialog
-// "frmStoriaMappa".
+// Registers the factories of "frmMappe", "frmVettoriMoltInj" and "frmGraficoMappa" (each
+// created, made a child of the main window's MDI area when there is one, and loaded) and
+// of the dialog "frmStoriaMappa".
 void registerMapsForms(AppContext& ctx);
 
 }  // namespace velmaro

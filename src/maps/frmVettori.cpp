@@ -3,6 +3,7 @@
 #include "ecu_link/ImageTransfer.h"
 
 #include "core/AppContext.h"
+#include "core/FormatStandard.h"
 #include "core/GeneralFunction.h"
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
@@ -10,6 +11,7 @@
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
 #include "maps/EditorParts.h"
+#include "maps/frmDefVett.h"
 #include "maps/VectorEditor.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
@@ -30,16 +32,6 @@
 namespace velmaro {
 
 namespace {
-
-// Thousands separators and two decimals in the user's regional format.
-QString testoStandard(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 2);
-    if (std::abs(value) < 0.005 && text.startsWith(locale.negativeSign())) text.remove(0, locale.negativeSign().size());
-    return text;
-}
 
 // Frames top to bottom: RPM, MAP, Molt_Trail, Molt_Prail, Portata, then the hidden Prail_RPM.
 constexpr int kOrdineFrame[frmVettori::N] = {0, 1, 3, 4, 5, 2};
@@ -194,12 +186,12 @@ void frmVettori::RefreshVettori()
         }
         if (i == vettori::PrailRpm) {
             // Points 1..11 in columns 0..10 (the frame is never shown).
-            for (int p = 1; p <= 11; ++p) g->setTextMatrix(1, p - 1, testoStandard(image.VettPrailRpm[p - 1]));
+            for (int p = 1; p <= 11; ++p) g->setTextMatrix(1, p - 1, FormatStandard(image.VettPrailRpm[p - 1]));
         } else {
             for (int c = 1; c <= vettori::colonneDati(i); ++c) {
                 const double v = vettori::valoreImmagine(image, i, vettori::puntoDiColonna(i, c));
                 g->setTextMatrix(1, c, vettori::isIntervalli(i) ? QString::number(static_cast<long long>(v))
-                                                                : testoStandard(v));
+                                                                : FormatStandard(v));
                 g->setCellAlignmentAt(1, c, FlexGrid::AlignCenterCenter);
             }
         }
@@ -279,14 +271,7 @@ void frmVettori::Griglia1_KeyPress(int Index, int KeyAscii)
 
 void frmVettori::Griglia1_SelChange(int Index)
 {
-    FlexGrid* g = Griglia1[Index];
-    Stato[Index]->setText(QStringLiteral("Row: %1 - Col: %2 - R%3C%4 - R%5C%6")
-                              .arg(g->Row())
-                              .arg(g->Col())
-                              .arg(std::min(g->Row(), g->RowSel()))
-                              .arg(std::min(g->Col(), g->ColSel()))
-                              .arg(std::max(g->Row(), g->RowSel()))
-                              .arg(std::max(g->Col(), g->ColSel())));
+    Stato[Index]->setText(descrizioneSelezione(*Griglia1[Index]));
 }
 
 void frmVettori::apriDefault(int vettore)
@@ -325,17 +310,14 @@ void registerVectorEditor(AppContext& ctx)
         w->Form_Load();
         return w;
     });
-    if (!ctx.forms.hasFactory(QStringLiteral("frmDefVett"))) {
-        // STAND-IN for the default-set dialog until it is built: an empty window of that
-        // name with its public flag, so the default buttons open something.
-        ctx.forms.registerFactory(QStringLiteral("frmDefVett"), [&ctx]() -> QWidget* {
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("frmDefVett"));
-            w->setWindowTitle(QStringLiteral("frmDefVett"));
-            w->setProperty("AnnullaGener", false);
-            return adoptAsMdiChild(ctx, w);
-        });
-    }
+    ctx.forms.registerFactory(QStringLiteral("frmDefVett"), [&ctx]() -> QWidget* {
+        // A dialog of its own over the main window, not one of its child windows.
+        auto* w = new frmDefVett(ctx, ctx.mainWindow);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        ctx.forms.add(w);
+        w->Form_Load();
+        return w;
+    });
 }
 
 }  // namespace velmaro
