@@ -5,8 +5,6 @@
 #include "core/AppContext.h"
 #include "main_window/MdiChild.h"
 
-#include <QMdiSubWindow>
-
 namespace velmaro {
 
 void registerCalibrationForms(AppContext& ctx)

@@ -133,7 +133,7 @@ ImageTransfer::ImageTransfer(AppContext& ctx) : ctx_(ctx)
 
 bool ImageTransfer::versioneConsenteFlag(const ParolaVersioneEcu& versione)
 {
-    return versione.Minore > 7 && versione.CampoMaggiore - 10 >= 1;
+    return versione.Almeno(1, 8);
 }
 
 // ---------------------------------------------------------------- download

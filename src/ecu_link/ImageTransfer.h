@@ -41,7 +41,8 @@ public:
     void ChiediCaricaDatiECU(bool ask);
 
     // Entries 12, 32 and 33 go to the ECU only when this version gate passes: minor
-    // above 7 and major (field - 10) at least 1, each compared by itself.
+    // above 7 and major (field - 10) at least 1, each compared by itself; a version
+    // word the ECU never sent (-1 after a failed read) never passes.
     static bool versioneConsenteFlag(const ParolaVersioneEcu& versione);
 
     // The name the transfers give the progress window as its caller.

@@ -63,8 +63,9 @@ constexpr int kMaxMoltEcu = 65535;
 
 // ECU software 1.05 or later (the history button).
 bool VersioneConStoria(std::int32_t parolaVersione);
-// The hand-edit mark is written to the ECU: minor version above 7 and major version at
-// least 1, each tested on its own.
+// The hand-edit mark is written to the ECU: the download's version gate (minor version
+// above 7 and major version at least 1, each tested on its own; never for a word the
+// ECU did not send).
 bool VersioneScriveMarcatura(std::int32_t parolaVersione);
 
 }  // namespace velmaro

@@ -27,7 +27,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -124,7 +123,7 @@ private:
 
 }  // namespace
 
-frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
+frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : MaximisedWindow(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("frmMappe"));
     setWindowTitle(QStringLiteral("Gestione moltiplicatori"));
@@ -606,12 +605,6 @@ void frmMappe::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void frmMappe::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        if (!sub->isMaximized()) sub->showMaximized();
-}
 
 // ---------------- the login gate ----------------
 
@@ -885,7 +878,8 @@ void registerMapsForms(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmMappe"), [&ctx]() -> QWidget* {
         auto* w = new frmMappe(ctx);
-        adoptAsMdiChild(ctx, w);
+        // No control box: the editor closes with its own button (or with the main window).
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

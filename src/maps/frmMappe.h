@@ -18,6 +18,8 @@
 // suggested multiplier and the live petrol time as the cell's target. Each value is
 // checked before the polling pauses; a refusal changes nothing.
 
+#include "core/ChildWindow.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -44,7 +46,8 @@ class Led;
 class NumEdit;
 class VbTimer;
 
-class frmMappe : public QWidget {
+// Always maximised inside the main window, at every show and resize (MaximisedWindow).
+class frmMappe : public MaximisedWindow {
     Q_OBJECT
     Q_PROPERTY(bool EnSugg MEMBER EnSugg)
     Q_PROPERTY(int XCellaAtt MEMBER XCellaAtt)
@@ -150,7 +153,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void buildControls();

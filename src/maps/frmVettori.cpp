@@ -305,7 +305,8 @@ void registerVectorEditor(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmVettori"), [&ctx]() -> QWidget* {
         auto* w = new frmVettori(ctx);
-        adoptAsMdiChild(ctx, w);
+        // No control box: the editor closes with its own button (or with the main window).
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

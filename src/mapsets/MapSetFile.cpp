@@ -132,9 +132,11 @@ QStringList mapSetLines(const EcuImage& image, const DatiMappa& d, QChar sep)
     }
     lines << map.text();
 
+    // Each 16-bit word as its signed value ("-000000001" for 65535): the field is read
+    // as a signed 16-bit number elsewhere, where "0000065535" would load as 0.
     FieldLine injectors(kWidthInjectors, sep);
     for (const auto& injector : image.VettMoltInj)
-        for (auto word : injector) injectors << static_cast<double>(word);
+        for (auto word : injector) injectors << static_cast<double>(WordConSegno(word));
     lines << injectors.text();
 
     lines << fieldsOf(image.VettIntervalliRpm, kWidthBreakpoints, sep);

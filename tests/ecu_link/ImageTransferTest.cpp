@@ -616,9 +616,20 @@ TEST_F(ImageTransferTest, DownloadWritesBackWhatTheUploadReadInItsOrder)
     EXPECT_FALSE(t.ctx.forms.isLoaded(QStringLiteral("frmProgress")));
 }
 
-TEST_F(ImageTransferTest, DownloadBehindTheVersionGateKeepsTheSetValuesInTheImageOnly)
+// Version words that keep entries 12, 32 and 33 (cells 412, 510, 511) from the ECU.
+struct ClosedGateCase {
+    const char* name;
+    std::int32_t word;
+};
+
+void PrintTo(const ClosedGateCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadBehindTheVersionGate : public ImageTransferTest,
+                                     public ::testing::WithParamInterface<ClosedGateCase> {};
+
+TEST_P(DownloadBehindTheVersionGate, KeepsTheSetValuesInTheImageOnly)
 {
-    image.DiagValori[1] = kGateFails;  // 2.5: the minor version is too low
+    image.DiagValori[1] = GetParam().word;
     image.ParamValori[12] = -1;        // never read: the flags fold into 0
     t.ctx.state.FlagAutoTaratura = false;
     t.ctx.state.FlagTaraturaAvanzata = true;
@@ -639,6 +650,14 @@ TEST_F(ImageTransferTest, DownloadBehindTheVersionGateKeepsTheSetValuesInTheImag
     EXPECT_EQ(image.ParamValori[33], 8);
     EXPECT_FALSE(timerSens.Enabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, DownloadBehindTheVersionGate,
+    ::testing::Values(ClosedGateCase{"MinorTooLow", kGateFails},                       // 2.5
+                      ClosedGateCase{"MajorTooLow", versionWord(0, 9)},                // 0.9
+                      ClosedGateCase{"FailedRead", -1},                                // would decode as 21.31
+                      ClosedGateCase{"BeyondTheCell", 0x10000 | versionWord(1, 8)}),   // no 2-byte cell holds it
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Which failed writes turn the final box into "KoDown".
 struct FailedWriteCase {

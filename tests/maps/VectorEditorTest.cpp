@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ecu_link/EcuImage.h"
+#include "maps/FrameLog.h"
 #include "maps/VectorEditor.h"
 #include "maps/frmVettori.h"
 #include "platform/VbTimer.h"
@@ -25,7 +26,10 @@ struct Write {
     std::uint32_t data;
     bool operator==(const Write&) const = default;
 };
-void PrintTo(const Write& w, std::ostream* os) { *os << "cell " << w.cell << " <- 0x" << std::hex << w.data; }
+void PrintTo(const Write& w, std::ostream* os)
+{
+    *os << "cell " << w.cell << " <- 0x" << std::hex << w.data << std::dec;
+}
 
 class VectorEditor : public ::testing::Test {
 protected:
@@ -67,11 +71,11 @@ protected:
         w->txtNewVal[index]->setText(entry);
         QTest::mouseClick(w->CmdNewVal[index], Qt::LeftButton);
     }
+    // The writes the ECU received, each attempt the line repeated counted once.
     std::vector<Write> writes() const
     {
         std::vector<Write> out;
-        for (const auto& r : line.frames())
-            if (r.command == 1) out.push_back({r.cell, r.data});
+        for (const auto& [cell, data] : test::distinctWrites(line.frames())) out.push_back({cell, data});
         return out;
     }
 };

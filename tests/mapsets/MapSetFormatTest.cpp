@@ -71,7 +71,8 @@ TEST(MapSetLines, LayoutOfAWrittenSet)
     EXPECT_EQ(lines[6].mid(21 * 8, 8), "-0000001");
     EXPECT_EQ(lines[7].mid(0, 10), "0000212608");  // ParteAlta 3, Molt 16000
     EXPECT_EQ(lines[7].mid(980, 10), QString::number(0x8001LL * 65536 + 65535));
-    EXPECT_EQ(lines[8].mid(87 * 10, 10), "0000065535");
+    EXPECT_EQ(lines[8].mid(76 * 10, 10), "-000025536");  // 40000: the same 16-bit word, signed
+    EXPECT_EQ(lines[8].mid(87 * 10, 10), "-000000001");  // 65535
     EXPECT_EQ(lines[11].mid(0, 5), "00800");
     EXPECT_EQ(lines[12].mid(0, 30), "1.100000020.94999998000005E-05");
     EXPECT_EQ(lines[15].mid(8, 8), "00000001");
@@ -79,6 +80,34 @@ TEST(MapSetLines, LayoutOfAWrittenSet)
     EXPECT_EQ(lines.mid(16), QStringList({"REDEFINED", "Citroën", "C3 1.4", "KFV", "1360", "54", "4", "8",
                                           "1", "Ostven 3.2", "rifatta dopo il cambio riduttore", "120",
                                           "1", "0", "2"}));
+}
+
+// Per-injector words go out as the signed value of the same 16 bits, the form every
+// reader of the format takes; both that form and the older unsigned one read back.
+TEST(MapSetLines, InjectorWordsAreWrittenAsSigned16BitValues)
+{
+    struct Case {
+        std::uint16_t word;
+        const char* field;
+    };
+    const Case cases[] = {{0, "0000000000"},     {1, "0000000001"},      {32767, "0000032767"},
+                          {32768, "-000032768"}, {40000, "-000025536"}, {65535, "-000000001"}};
+    EcuImage im = goldenImage();
+    for (int k = 0; k < 6; ++k) im.VettMoltInj[2][k] = cases[k].word;  // injector 3, points 1..6
+    const QStringList lines = mapSetLines(im, goldenDescription(), QLatin1Char('.'));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(lines[8].mid((2 * 11 + k) * 10, 10), QString::fromLatin1(cases[k].field)) << cases[k].word;
+
+    QStringList older = lines;
+    older[8].replace((2 * 11 + 5) * 10, 10, "0000065535");  // written unsigned by earlier versions
+    older[8].replace((2 * 11 + 3) * 10, 10, "0000032768");
+    for (const QStringList& form : {lines, older}) {
+        EcuImage got = previousImage();
+        CurrentSetValues values = kPreviousValues;
+        OB_MappeColl counts;
+        readMapSetLines(form, got, values, counts, kPointLocale);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(got.VettMoltInj[2][k], cases[k].word) << cases[k].word;
+    }
 }
 
 TEST(MapSetLines, DecimalSeparatorOfTheWriter)
