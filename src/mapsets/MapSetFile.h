@@ -46,6 +46,12 @@ struct MapSetProblem {
         ShortLine,    // data `line` has `text.size()` characters, `limit` are needed
         BadField,     // field `field` (from 0) of `line` holds `text`, not a number it can hold
     };
+    MapSetProblem() = default;
+    MapSetProblem(Kind k, int lineNumber = 0, int fieldNumber = -1, QString what = {}, qint64 most = 0)
+        : kind(k), line(lineNumber), field(fieldNumber), text(std::move(what)), limit(most)
+    {
+    }
+
     Kind kind = Kind::Other;
     int line = 0;    // from 1; 0 for the whole file
     int field = -1;  // from 0; -1 for the whole line

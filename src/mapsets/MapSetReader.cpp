@@ -131,12 +131,12 @@ void readVector(LineCursor& in, Array& target, int count, int width, const QLoca
     for (int k = 0; k < count; ++k) target[k] = read(f, k);
 }
 
-// The 32-bit multiplier cell split into its two halves: high = v / 65536 truncated
-// toward zero, low = the rest. Cells from 2^31 up (a high half from 0x8000) are kept.
+// The 32-bit multiplier cell split into its two halves: high = v / 65536, low = the
+// rest. The cell is unsigned, as the writer writes it: cells from 2^31 up (a high half
+// from 0x8000) are kept, a negative one is no cell.
 void storeMapCell(auto& cell, const FieldReader& f, int k)
 {
-    const auto v = f.ranged<std::int64_t>(k, std::numeric_limits<std::int32_t>::min(),
-                                          std::numeric_limits<std::uint32_t>::max());
+    const auto v = f.ranged<std::int64_t>(k, 0, std::numeric_limits<std::uint32_t>::max());
     cell.ParteAlta = static_cast<std::int32_t>(v / 65536);
     cell.Molt = static_cast<std::int32_t>(v - static_cast<std::int64_t>(cell.ParteAlta) * 65536);
 }
@@ -244,8 +244,7 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
                       static_cast<qint64>(cells) * kWidthMap + kInjectors / 2 * columns * kWidthInjectors});
             for (int pair = 0; pair < kInjectors / 2; ++pair) {
                 for (int p = 0; p < columns; ++p) {
-                    const auto v = f.ranged<std::int64_t>(pair * columns + p, std::numeric_limits<std::int32_t>::min(),
-                                                          std::numeric_limits<std::uint32_t>::max());
+                    const auto v = f.ranged<std::int64_t>(pair * columns + p, 0, std::numeric_limits<std::uint32_t>::max());
                     const std::int64_t high = v / 65536;
                     image.VettMoltInj[2 * pair][p] = static_cast<std::uint16_t>(v - high * 65536);
                     image.VettMoltInj[2 * pair + 1][p] = static_cast<std::uint16_t>(high);

@@ -349,6 +349,7 @@ TEST(MapSetRead, DamagedSetsStopAtTheLineAndFieldThatIsWrong)
         {"diagnostic beyond doubles", 7, 4, "1e309", K::BadField, 7, 4},
         {"map cell of letters", 8, 0, "abcdefghij", K::BadField, 8, 0},
         {"map cell beyond 32 bits", 8, 98, "4294967296", K::BadField, 8, 98},
+        {"negative map cell", 8, 5, "-000049536", K::BadField, 8, 5},
         {"injector word beyond 16 bits", 9, 87, "0000065536", K::BadField, 9, 87},
         {"injector word below -32768", 9, 3, "-000032769", K::BadField, 9, 3},
         {"RPM breakpoint beyond 16 bits", 10, 0, "99999", K::BadField, 10, 0},
