@@ -315,6 +315,32 @@ TEST_F(Logger, ADemoRunNeedsNoEcuAndSamplesAtEveryTick)
     EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
+TEST_F(Logger, ASeededDemoSourceRepeatsItsDraws)
+{
+    open();
+    w->chkLogFile->setChecked(false);
+    w->RealData->setValue(false);
+    const double ranges[7] = {10, 0, 0, 20, 17, 18, 15};  // the drawn channels' ranges (1 and 2 are sines)
+    auto run = [&](quint32 seed) {
+        w->Randomize(seed);
+        std::vector<double> drawn;
+        for (int k = 0; k < 4; ++k) {
+            w->Timer1_Timer();
+            for (int i : {0, 3, 4, 5, 6}) {
+                const double v = ctx.state.DatiLogger[i].number();
+                EXPECT_GE(v, 0) << i;
+                EXPECT_LT(v, ranges[i]) << i;
+                drawn.push_back(v);
+            }
+        }
+        return drawn;
+    };
+    const std::vector<double> first = run(7);
+    EXPECT_EQ(run(7), first);
+    EXPECT_NE(run(8), first);
+    EXPECT_EQ(w->ContatoreDemo, 12);
+}
+
 TEST_F(Logger, RealDataSwitchedOnDuringADemoRunRepeatsTheValues)
 {
     const QString path = storeName("demo.txt");
@@ -329,6 +355,14 @@ TEST_F(Logger, RealDataSwitchedOnDuringADemoRunRepeatsTheValues)
     const QByteArray values = "\t5,00\t62,3546208039573\t1382,49949727601\t10\t8,50\t9\t7,50\r\n";
     EXPECT_EQ(readFile(path), header(kStamp1, true) + kStamp1 + values + kStamp2 + values);
     EXPECT_EQ(w->ContatoreDemo, 1);
+
+    // Switched off during a real-data run: the run goes on with the live refresh.
+    stop();
+    start(true);
+    QTest::mouseClick(w->RealData, Qt::LeftButton);
+    ASSERT_FALSE(w->RealData->Value());
+    EXPECT_TRUE(w->SensTrack);
+    EXPECT_FALSE(w->Timer1->Enabled());
 }
 
 TEST_F(Logger, AnUntickedLogBoxLeavesTheFileAloneButTheChartAndStampGoOn)
@@ -472,6 +506,24 @@ TEST_F(Logger, TheViewerGetsTheWholePath)
     t.dialogs.openedDocuments.clear();
     w->cmdViewFile_Click();
     EXPECT_EQ(t.dialogs.openedDocuments, QStringList{home.filePath("VelmaroLog.txt")});
+    EXPECT_TRUE(t.dialogs.messages.empty());
+
+    // No viewer for it: one message naming the file.
+    t.dialogs.setLaunchResult(false);
+    w->cmdViewFile_Click();
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, "Impossibile scrivere o aprire il file di log:\n" + home.filePath("VelmaroLog.txt"));
+    delete w.data();
+
+    // No name: nothing to view.
+    t.dialogs.clear();
+    t.dialogs.openedDocuments.clear();
+    storeName("");
+    open();
+    t.dialogs.clear();  // the settings layer's box for the empty setting
+    w->cmdViewFile_Click();
+    EXPECT_TRUE(t.dialogs.openedDocuments.empty());
+    EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
 TEST_F(Logger, TheXAxisSlidesOverTheLastPointsAndKeepsTheChartLength)
