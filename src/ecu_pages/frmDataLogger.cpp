@@ -206,8 +206,9 @@ void frmDataLogger::buildChart()
         plots[i]->attachAxis(xAxis);
         plots[i]->attachAxis(yAxes[i]);
     }
-    // Lambda keeps its laid-out range.
+    // Lambda keeps its laid-out range, a tick at each whole volt.
     yAxes[6]->setRange(0, 5);
+    yAxes[6]->setTickCount(6);
     CWGraph1 = new QChartView(chart, this);
     CWGraph1->setObjectName(QStringLiteral("CWGraph1"));
     CWGraph1->setRenderHint(QPainter::Antialiasing);
