@@ -98,12 +98,12 @@ QString stamp(const QDateTime& when, const QLocale& locale)
            locale.toString(when.time(), timeFormat);
 }
 
-QByteArray headerBlock(const QString& caption, const QString& stamp, bool overwrite)
+QByteArray headerBlock(const QString& caption, const QString& stamp, bool overwrite, CodePage codePage)
 {
     QByteArray out;
     if (!overwrite) out += kEol;
-    out += toAnsi(QStringLiteral("VELMARO - ") + caption) + kEol;
-    out += toAnsi(stamp) + kEol;
+    out += toAnsi(QStringLiteral("VELMARO - ") + caption, codePage) + kEol;
+    out += toAnsi(stamp, codePage) + kEol;
     out += kEol;
     out += "\t\t\tTbenz\tPmap\tRPM\tPrail\tTgas\tTrail\tLambda";
     out += kEol;
@@ -111,11 +111,11 @@ QByteArray headerBlock(const QString& caption, const QString& stamp, bool overwr
     return out;
 }
 
-QByteArray record(const QString& stamp, const Channels& channels, const QLocale& locale)
+QByteArray record(const QString& stamp, const Channels& channels, CodePage codePage, const QLocale& locale)
 {
     QString line = stamp;
     for (int i = 0; i < kChannels; ++i) line += QLatin1Char('\t') + channelText(i, channels[i], locale);
-    return toAnsi(line) + kEol;
+    return toAnsi(line, codePage) + kEol;
 }
 
 bool writeToFile(const QString& path, const QByteArray& bytes, bool truncate)

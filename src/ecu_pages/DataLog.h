@@ -1,5 +1,5 @@
 #pragma once
-// The data logger's file: a text file in the ANSI code page, lines ending in CR LF,
+// The data logger's file: 8-bit text in the code page of the language in use, lines ending in CR LF,
 // holding header blocks and one tab-separated record per sample. Numbers, dates and
 // times follow the user's regional settings (the default QLocale).
 //
@@ -12,6 +12,7 @@
 //   ""
 // Record: stamp, then TAB and the text of each channel 0..6 (no TAB at the end).
 
+#include "platform/AnsiText.h"
 #include "platform/LooseValue.h"
 
 #include <QByteArray>
@@ -40,10 +41,11 @@ QString channelText(int channel, const LooseValue& value, const QLocale& locale 
 QString stamp(const QDateTime& when, const QLocale& locale = QLocale());
 
 // The header block's bytes; the leading empty line only when appending.
-QByteArray headerBlock(const QString& caption, const QString& stamp, bool overwrite);
+QByteArray headerBlock(const QString& caption, const QString& stamp, bool overwrite, CodePage codePage);
 
 // One record's bytes.
-QByteArray record(const QString& stamp, const Channels& channels, const QLocale& locale = QLocale());
+QByteArray record(const QString& stamp, const Channels& channels, CodePage codePage,
+                  const QLocale& locale = QLocale());
 
 // Writes bytes to the file: from empty when truncate, else at its end (created when
 // missing). False when it could not be opened or written whole.

@@ -315,10 +315,11 @@ void frmDataLogger::EsecChart()
 bool frmDataLogger::LogData(datalog::Channels& ScaledData)
 {
     const bool overwrite = Overwrite->Value();
+    const CodePage codePage = ctx_.dataCodePage();
     QByteArray bytes;
     if (NuovoFile)
-        bytes += datalog::headerBlock(ctx_.caption(QStringLiteral("frmDataLogger")), DataOra, overwrite);
-    bytes += datalog::record(DataOra, ScaledData);
+        bytes += datalog::headerBlock(ctx_.caption(QStringLiteral("frmDataLogger")), DataOra, overwrite, codePage);
+    bytes += datalog::record(DataOra, ScaledData, codePage);
     if (!datalog::writeToFile(logPath(), bytes, overwrite && NuovoFile)) return false;
     NuovoFile = false;  // only once its header block is in the file
     return true;

@@ -261,6 +261,22 @@ TEST_F(Logger, OverwriteReplacesTheFileOnlyAtTheFirstRecordOfANewFile)
                                   "21/03/11, 10:15:34\t5,00\t62,3546208039573\t1382,49949727601\t10\t8,50\t9\t7,50\r\n");
 }
 
+TEST_F(Logger, TheFileIsInTheCodePageOfTheLanguageInUse)
+{
+    // Polish: Windows-1250, where "ł" is 0xB3 and "ś" 0x9C (neither is in Windows-1252).
+    ctx.state.SezioneLingua = QStringLiteral("Polacco");
+    t.setSetting("Polacco", "frmDataLoggerFileName", "pl.txt");
+    t.setSetting("Polacco", "frmDataLoggerCaption", QString::fromUtf8("Rejestrator ł"));
+    ctx.state.DatiLogger[5] = QString::fromUtf8("ś");
+    open();
+    start(true);
+    sample();
+    EXPECT_EQ(readFile(home.filePath("pl.txt")), QByteArray("\r\nVELMARO - Rejestrator \xB3\r\n") + kStamp1 + "\r\n\r\n" +
+                                                    kColumns + "\r\n" + kStamp1 +
+                                                    "\t3,46\t98\t2500\t120\t4,10\t\x9C\t,98\r\n");
+    EXPECT_TRUE(t.dialogs.messages.empty());
+}
+
 TEST_F(Logger, InAppendModeADemoStartAddsAHeaderBlock)
 {
     const QString path = storeName("run.txt");

@@ -378,7 +378,7 @@ protected:
         ElencoUtenti users;
         users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
         users[1] = {QStringLiteral("Apprendista"), QStringLiteral("pw1"), 1};
-        EXPECT_TRUE(UserArchive::write(UserArchive::path(ctx), users));
+        EXPECT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
     }
 
     // Clicks an unlock button and logs in from the login window.
