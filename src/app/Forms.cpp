@@ -8,6 +8,7 @@
 #include "core/frmProgress.h"
 #include "ecu_link/frmBootLoader.h"
 #include "ecu_link/frmDiagSer.h"
+#include "ecu_pages/frmDataLogger.h"
 #include "ecu_pages/frmDiagnosi.h"
 #include "ecu_pages/frmParametriECU.h"
 #include "main_window/MainWindowForms.h"
@@ -28,11 +29,12 @@ void registerForms(AppContext& ctx)
     registerFrmBootLoader(ctx);
     registerFrameTester(ctx);  // frmDiagSer
     registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
+    registerDataLogger(ctx);       // frmDataLogger, over the main window's stand-in
     registerParamPage(ctx);        // frmParametriECU, over the main window's stand-in
     frmAnnotazioni::registra(ctx);
     registerMapsForms(ctx);        // frmMappe
     registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
-    registerDiagnosisPage(ctx);    // frmDiagnosi
+    registerDiagnosisPage(ctx);    // frmDiagnosi, frmDiagFlags
     registerVectorEditor(ctx);     // frmVettori
     registerMapSetForms(ctx);      // frmConfigCentralina, frmSalvaConfigurazione, frmExportData
     registerArchiveForms(ctx);     // frmSaveMappatura, frmDelMappatura

@@ -129,6 +129,12 @@ void ApplicationINI::IniWrite(const QString& section, const QString& key, const 
     PrivateProfile::PutString(pathName_, section, key, value);
 }
 
+bool ApplicationINI::IniWriteWhereRead(const QString& section, const QString& key, const QString& value) const
+{
+    if (pathName_.isEmpty()) return false;  // no settings file located: nothing to write into
+    return PrivateProfile::PutString(fileForSection(section), section, key, value, codePageForSection(section));
+}
+
 QString ApplicationINI::ConvertiAcapo(QString text)
 {
     text.replace(QChar('@'), QChar('\r'));

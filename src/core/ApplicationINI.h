@@ -7,7 +7,8 @@
 //
 // A read of a section named exactly (case-sensitive) after one of the eight languages
 // goes to that language's file, decoded in that file's code page; every other read, and
-// every write, goes to the main settings file, in Windows-1252.
+// every IniWrite, goes to the main settings file, in Windows-1252. IniWriteWhereRead
+// writes where a read of the section would look, in that file's code page.
 
 #include "platform/AnsiText.h"
 
@@ -44,6 +45,10 @@ public:
 
     // Writes into the main settings file, whatever the section is called. Not reported.
     void IniWrite(const QString& section, const QString& key, const QString& value) const;
+
+    // Writes into the file IniRead reads this section from (a language section into its
+    // language file), so that the next read finds the value. False when not written.
+    bool IniWriteWhereRead(const QString& section, const QString& key, const QString& value) const;
 
     // A message looked up by key: "@" becomes a line break; see the class notes.
     QString Messaggio(const QString& key, const QString& section);

@@ -84,7 +84,7 @@ QString plainText(bool negative, const Decimal& d, QChar sep)
     return s;
 }
 
-bool usesExponent(int exponent) { return exponent < -4 || exponent >= 15; }
+bool usesExponent(int exponent, int digits = 15) { return exponent < -4 || exponent >= digits; }
 
 // The exponent form of a value in at most kFieldTextLimit characters.
 QString fittedExponentText(double value, QChar sep)
@@ -123,6 +123,19 @@ QString vbNumberText(double value, QChar sep)
 QString vbNumberText(double value, const QLocale& locale)
 {
     return vbNumberText(value, decimalSeparatorOf(locale));
+}
+
+QString vbSingleText(float value, QChar sep)
+{
+    if (!std::isfinite(value)) return vbNumberText(value, sep);
+    if (value == 0) return QStringLiteral("0");
+    const Decimal d = roundedDecimal(std::fabs(static_cast<double>(value)), 6);
+    return usesExponent(d.exponent, 7) ? exponentText(value < 0, d, sep) : plainText(value < 0, d, sep);
+}
+
+QString vbSingleText(float value, const QLocale& locale)
+{
+    return vbSingleText(value, decimalSeparatorOf(locale));
 }
 
 QString FormattaCampo(double value, int width, QChar sep)

@@ -16,6 +16,11 @@ namespace velmaro {
 QString vbNumberText(double value, QChar decimalSeparator);
 QString vbNumberText(double value, const QLocale& locale = QLocale());
 
+// The same for a single-precision value: at most 7 significant digits, the exponent
+// form below 0.0001 and from 10^7 up ("2.345678", "1E+07").
+QString vbSingleText(float value, QChar decimalSeparator);
+QString vbSingleText(float value, const QLocale& locale = QLocale());
+
 // The decimal separator of a locale, as one character.
 QChar decimalSeparatorOf(const QLocale& locale = QLocale());
 

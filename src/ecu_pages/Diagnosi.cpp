@@ -52,18 +52,27 @@ ContatoriIniettore DividiIniettore(std::int32_t valore)
     return c;
 }
 
+std::size_t readCellsUntilLinkLost(ConnSeriale& link, const ProgramState& state, std::span<const CellToRead> cells)
+{
+    std::size_t stored = 0;
+    for (const CellToRead& c : cells) {
+        const double letto = link.LeggiIndirizzo(c.cell, c.width);
+        if (letto == -1 && state.EcuConnessa != 1) break;
+        *c.entry = ValLng(letto);
+        ++stored;
+    }
+    return stored;
+}
+
 EsitoLettura LeggiDiagnosi(ConnSeriale& link, EcuImage& image, const ProgramState& state)
 {
+    std::array<CellToRead, NumVoci> cells{};
+    for (int k = 0; k < NumVoci; ++k)
+        cells[k] = {image.DiagIndirizzi[k], image.DiagDimensioni[k], &image.DiagValori[k]};
+    const std::size_t stored = readCellsUntilLinkLost(link, state, cells);
     EsitoLettura esito;
-    for (int k = 0; k < NumVoci; ++k) {
-        const double letto = link.LeggiIndirizzo(image.DiagIndirizzi[k], image.DiagDimensioni[k]);
-        if (letto == -1 && state.EcuConnessa != 1) {
-            esito.collegamentoPerso = true;
-            break;
-        }
-        image.DiagValori[k] = ValLng(letto);
-        esito.letta[k] = true;
-    }
+    for (std::size_t k = 0; k < stored; ++k) esito.letta[k] = true;
+    esito.collegamentoPerso = stored < cells.size();
     return esito;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace velmaro {
 
@@ -36,15 +37,26 @@ struct ContatoriIniettore {
 };
 ContatoriIniettore DividiIniettore(std::int32_t valore);
 
+// One cell to read into an entry of the image.
+struct CellToRead {
+    int cell;
+    int width;
+    std::int32_t* entry;
+};
+
+// Reads the cells in order into their entries (ValLng of the result: a failed read
+// stores -1). When a read fails and its presence check finds the ECU gone (EcuConnessa
+// not 1), the reading stops there: that entry and the ones after it keep their values.
+// Returns how many entries were stored; fewer than cells.size() means the link was lost.
+std::size_t readCellsUntilLinkLost(ConnSeriale& link, const ProgramState& state, std::span<const CellToRead> cells);
+
 // What a read of the 33 cells did.
 struct EsitoLettura {
     std::array<bool, NumVoci> letta{};  // the entry was read (a failed single read stores -1 and counts)
     bool collegamentoPerso = false;     // the reading stopped: the link was found down
 };
 
-// Reads the entries in table order into DiagValori (a failed read stores -1). When a
-// read fails and its presence check finds the ECU gone (EcuConnessa 0), the reading
-// stops there: that entry and the ones after it keep their image values.
+// Reads the entries in table order into DiagValori, by readCellsUntilLinkLost.
 EsitoLettura LeggiDiagnosi(ConnSeriale& link, EcuImage& image, const ProgramState& state);
 
 }  // namespace diagnosi

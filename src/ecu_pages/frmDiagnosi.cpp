@@ -6,6 +6,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_pages/Diagnosi.h"
+#include "ecu_pages/frmDiagFlags.h"
 #include "main_window/MdiChild.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
@@ -306,13 +307,15 @@ void frmDiagnosi::cmdAbilita_Click()
 {
     QPointer<frmDiagnosi> self(this);
     if (!RichiediAbilitazione(ctx_) || !self) return;
+    applyWriteGrant();
+    ctx_.forms.call(QStringLiteral("frmDiagFlags"), "applyWriteGrant");
+}
+
+void frmDiagnosi::applyWriteGrant()
+{
     cmdAbilita->setEnabled(false);
     for (QPushButton* b : {cmdAgg, cmdResDiag, cmdResTim}) b->setEnabled(true);
     AbilWriteOk = true;
-    if (QWidget* flags = ctx_.forms.find(QStringLiteral("frmDiagFlags"))) {
-        if (auto* b = flags->findChild<QPushButton*>(QStringLiteral("cmdResDiag"))) b->setEnabled(true);
-        if (auto* b = flags->findChild<QPushButton*>(QStringLiteral("cmdAbilita"))) b->setEnabled(false);
-    }
     for (int k = 4; k <= 9; ++k) cmdWsingle[k]->setEnabled(true);
 }
 
@@ -359,23 +362,7 @@ void registerDiagnosisPage(AppContext& ctx)
         w->Form_Load();
         return w;
     });
-    if (!ctx.forms.hasFactory(QStringLiteral("frmDiagFlags"))) {
-        // STAND-IN for the diagnostic flags page until it is built: a window of that name
-        // with the two buttons the diagnosis page's unlock reaches.
-        ctx.forms.registerFactory(QStringLiteral("frmDiagFlags"), [&ctx]() -> QWidget* {
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("frmDiagFlags"));
-            w->setWindowTitle(QStringLiteral("frmDiagFlags"));
-            w->setProperty("velmaroStandIn", true);  // not a window of the program's own yet
-            auto* layout = new QVBoxLayout(w);
-            for (const char* name : {"cmdResDiag", "cmdAbilita"}) {
-                auto* b = new QPushButton(QLatin1String(name), w);
-                b->setObjectName(QLatin1String(name));
-                layout->addWidget(b);
-            }
-            return adoptAsMdiChild(ctx, w);
-        });
-    }
+    registerDiagFlagsPage(ctx);
 }
 
 }  // namespace velmaro

@@ -70,6 +70,9 @@ public slots:
     void cmdFlags_Click();
     void cmdChiudi_Click();
     void cmdAbilita_Click();
+    // A login on this page or on the flags page unlocked writing: sets AbilWriteOk and
+    // enables the page's writing controls.
+    void applyWriteGrant();
     void cmdWsingle_Click(int Index);
     void cmdAgg_Click();
 
@@ -83,7 +86,7 @@ private:
     std::array<bool, 33> nonLetta_{};  // entries the last read could not reach: shown empty
 };
 
-// Registers "frmDiagnosi" (and the stand-in "frmDiagFlags" when nobody registered it).
+// Registers "frmDiagnosi" and the flags page "frmDiagFlags" it opens.
 void registerDiagnosisPage(AppContext& ctx);
 
 }  // namespace velmaro

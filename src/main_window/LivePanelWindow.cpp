@@ -84,6 +84,8 @@ void frmMDImain::RefreshSensoriNuovo(float vMoltQuoz2, int X, int Y)
 
 void frmMDImain::FeedDataLogger()
 {
+    // Only values read from the ECU are samples: the zeros shown when the link is lost are not.
+    if (ctx_.state.EcuConnessa != 1) return;
     if (!ctx_.forms.property(hooks::frmDataLogger, "SensTrack").toBool()) return;
     auto& channels = ctx_.state.DatiLogger;
     // Channels 0, 4 and 6 as single-precision numbers, the others as the box texts; an

@@ -20,7 +20,8 @@
 //                       child VbTimer "tmrToComTar"         its communication time-out, armed at
 //                             5000 ms by the tick's link indication
 //   frmDataLogger       property bool SensTrack, slot EsecChart()
-//                             fed from ProgramState::DatiLogger while SensTrack is true
+//                             fed from ProgramState::DatiLogger while SensTrack is true and
+//                             the ECU answers (EcuConnessa 1)
 //   frmParametriECU     children "cmbGplMetano", "lblGplMetano"  hidden when the ECU software
 //                             has no LPG/CNG choice
 //   frmSensori          child "txtSW_VERSION_S" (a "text" property)  ECU software in test-jig mode

@@ -126,14 +126,7 @@ void frmAnnotazioni::Form_Load()
 // "RTF documents (*.rtf)|*.rtf|All files (*.*)|*.*" as the file dialogs take it.
 QString frmAnnotazioni::dialogFilter() const
 {
-    const QStringList parts = ctx_.caption("frmAnnotazioni", "msgDialog").split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = parts[i + 1];
-        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << (parts[i].contains(pattern) ? parts[i] : parts[i] + QStringLiteral(" (") + pattern + ')');
-    }
-    return filters.join(QStringLiteral(";;"));
+    return fileDialogFilter(ctx_.caption("frmAnnotazioni", "msgDialog"));
 }
 
 void frmAnnotazioni::mnuOpen_Click()

@@ -14,6 +14,18 @@
 
 namespace velmaro {
 
+QString fileDialogFilter(const QString& pipedFilter)
+{
+    const QStringList parts = pipedFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (parts[i].contains(pattern) ? parts[i] : parts[i] + QStringLiteral(" (") + pattern + ')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 int QtDialogs::MsgBox(const QString& prompt, int style, const QString& title)
 {
     QMessageBox box(QApplication::activeWindow());

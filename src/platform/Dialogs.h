@@ -40,6 +40,10 @@ enum MsgBoxResult : int {
 };
 
 inline int msgButtons(int style) { return style & 0x0F; }
+
+// A file filter in the program's "description|pattern|description|pattern" form as the
+// file dialogs take it: "RTF (*.rtf)|*.rtf|All (*.*)|*.*" -> "RTF (*.rtf);;All (*.*)".
+QString fileDialogFilter(const QString& pipedFilter);
 inline int msgIcon(int style) { return style & 0x70; }
 
 class Dialogs {

@@ -34,7 +34,9 @@ double NumEdit::coerce(double v) const
 void NumEdit::setValue(double v)
 {
     const double c = coerce(v);
-    if (c == value_) {
+    const bool wasCleared = cleared_;
+    cleared_ = false;
+    if (c == value_ && !wasCleared) {
         showValue();
         return;
     }
@@ -43,12 +45,19 @@ void NumEdit::setValue(double v)
     emit ValoreCambiato(c);
 }
 
+void NumEdit::clear()
+{
+    cleared_ = true;
+    showValue();
+}
+
 void NumEdit::userSet(double v)
 {
     if (!isEnabled()) return;
     const double before = value_;
+    const bool wasCleared = cleared_;
     setValue(v);
-    if (value_ != before) emit valueEdited(value_);
+    if (value_ != before || wasCleared) emit valueEdited(value_);
 }
 
 void NumEdit::SetMinMax(double minimum, double maximum)
@@ -81,6 +90,7 @@ void NumEdit::setTextColor(VbColor c)
 
 QString NumEdit::text() const
 {
+    if (cleared_) return {};
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     return loc.toString(value_, 'f', decimals_);
@@ -92,8 +102,15 @@ void NumEdit::showValue()
     update();
 }
 
-void NumEdit::increment() { userSet(value_ + step_); }
-void NumEdit::decrement() { userSet(value_ - step_); }
+void NumEdit::increment()
+{
+    if (!cleared_) userSet(value_ + step_);
+}
+
+void NumEdit::decrement()
+{
+    if (!cleared_) userSet(value_ - step_);
+}
 
 void NumEdit::commitTyped(const QString& typed)
 {

@@ -21,7 +21,12 @@ public:
     explicit NumEdit(QWidget* parent = nullptr);
 
     double Value() const { return value_; }
+    // Shows v; leaving the cleared state counts as a change even when v is the value kept.
     void setValue(double v);
+
+    // Shows no value; Value() keeps the last one. Raises nothing.
+    void clear();
+    bool isCleared() const { return cleared_; }
 
     double Minimum() const { return min_; }
     double Maximum() const { return max_; }
@@ -39,7 +44,7 @@ public:
 
     void setTextColor(VbColor c);
 
-    // The text the box shows for its value.
+    // The text the box shows for its value ("" while cleared).
     QString text() const;
 
     // The user's actions, as the keyboard and mouse run them (tests call them too).
@@ -75,6 +80,7 @@ private:
     double max_ = 100;
     double step_ = 1;
     int decimals_ = 0;
+    bool cleared_ = false;
     QLineEdit* edit_;
 };
 

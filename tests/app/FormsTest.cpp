@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Forms.h"
+#include "ecu_pages/frmDataLogger.h"
+#include "ecu_pages/frmDiagFlags.h"
 #include "maps/frmMappe.h"
 #include "support/TestContext.h"
 
@@ -46,4 +48,17 @@ TEST(RegisterForms, TheMapEditorIsTheRealOne)
     ASSERT_NE(qobject_cast<frmMappe*>(w), nullptr);
     EXPECT_TRUE(t.ctx.forms.isLoaded(QStringLiteral("frmMappe")));
     delete w;
+}
+
+TEST(RegisterForms, TheLoggerAndTheFlagsPageAreTheRealOnes)
+{
+    test::TestContext t;
+    registerForms(t.ctx);
+    QWidget* logger = t.ctx.forms.load(QStringLiteral("frmDataLogger"));
+    EXPECT_NE(qobject_cast<frmDataLogger*>(logger), nullptr);
+    QWidget* flags = t.ctx.forms.load(QStringLiteral("frmDiagFlags"));
+    EXPECT_NE(qobject_cast<frmDiagFlags*>(flags), nullptr);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    delete logger;
+    delete flags;
 }

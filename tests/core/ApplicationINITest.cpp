@@ -166,6 +166,38 @@ TEST_F(Settings, LanguageSectionsReadTheirOwnFileButWritesGoToTheSettingsFile)
     EXPECT_EQ(dialogs.texts(), QStringList{"Value for iniMESS_EXIT not found"});
 }
 
+TEST_F(Settings, AWriteWhereReadGoesToTheFileTheNextReadLooksIn)
+{
+    // A language section: its own file, byte for byte, the settings file untouched.
+    const QByteArray settingsBefore = readAll(ini);
+    EXPECT_TRUE(settings.IniWriteWhereRead("Inglese", "frmDataLoggerFileName", "C:/log/run 1.txt"));
+    EXPECT_EQ(readAll(dir.filePath("VELMAROENG.ini")),
+              "[Inglese]\r\niniMESS_EXIT=Exit?\r\nfrmDataLoggerFileName=C:/log/run 1.txt\r\n");
+    EXPECT_EQ(settings.IniRead("Inglese", "frmDataLoggerFileName"), "C:/log/run 1.txt");
+    EXPECT_EQ(readAll(ini), settingsBefore);
+    EXPECT_TRUE(settings.IniWriteWhereRead("Inglese", "frmDataLoggerFileName", "altro.txt"));  // in place
+    EXPECT_EQ(readAll(dir.filePath("VELMAROENG.ini")),
+              "[Inglese]\r\niniMESS_EXIT=Exit?\r\nfrmDataLoggerFileName=altro.txt\r\n");
+
+    // A Windows-1250 language file gets the value in its own code page.
+    writeAll(dir.filePath("VELMAROPOL.ini"), "[Polacco]\r\niniMESS_EXIT=Koniec?\r\n");
+    EXPECT_TRUE(settings.IniWriteWhereRead("Polacco", "frmDataLoggerFileName", QString::fromUtf8("Łódź.txt")));
+    EXPECT_EQ(readAll(dir.filePath("VELMAROPOL.ini")),
+              "[Polacco]\r\niniMESS_EXIT=Koniec?\r\nfrmDataLoggerFileName=\xA3\xF3" "d\x9F.txt\r\n");
+    EXPECT_EQ(settings.IniRead("Polacco", "frmDataLoggerFileName"), QString::fromUtf8("Łódź.txt"));
+
+    // Any other section: the settings file, as IniWrite.
+    EXPECT_TRUE(settings.IniWriteWhereRead("Generale", "Usps", "0"));
+    EXPECT_EQ(settings.IniRead("Generale", "Usps"), "0");
+    EXPECT_FALSE(readAll(dir.filePath("VELMAROITA.ini")).contains("Usps"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Without a settings file there is nowhere to write.
+    FakeDialogs quiet;
+    ApplicationINI none{quiet, "/nonexistent"};
+    EXPECT_FALSE(none.IniWriteWhereRead("Inglese", "frmDataLoggerFileName", "x"));
+}
+
 TEST_F(Settings, EachLanguageFileIsReadInItsOwnCodePage)
 {
     // Polish and Hungarian files are Windows-1250: 0xB3 is "ł", 0xF5 "ő", 0xFB "ű".

@@ -53,6 +53,18 @@ TEST(NumberText, GeneralFormUnderBothSeparators)
     }
 }
 
+TEST(NumberText, SinglesKeepSevenSignificantDigits)
+{
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0"},           {1.1f, "1.1"},          {12.345678f, "12.34568"}, {-0.25f, "-0.25"},
+        {19.99999f, "19.99999"}, {1234567.0f, "1234567"}, {1e7f, "1E+07"},       {5e-05f, "5E-05"},
+        {0.0001f, "0.0001"},   {2.0f / 3.0f, "0.6666667"}};
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(vbSingleText(value, kPoint), QString::fromLatin1(text)) << text;
+        EXPECT_EQ(vbSingleText(value, kComma), withComma(QString::fromLatin1(text))) << text;
+    }
+}
+
 TEST(NumberText, DefaultsToTheUsersLocale)
 {
     // The test programs run under an Italian default locale.

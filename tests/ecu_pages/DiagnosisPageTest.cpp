@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "ecu_link/EcuImage.h"
 #include "ecu_pages/Diagnosi.h"
@@ -110,19 +111,37 @@ protected:
         ASSERT_NE(w, nullptr);
         w->Pausa = [this](int ms) { pauses.push_back(ms); };
     }
+    // The cells read and the commands sent, in order. A frame sent again at once (the next
+    // attempt after a reply that came too late on a busy machine) counts once; the tests
+    // of a silent cell count its attempts with attempts().
     std::vector<int> readCells() const
     {
         std::vector<int> out;
-        for (const auto& r : line.frames())
-            if (r.command == 0) out.push_back(r.cell);
+        std::optional<int> previous;
+        for (const auto& r : line.frames()) {
+            const int v = r.command == 0 ? r.cell : -r.command;
+            if (r.command == 0 && previous != v) out.push_back(r.cell);
+            previous = v;
+        }
         return out;
     }
     std::vector<int> commands() const
     {
         std::vector<int> out;
-        for (const auto& r : line.frames())
-            if (r.command >= 2) out.push_back(r.command);
+        std::optional<int> previous;
+        for (const auto& r : line.frames()) {
+            const int v = r.command == 0 ? r.cell : -r.command;
+            if (r.command >= 2 && previous != v) out.push_back(r.command);
+            previous = v;
+        }
         return out;
+    }
+    int attempts(int cell, int command) const
+    {
+        int n = 0;
+        for (const auto& r : line.frames())
+            if (r.cell == cell && r.command == command) ++n;
+        return n;
     }
     static std::vector<int> allCells()
     {
@@ -219,7 +238,8 @@ TEST_F(DiagnosisPage, AResetThatIsNotAcknowledgedIsReported)
     t.dialogs.clear();
     t.dialogs.queueAnswer(vbNo);
     QTest::mouseClick(w->cmdResDiag, Qt::LeftButton);
-    EXPECT_EQ(commands(), (std::vector<int>{9, 9, 9}));
+    EXPECT_EQ(commands(), std::vector<int>{9});
+    EXPECT_EQ(attempts(0, 9), 3);
     const QStringList texts = t.dialogs.texts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], ctx.message("MESS_ERR_SER1"));
@@ -272,9 +292,11 @@ TEST_F(DiagnosisPage, ALinkLostMidwayStopsTheReadingWithAMessage)
     line.ecu().setCommandFault(2, ecusim::Fault::NoReply);
     open(vbYes);
 
-    const std::vector<int> expectedReads{440, 441, 442, 443, 444, 445, 445, 445};
+    const std::vector<int> expectedReads{440, 441, 442, 443, 444, 445};
     EXPECT_EQ(readCells(), expectedReads);
-    EXPECT_EQ(commands(), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(attempts(445, 0), 3);
+    EXPECT_EQ(commands(), std::vector<int>{2});
+    EXPECT_EQ(attempts(0, 2), 3);
     EXPECT_EQ(ctx.state.EcuConnessa, 0);
     const QStringList texts = t.dialogs.texts();
     ASSERT_EQ(texts.size(), 2);

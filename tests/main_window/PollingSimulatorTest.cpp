@@ -337,8 +337,13 @@ TEST_F(PollingOnSimulator, MismatchWithTheOtherBuildHandsOverOnYesAndGoesOnAfter
 
 TEST_F(PollingOnSimulator, EcuLostMidLoopZeroesThePanelAndStartsSupervision)
 {
+    open("frmDataLogger");
+    t.ctx.forms.setProperty("frmDataLogger", "SensTrack", true);
     tick();
     ASSERT_EQ(window->txtRPM->text(), "850");
+    ASSERT_EQ(hooks, QStringList{"frmDataLogger.EsecChart"});
+    ASSERT_EQ(t.ctx.state.DatiLogger[5].text(), "30");
+    hooks.clear();
     // From cell 6 on nothing answers, not even the presence check.
     for (int cell : {6, 449, kVersionCell}) sim.ecu.setCellFault(cell, ecusim::Fault::NoReply);
     sim.ecu.setCommandFault(2, ecusim::Fault::NoReply);
@@ -358,6 +363,9 @@ TEST_F(PollingOnSimulator, EcuLostMidLoopZeroesThePanelAndStartsSupervision)
     EXPECT_EQ(linkLamp(), vbRed);
     EXPECT_EQ(window->ComunicazioneSeriale->text(), linkFailureText(t.ctx));
     EXPECT_TRUE(window->TimerLink->Enabled());
+    // The zeroed panel is no sample: the logger takes nothing from it.
+    EXPECT_TRUE(hooks.isEmpty());
+    EXPECT_EQ(t.ctx.state.DatiLogger[5].text(), "30");
 }
 
 struct PanelCase {

@@ -92,7 +92,7 @@ bool FakeDialogs::Launch(const QString& program, const QStringList& arguments)
 bool FakeDialogs::OpenDocument(const QString& path)
 {
     openedDocuments << path;
-    return true;
+    return launchOk_;
 }
 
 }  // namespace velmaro::test

@@ -25,6 +25,7 @@ public:
     void queueOpenFile(const QString& path) { openFiles_.push_back(path); }
     void queueSaveFile(const QString& path) { saveFiles_.push_back(path); }
     void queueFont(std::optional<QFont> f) { fonts_.push_back(std::move(f)); }
+    // What the next program launches and document openings report.
     void setLaunchResult(bool ok) { launchOk_ = ok; }
     void setPrintResult(bool ok) { printOk_ = ok; }
 

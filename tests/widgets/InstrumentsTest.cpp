@@ -345,3 +345,41 @@ TEST(NumEdit, ArrowsAndKeysStepByTheIncrement)
     n.increment();
     EXPECT_DOUBLE_EQ(n.Value(), -1);
 }
+
+TEST(NumEdit, AClearedBoxShowsNothingUntilAValueIsSetOrTyped)
+{
+    NumEdit n;
+    n.resize(90, 34);
+    n.SetMinMax(-10, 99);
+    n.setFormatString("0");
+    n.setValue(20);
+    QSignalSpy any(&n, &NumEdit::ValoreCambiato);
+    QSignalSpy edited(&n, &NumEdit::valueEdited);
+    n.clear();
+    EXPECT_TRUE(n.isCleared());
+    EXPECT_EQ(n.text(), "");
+    EXPECT_EQ(n.editor()->text(), "");
+    EXPECT_EQ(any.size(), 0);
+
+    // The arrows have nothing to step from; a text that is no number leaves it empty.
+    QTest::mouseClick(&n, Qt::LeftButton, {}, n.upArrowRect().center());
+    QTest::keyClick(n.editor(), Qt::Key_Down);
+    n.commitTyped("abc");
+    EXPECT_TRUE(n.isCleared());
+    EXPECT_EQ(n.editor()->text(), "");
+    EXPECT_EQ(any.size(), 0);
+
+    // Typing the very value it kept is still a change: the box had none.
+    n.commitTyped("20");
+    EXPECT_FALSE(n.isCleared());
+    EXPECT_EQ(n.editor()->text(), "20");
+    EXPECT_EQ(any.size(), 1);
+    EXPECT_EQ(edited.size(), 1);
+
+    // Set by code it shows the value again, raising only the any-change event.
+    n.clear();
+    n.setValue(20);
+    EXPECT_EQ(n.text(), "20");
+    EXPECT_EQ(any.size(), 2);
+    EXPECT_EQ(edited.size(), 1);
+}
