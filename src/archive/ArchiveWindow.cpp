@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextDocument>
+#include <algorithm>
 
 namespace velmaro::archive_window {
 
@@ -34,6 +37,13 @@ void placeFixed(QDialog& window, int widthTwips, int heightTwips)
         const QRect r = screen->geometry();
         window.move(r.x() + (r.width() - window.width()) / 2, r.y() + (r.height() - window.height()) / 2);
     }
+}
+
+void fixNotesHeight(QPlainTextEdit& notes)
+{
+    const int lines = 3 * notes.fontMetrics().lineSpacing() + 2 * notes.frameWidth() +
+                      2 * static_cast<int>(notes.document()->documentMargin());
+    notes.setFixedHeight(std::max(twipsToPixels(735), lines));
 }
 
 void showRaised(AppContext& ctx, const VbError& e)

@@ -7,6 +7,7 @@
 
 class QDialog;
 class QGroupBox;
+class QPlainTextEdit;
 
 namespace velmaro {
 
@@ -20,6 +21,8 @@ void setUp(QDialog& window, QGroupBox& frame);
 // Fixes the size at the design size in twips (or what the contents need, when more)
 // and moves the window to the centre of the screen.
 void placeFixed(QDialog& window, int widthTwips, int heightTwips);
+// The notes box at its design height (735 twips), or three lines when they need more.
+void fixNotesHeight(QPlainTextEdit& notes);
 // "Error N° <n>", the description and the source, under the program's title.
 void showRaised(AppContext& ctx, const VbError& e);
 

@@ -44,13 +44,14 @@ frmSaveMappatura::frmSaveMappatura(AppContext& ctx, QWidget* parent) : QDialog(p
     txtNote = new QPlainTextEdit(Frame1);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setTabChangesFocus(true);
+    archive_window::fixNotesHeight(*txtNote);
 
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(lblCodice, 0, 0);
     grid->addWidget(txtCodice, 0, 1);
     grid->addWidget(lblNSerie, 1, 0);
     grid->addWidget(txtNSerie, 1, 1);
-    grid->addWidget(lblNote, 2, 0, 1, 2);
+    grid->addWidget(lblNote, 2, 0, 1, 2, Qt::AlignBottom);
     grid->addWidget(txtNote, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
