@@ -235,23 +235,24 @@ TEST(Splash, ListsTheEightLanguagesAsTheCurrentLanguageFileNamesThem)
 
 TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
 {
-    struct Case { int index; const char* section; const char* descr; const char* exit; const char* noEcu; };
+    struct Case { int index; const char* section; const char* descr; const char* exit; const char* ecuBack; };
     for (const Case& c : std::vector<Case>{
              {0, "Italiano", "Interfaccia diagnostica per sistemi ad iniezione", "Uscire dal programma?",
-              "Centralina non collegata."},
-             {1, "Inglese", "Diagnostic interface for injection systems", "Exit the program?", "ECU not connected."},
+              "La centralina è di nuovo collegata. Rileggere i dati dalla centralina?"},
+             {1, "Inglese", "Diagnostic interface for injection systems", "Exit the program?",
+              "The ECU is connected again. Read the data from the ECU again?"},
              {2, "Francese", "Interface de diagnostic pour systèmes à injection", "Quitter le programme ?",
-              "Calculateur non connecté."},
+              "Le calculateur est de nouveau connecté. Relire les données du calculateur ?"},
              {3, "Spagnolo", "Interfaz de diagnóstico para sistemas de inyección", "¿Salir del programa?",
-              "Centralita no conectada."},
+              "La centralita vuelve a estar conectada. ¿Leer de nuevo los datos de la centralita?"},
              {4, "Polacco", "Interfejs diagnostyczny do układów wtryskowych", "Zakończyć program?",
-              "Sterownik niepodłączony."},
+              "Sterownik jest ponownie podłączony. Odczytać ponownie dane ze sterownika?"},
              {5, "Portoghese", "Interface de diagnóstico para sistemas de injeção", "Sair do programa?",
-              "Centralina não ligada."},
+              "A centralina está novamente ligada. Ler de novo os dados da centralina?"},
              {6, "Ungherese", "Diagnosztikai felület befecskendezős rendszerekhez", "Kilép a programból?",
-              "A vezérlőegység nincs csatlakoztatva."},
+              "A vezérlőegység újra csatlakozik. Újraolvassa az adatokat a vezérlőegységből?"},
              {7, "Tedesco", "Diagnoseschnittstelle für Einspritzsysteme", "Programm beenden?",
-              "Steuergerät nicht verbunden."},
+              "Das Steuergerät ist wieder verbunden. Daten erneut aus dem Steuergerät lesen?"},
          }) {
         // Started in another language, so that the pick has something to change.
         SplashFixture f(c.index == 1 ? 0 : 1, 8);
@@ -261,7 +262,7 @@ TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
         EXPECT_EQ(f.t.ctx.state.SezioneLingua, c.section);
         EXPECT_EQ(s.lblDescr->text(), QString::fromUtf8(c.descr)) << c.section;
         EXPECT_EQ(f.t.ctx.messages.MESS_EXIT, QString::fromUtf8(c.exit)) << c.section;
-        EXPECT_EQ(f.t.ctx.message("iniMESS_NOECU"), QString::fromUtf8(c.noEcu)) << c.section;
+        EXPECT_EQ(f.t.ctx.message("iniMESS_LOADMAPECU1"), QString::fromUtf8(c.ecuBack)) << c.section;
         EXPECT_TRUE(f.t.dialogs.messages.empty()) << c.section;
     }
 }
