@@ -235,24 +235,23 @@ TEST(Splash, ListsTheEightLanguagesAsTheCurrentLanguageFileNamesThem)
 
 TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
 {
-    struct Case { int index; const char* section; const char* descr; const char* exit; const char* ecuBack; };
+    struct Case { int index; const char* section; const char* descr; const char* exit; const char* wrongPassword; };
     for (const Case& c : std::vector<Case>{
              {0, "Italiano", "Interfaccia diagnostica per sistemi ad iniezione", "Uscire dal programma?",
-              "La centralina è di nuovo collegata. Rileggere i dati dalla centralina?"},
-             {1, "Inglese", "Diagnostic interface for injection systems", "Exit the program?",
-              "The ECU is connected again. Read the data from the ECU again?"},
+              "Password errata."},
+             {1, "Inglese", "Diagnostic interface for injection systems", "Exit the program?", "Wrong password."},
              {2, "Francese", "Interface de diagnostic pour systèmes à injection", "Quitter le programme ?",
-              "Le calculateur est de nouveau connecté. Relire les données du calculateur ?"},
+              "Mot de passe erroné."},
              {3, "Spagnolo", "Interfaz de diagnóstico para sistemas de inyección", "¿Salir del programa?",
-              "La centralita vuelve a estar conectada. ¿Leer de nuevo los datos de la centralita?"},
+              "Contraseña errónea."},
              {4, "Polacco", "Interfejs diagnostyczny do układów wtryskowych", "Zakończyć program?",
-              "Sterownik jest ponownie podłączony. Odczytać ponownie dane ze sterownika?"},
+              "Błędne hasło."},
              {5, "Portoghese", "Interface de diagnóstico para sistemas de injeção", "Sair do programa?",
-              "A centralina está novamente ligada. Ler de novo os dados da centralina?"},
+              "Palavra-passe errada."},
              {6, "Ungherese", "Diagnosztikai felület befecskendezős rendszerekhez", "Kilép a programból?",
-              "A vezérlőegység újra csatlakozik. Újraolvassa az adatokat a vezérlőegységből?"},
+              "Hibás jelszó."},
              {7, "Tedesco", "Diagnoseschnittstelle für Einspritzsysteme", "Programm beenden?",
-              "Das Steuergerät ist wieder verbunden. Daten erneut aus dem Steuergerät lesen?"},
+              "Falsches Passwort."},
          }) {
         // Started in another language, so that the pick has something to change.
         SplashFixture f(c.index == 1 ? 0 : 1, 8);
@@ -262,7 +261,7 @@ TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
         EXPECT_EQ(f.t.ctx.state.SezioneLingua, c.section);
         EXPECT_EQ(s.lblDescr->text(), QString::fromUtf8(c.descr)) << c.section;
         EXPECT_EQ(f.t.ctx.messages.MESS_EXIT, QString::fromUtf8(c.exit)) << c.section;
-        EXPECT_EQ(f.t.ctx.message("iniMESS_LOADMAPECU1"), QString::fromUtf8(c.ecuBack)) << c.section;
+        EXPECT_EQ(f.t.ctx.message("iniMESS_ERRPASSW"), QString::fromUtf8(c.wrongPassword)) << c.section;
         EXPECT_TRUE(f.t.dialogs.messages.empty()) << c.section;
     }
 }
