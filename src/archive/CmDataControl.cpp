@@ -1,6 +1,7 @@
 #include "archive/CmDataControl.h"
 
 #include "archive/ArchiveDatabase.h"
+#include "archive/ArchiveError.h"
 #include "archive/BuilderSQL.h"
 #include "archive/DB_Interface.h"
 #include "archive/SqliteFile.h"
@@ -119,22 +120,14 @@ CmDataControl::~CmDataControl() = default;
 
 void CmDataControl::showError(int number, const QString& description, const QString& label) const
 {
-    ctx_.dialogs.MsgBox(QStringLiteral("Error N° ") + QString::number(number) + kCr + description + kCr + kCr + label,
-                        vbOKOnly);
+    showArchiveError(ctx_.dialogs, number, description, label, vbOKOnly);
 }
 
 int CmDataControl::showError(const std::exception& e, const QString& label) const
 {
-    if (const auto* vb = dynamic_cast<const VbError*>(&e)) {
-        showError(vb->number, vb->description, label);
-        return vb->number;
-    }
-    if (dynamic_cast<const VbOverflow*>(&e)) {
-        showError(6, QStringLiteral("Overflow"), label);
-        return 6;
-    }
-    showError(5, QString::fromLocal8Bit(e.what()), label);
-    return 5;
+    const VbError error = asVbError(e, label);
+    showError(error.number, error.description, label);
+    return error.number;
 }
 
 QStringList CmDataControl::columnNames() const

@@ -96,6 +96,8 @@ struct ProgramState {
     // --- map-set files and vehicle configuration ---
     QString PercorsoMappaCorrente;        // the set chosen in the vehicle window; "" when none
     QString FileMappaCorrente;            // the file last opened by the map-set load
+    QString NSerieCorrente;               // serial number of the current set, as last stored in the map archive
+    QString AnnotazioniCorrenti;          // notes of the current set, as last stored in the map archive
     std::uint8_t TipoUgelloCorrente = 0;  // nozzle of the current set, 0..8 in the nozzle list
     std::int16_t MappaPadre = 0;          // the map the current set was derived from
     bool FlagAutoTaratura = false;        // the current set went through the guided calibration

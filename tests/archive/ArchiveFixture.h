@@ -6,6 +6,7 @@
 #include "archive/ArchiveDatabase.h"
 #include "archive/DB_SQLite.h"
 #include "core/AppContext.h"
+#include "core/GeneralFunction.h"
 #include "support/TestContext.h"
 
 #include <QSqlDatabase>
@@ -125,10 +126,13 @@ inline const QString kMappatureTable = QStringLiteral(
 
 // The archive object that writes down every statement it is asked to run or open and
 // every transaction call, in order, before doing it.
+// A method named in raiseIn raises error 3035 after its call is written down, as an
+// error that escapes the layer would.
 class RecordingDB_SQLite : public DB_SQLite {
 public:
     using DB_SQLite::DB_SQLite;
     QStringList statements;
+    QString raiseIn;
 
     std::int16_t ExecuteQuery(const QString& SQLQuery, QString& StrError) override
     {
@@ -138,6 +142,7 @@ public:
     std::int16_t CreateRecordset(RecordsetPtr& Rst, const QString& SQLQuery) override
     {
         statements << SQLQuery;
+        raiseWhenIn(QStringLiteral("CreateRecordset"));
         return DB_SQLite::CreateRecordset(Rst, SQLQuery);
     }
     std::int16_t TransactionBegin() override
@@ -148,12 +153,19 @@ public:
     std::int16_t TransactionCommit() override
     {
         statements << QStringLiteral("COMMIT");
+        raiseWhenIn(QStringLiteral("TransactionCommit"));
         return DB_SQLite::TransactionCommit();
     }
     std::int16_t TransactionRollback() override
     {
         statements << QStringLiteral("ROLLBACK");
         return DB_SQLite::TransactionRollback();
+    }
+
+private:
+    void raiseWhenIn(const QString& method) const
+    {
+        if (raiseIn == method) throw VbError(3035, QStringLiteral("DB_SQLite"), QStringLiteral("Risorse di sistema esaurite."));
     }
 };
 
