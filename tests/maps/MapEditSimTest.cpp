@@ -379,7 +379,8 @@ TEST_F(MapEdit, AnEcuThatStopsAnsweringStopsTheEditOnce)
     EXPECT_EQ(grid(0).TextMatrix(3, 6), "1000");
     EXPECT_EQ(image.Mappa(4, 8).Molt, 0);
     EXPECT_EQ(grid(0).TextMatrix(3, 7), "0");
-    EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 8000}, {moltCell(3, 6), 8000}, {moltCell(3, 6), 8000}, {moltCell(3, 6), 8000}}));
+    EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 8000}, {moltCell(3, 6), 8000}}));
+    EXPECT_EQ(writeAttempts().back(), 3);
     EXPECT_TRUE(ctx.state.RiletturaNecessaria);
     EXPECT_TRUE(w->TimerRitardo->Enabled());
     EXPECT_TRUE(timerSens->Enabled());
