@@ -29,8 +29,14 @@ endfunction()
 
 # velmaro_test(<subsystem> SOURCES ... DEPS ...): the test program test_<subsystem>,
 # every test in it labelled with the subsystem and run on the offscreen platform.
+# GL: the tests run on the X display instead (./test starts a virtual one), for what
+# needs OpenGL. LABEL: the label when the program is not named after its subsystem
+# (a second program of a subsystem, e.g. its GL tests).
 function(velmaro_test name)
-  cmake_parse_arguments(A "GL" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GL" "LABEL" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_LABEL)
+    set(A_LABEL ${name})
+  endif()
   if(NOT A_SOURCES)
     file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -48,7 +54,7 @@ function(velmaro_test name)
   endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${name} TIMEOUT 300
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};VELMARO_TEST=1")
 endfunction()
 

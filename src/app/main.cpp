@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/StartupHooks.h"
 #include "core/AppContext.h"
+#include "core/QtTranslations.h"
 #include "core/SingleInstance.h"
 #include "core/StartupSequence.h"
 #include "core/frmSplash.h"
@@ -29,9 +30,14 @@ int Main(QApplication& app)
 
     StartupSequence::Hooks hooks;
     hooks.fillMemoryMap = fillEcuMemoryMap;
-    hooks.showSplash = [](AppContext& c) {
+    // Qt's own texts (the standard buttons) follow the language: the one of the settings
+    // file while the splash is up, then the one the user picked in it.
+    QtTranslations qtTexts;
+    hooks.showSplash = [&qtTexts](AppContext& c) {
+        qtTexts.install(c.state.SezioneLingua);
         frmSplash splash(c);
         splash.exec();
+        qtTexts.install(c.state.SezioneLingua);
     };
     hooks.showMainWindow = [](AppContext& c) { c.mainWindow = c.forms.show(QStringLiteral("frmMDImain")); };
     hooks.showSensors = [](AppContext& c) { c.forms.show(QStringLiteral("frmSensori")); };

@@ -5,18 +5,13 @@
 #include "core/AppContext.h"
 #include "main_window/MdiChild.h"
 
-#include <QMdiSubWindow>
-
 namespace velmaro {
 
 void registerCalibrationForms(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmTaratura"), [&ctx] {
-        QWidget* w = adoptAsMdiChild(ctx, new frmTaratura(ctx));
         // Always maximised, without close, minimise or maximise buttons.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        return w;
+        return adoptAsMdiChildWithoutControlBox(ctx, new frmTaratura(ctx));
     });
     ctx.forms.registerFactory(QStringLiteral("frmTestTaratura"), [&ctx] { return new frmTestTaratura(ctx); });
 }

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "main_window/MdiChild.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
@@ -114,9 +115,7 @@ void GuidedCalibration::Form_Unload()
     if (PassoTaratura == 14 && TaraturaCompletata && fineDaAvanzamento_) {
         ctx_.state.FlagAutoTaratura = true;
         ctx_.state.LeggiPrimaDiSalvare = true;
-        ctx_.state.EventoPendente = 2;
-        if (ctx_.mainWindow)
-            if (auto* t = ctx_.mainWindow->findChild<VbTimer*>(QStringLiteral("TimerEventi"))) t->setEnabled(true);
+        postPendingEvent(ctx_, 2);
     }
     ctx_.forms.call(QStringLiteral("frmMDImain"), "SbloccaMenu");
 }

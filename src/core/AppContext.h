@@ -11,12 +11,14 @@
 #include "platform/Paths.h"
 
 #include <functional>
+#include <memory>
 
 namespace velmaro {
 
 // Objects owned by higher subsystems, reached through the context.
 class ConnSeriale;  // ecu_link: the serial conversation with the ECU
 class EcuImage;     // ecu_link: the PC-side image of the ECU
+class DB_Interface; // archive: the map archive's database access
 
 struct AppContext {
     AppContext(Paths p, Dialogs& d);
@@ -35,6 +37,10 @@ struct AppContext {
     EcuImage* image = nullptr;
     ConnSeriale* link = nullptr;
     QWidget* mainWindow = nullptr;  // frmMDImain
+
+    // The map archive's one shared database object ("DBGlobale"): empty until the archive's
+    // first user makes it (archive/ArchiveDatabase.h); tests may set their own.
+    std::shared_ptr<DB_Interface> DBGlobale;
 
     // --- language texts (read from the file at every call, in the current language) ---
 

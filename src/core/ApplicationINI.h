@@ -1,8 +1,9 @@
 #pragma once
 // The settings-file object: the only way to the main settings file "\VELMARO.INI" and
 // to the language files found beside it. One instance lives in the AppContext for the
-// whole run (the map archive's database layer makes its own). Nothing is cached: every
-// read and write goes straight to the file.
+// whole run (the map archive's database layer makes its own). Reads see the file as it
+// stands on disk (the private-profile layer reuses a file's parse only while the file
+// is unchanged); writes go straight to the file.
 //
 // A read of a section named exactly (case-sensitive) after one of the eight languages
 // goes to that language's file; every other read, and every write, goes to the main
@@ -35,7 +36,8 @@ public:
     // missing or empty value shows the box "Value for <key> not found" and gives "".
     QString IniRead(const QString& section, const QString& key) const;
 
-    // The value as a whole number; def when the key is missing. No box.
+    // The value as a whole number; def when the key is missing. No box. A number
+    // outside the 32-bit range throws SettingError.
     int IniReadInt(const QString& section, const QString& key, int def) const;
 
     // Writes into the main settings file, whatever the section is called. Not reported.

@@ -51,6 +51,8 @@ void keepMaximised(QWidget* window)
     }
     if (!frame->isMaximized()) frame->showMaximized();
     if (!frame->isVisible()) frame->show();
+    // A minimised frame hid the window inside it; maximised again, it shows it again.
+    if (frame != window && window->isHidden()) window->show();
     frame->activateWindow();
     window->setFocus();
     busy = false;

@@ -15,9 +15,6 @@ namespace {
 const QString kPrefix = QStringLiteral("$pbkdf2-sha256$");
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
-// A field asking for more work than this is not honoured (a crafted archive must not
-// hang the login window).
-constexpr int kMaxIterations = 10000000;
 
 constexpr auto kB64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
 
@@ -78,10 +75,16 @@ bool isHashed(const QString& field)
     return parse(field, p);
 }
 
+bool isDamaged(const QString& field)
+{
+    Parsed p;
+    return field.startsWith(kPrefix) && !parse(field, p);
+}
+
 bool verify(const QString& field, const QString& typed)
 {
     Parsed p;
-    if (!parse(field, p)) return sameBytes(toAnsi(field), toAnsi(typed));
+    if (!parse(field, p)) return !field.startsWith(kPrefix) && sameBytes(toAnsi(field), toAnsi(typed));
     const QByteArray hash = derive(toAnsi(typed), p.salt, p.iterations);
     return !hash.isEmpty() && sameBytes(hash, p.hash);
 }

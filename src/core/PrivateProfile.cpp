@@ -1,42 +1,45 @@
 #include "core/PrivateProfile.h"
 
+#include "core/SettingValue.h"
 #include "platform/AnsiText.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+
+#include <limits>
+#include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace velmaro::PrivateProfile {
 
 namespace {
 
-// One line of the file, split on its first line break; `eol` keeps the break as it was.
+// One line of the file; `eol` keeps its line break as it was (CR LF, LF, a lone CR, or
+// nothing for a last line without one).
 struct Line {
     QByteArray text;
     QByteArray eol;
 };
 
-std::vector<Line> readLines(const QString& path, bool* exists = nullptr)
+std::vector<Line> splitLines(const QByteArray& all)
 {
     std::vector<Line> lines;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (exists) *exists = false;
-        return lines;
-    }
-    if (exists) *exists = true;
-    const QByteArray all = f.readAll();
+    const qsizetype n = all.size();
     qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype nl = all.indexOf('\n', start);
-        if (nl < 0) {
-            lines.push_back({all.mid(start), {}});
-            break;
-        }
-        qsizetype end = nl;
-        if (end > start && all[end - 1] == '\r') --end;
-        lines.push_back({all.mid(start, end - start), all.mid(end, nl + 1 - end)});
-        start = nl + 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = all[i];
+        if (c != '\r' && c != '\n') continue;
+        const qsizetype breakLength = (c == '\r' && i + 1 < n && all[i + 1] == '\n') ? 2 : 1;
+        lines.push_back({all.mid(start, i - start), all.mid(i, breakLength)});
+        i += breakLength - 1;
+        start = i + 1;
     }
+    if (start < n) lines.push_back({all.mid(start), {}});
     return lines;
 }
 
@@ -70,20 +73,155 @@ QString cleanValue(QString v)
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// Names compare without regard to letter case: the index holds them folded.
+QString folded(const QString& name) { return name.toCaseFolded(); }
+
+// A file parsed once: its sections in file order and, per section name, the keys in
+// file order with the value of each key's first line. A section that appears twice
+// adds its keys to the first.
+struct Parsed {
+    struct Section {
+        QStringList keys;                 // as first spelled, in file order
+        QHash<QString, QString> values;   // folded key -> raw value of its first line
+    };
+    QStringList sectionNames;             // every "[name]" line, in file order
+    QHash<QString, Section> sections;     // folded section name -> its keys
+
+    explicit Parsed(const QByteArray& bytes)
+    {
+        Section* current = nullptr;
+        for (const Line& l : splitLines(bytes)) {
+            if (auto s = sectionOf(l.text)) {
+                sectionNames << *s;
+                current = &sections[folded(*s)];
+                continue;
+            }
+            if (!current) continue;
+            auto e = entryOf(l.text);
+            if (!e) continue;
+            const QString key = folded(e->first);
+            if (current->values.contains(key)) continue;
+            current->values.insert(key, e->second);
+            current->keys << e->first;
+        }
+    }
+    Parsed() = default;
+
+    const Section* section(const QString& name) const
+    {
+        const auto it = sections.constFind(folded(name));
+        return it == sections.cend() ? nullptr : &*it;
+    }
+};
+
+// What identifies the state of a file on disk.
+struct Stamp {
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+std::optional<Stamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    Stamp s;
+    s.size = static_cast<qint64>(st.st_size);
+    s.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    s.inode = static_cast<quint64>(st.st_ino);
+    return s;
+}
+
+qint64 nowNs() { return QDateTime::currentMSecsSinceEpoch() * 1000000LL; }
+
+// A file's modification time moves in steps as coarse as the file system's (up to two
+// seconds on some): a file changed again within that step may keep its time and size.
+// While its time is that recent, the cached bytes are compared with the file's.
+constexpr qint64 kTimeStepNs = 2500LL * 1000000LL;
+
+// Parsed files by path, reused until the program writes the file or its size, time or
+// identity on disk changes.
+class Cache {
+public:
+    std::shared_ptr<const Parsed> get(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        const auto stamp = stampOf(path);
+        if (!stamp) {
+            entries_.remove(path);
+            return empty();
+        }
+        auto it = entries_.find(path);
+        if (it != entries_.end() && it->stamp == *stamp) {
+            if (stamp->mtimeNs + kTimeStepNs < it->checkedNs) return it->parsed;
+            // Changed so recently that a further change may not show in its stamp.
+            const qint64 now = nowNs();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) return empty();
+            const QByteArray bytes = f.readAll();
+            if (bytes == it->bytes) {
+                it->checkedNs = now;
+                return it->parsed;
+            }
+            return store(path, *stamp, bytes, now);
+        }
+        const qint64 now = nowNs();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return empty();
+        return store(path, *stamp, f.readAll(), now);
+    }
+
+    void forget(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        entries_.remove(path);
+    }
+
+private:
+    struct Entry {
+        Stamp stamp;
+        qint64 checkedNs = 0;  // when the bytes were last seen to be the file's
+        QByteArray bytes;
+        std::shared_ptr<const Parsed> parsed;
+    };
+
+    std::shared_ptr<const Parsed> store(const QString& path, const Stamp& stamp, const QByteArray& bytes, qint64 now)
+    {
+        Entry e{stamp, now, bytes, std::make_shared<const Parsed>(bytes)};
+        // A file still being changed is stored with the stamp it had before it was read;
+        // the next read then sees the newer stamp and parses it again.
+        auto parsed = e.parsed;
+        entries_.insert(path, std::move(e));
+        return parsed;
+    }
+
+    static std::shared_ptr<const Parsed> empty()
+    {
+        static const auto none = std::make_shared<const Parsed>();
+        return none;
+    }
+
+    std::mutex mutex_;
+    QHash<QString, Entry> entries_;
+};
+
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+
 }  // namespace
 
 std::optional<QString> Find(const QString& path, const QString& section, const QString& key)
 {
-    bool inSection = false;
-    for (const Line& l : readLines(path)) {
-        if (auto s = sectionOf(l.text)) {
-            inSection = same(*s, section);
-            continue;
-        }
-        if (!inSection) continue;
-        if (auto e = entryOf(l.text); e && same(e->first, key)) return cleanValue(e->second);
-    }
-    return std::nullopt;
+    const auto parsed = cache().get(path);
+    const Parsed::Section* s = parsed->section(section);
+    if (!s) return std::nullopt;
+    const auto it = s->values.constFind(folded(key));
+    if (it == s->values.cend()) return std::nullopt;
+    return cleanValue(*it);
 }
 
 QString GetString(const QString& path, const QString& section, const QString& key,
@@ -103,20 +241,25 @@ int GetInt(const QString& path, const QString& section, const QString& key, int 
     qsizetype i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                     : std::numeric_limits<int>::max();
     long long n = 0;
     while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
         n = n * 10 + (t[i++].unicode() - '0');
-        if (n > (1LL << 40)) break;
+        if (n > limit) throw SettingError(section, key, *v, path);
     }
-    if (negative) n = -n;
-    return static_cast<int>(static_cast<std::uint32_t>(n));
+    return static_cast<int>(negative ? -n : n);
 }
 
 bool PutString(const QString& path, const QString& section, const QString& key,
                const QString& value)
 {
-    bool exists = false;
-    std::vector<Line> lines = readLines(path, &exists);
+    QByteArray before;
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) before = f.readAll();
+    }
+    std::vector<Line> lines = splitLines(before);
     // The line break the file already uses, for the lines we add.
     QByteArray eol = "\r\n";
     for (const Line& l : lines)
@@ -158,35 +301,22 @@ bool PutString(const QString& path, const QString& section, const QString& key,
     }
     QByteArray out;
     for (const Line& l : lines) out += l.text + l.eol;
+    cache().forget(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(out);
-    return f.commit();
+    const bool written = f.commit();
+    cache().forget(path);
+    return written;
 }
 
 QStringList Keys(const QString& path, const QString& section)
 {
-    QStringList keys;
-    bool inSection = false;
-    for (const Line& l : readLines(path)) {
-        if (auto s = sectionOf(l.text)) {
-            inSection = same(*s, section);
-            continue;
-        }
-        if (!inSection) continue;
-        if (auto e = entryOf(l.text)) {
-            if (!keys.contains(e->first, Qt::CaseInsensitive)) keys << e->first;
-        }
-    }
-    return keys;
+    const auto parsed = cache().get(path);
+    const Parsed::Section* s = parsed->section(section);
+    return s ? s->keys : QStringList();
 }
 
-QStringList Sections(const QString& path)
-{
-    QStringList out;
-    for (const Line& l : readLines(path))
-        if (auto s = sectionOf(l.text)) out << *s;
-    return out;
-}
+QStringList Sections(const QString& path) { return cache().get(path)->sectionNames; }
 
 }  // namespace velmaro::PrivateProfile

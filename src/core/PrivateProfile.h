@@ -1,10 +1,12 @@
 #pragma once
 // Reading and writing private-profile text files ("[Section]" lines followed by
 // "key=value" lines), the format of the settings file and of the language files.
-// Every call opens, reads or writes and closes the file by itself: nothing is cached,
-// so a value written is seen by the next read and a file edited by hand is seen too.
+// A file is parsed once and the parse is reused until the program writes the file or
+// the file changes on disk (its modification time, size or identity), so a value
+// written is seen by the next read and a file edited by hand is seen too.
 //
-// Rules: section and key names match without regard to letter case; blanks around a
+// Rules: CR LF, LF and a lone CR each end a line; section and key names match without
+// regard to letter case; blanks around a
 // value are not part of it and one pair of enclosing single or double quotation marks
 // is removed; a missing file, section or key reads as the default. A write replaces
 // the value of the first matching key, or adds the key at the end of its section
@@ -25,7 +27,8 @@ QString GetString(const QString& path, const QString& section, const QString& ke
                   const QString& def = {}, int maxChars = 500);
 
 // The value as a whole number: its leading optional sign and digits (so "12abc" is 12 and
-// "abc" is 0); def when the key is missing.
+// "abc" is 0); def when the key is missing. A number outside the 32-bit range throws
+// SettingError (core/SettingValue.h) naming the key, its value and the file.
 int GetInt(const QString& path, const QString& section, const QString& key, int def);
 
 // Writes key=value into section. Returns false when the file could not be written.

@@ -1,6 +1,7 @@
 #include "core/StartupSequence.h"
 
 #include "core/AppContext.h"
+#include "core/PrivateProfile.h"
 #include "core/SettingValue.h"
 #include "core/SingleInstance.h"
 
@@ -65,8 +66,11 @@ StartupSequence::Result StartupSequence::run(const QString& commandLine)
         ini.IniWrite(generale, QStringLiteral("VersioneAttuale"), QString::number(kVersionMajor));
         ini.IniWrite(generale, QStringLiteral("VersioneFutura"), QString());
 
-        // 9. First run: where the map archive lives.
-        if (ini.IniRead(QStringLiteral("Database"), QStringLiteral("DBPathName")).isEmpty()) {
+        // 9. First run: where the map archive lives. An empty value is how a first run
+        // shows itself, not a damaged file: read without the missing-key box.
+        if (PrivateProfile::GetString(ini.IniPathName(), QStringLiteral("Database"), QStringLiteral("DBPathName"), {},
+                                      ApplicationINI::kReadBuffer)
+                .isEmpty()) {
             const QString db = ctx_.paths.resolve(QStringLiteral("\\Velmaro.mdb"));
             ini.IniWrite(QStringLiteral("Database"), QStringLiteral("DBPathName"), db);
             ini.IniWrite(QStringLiteral("Database"), QStringLiteral("DBSourceName"), db);

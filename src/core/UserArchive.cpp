@@ -1,6 +1,7 @@
 #include "core/UserArchive.h"
 
 #include "core/AppContext.h"
+#include "core/PasswordHash.h"
 #include "platform/AnsiText.h"
 
 #include <QByteArray>
@@ -30,9 +31,11 @@ public:
         const std::uint16_t hi = byte();
         return static_cast<std::uint16_t>(lo | (hi << 8));
     }
-    QString text()
+    // A length-prefixed field; `tooLong` is set when it passes the field limit.
+    QString text(bool& tooLong)
     {
         const qsizetype n = word();
+        if (n > kMaxFieldBytes) tooLong = true;
         QByteArray out;
         if (pos_ < bytes_.size()) out = bytes_.mid(pos_, n);
         out.append(n - out.size(), '\0');
@@ -44,6 +47,15 @@ private:
     const QByteArray& bytes_;
     qsizetype pos_ = 0;
 };
+
+// Control characters (C0, DEL and the C1 range the code page's unused bytes map to) have
+// no place in a user name.
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) return true;
+    return false;
+}
 
 void putWord(QByteArray& out, std::uint16_t v)
 {
@@ -62,15 +74,21 @@ void putText(QByteArray& out, const QString& text)
 
 QString path(const AppContext& ctx) { return ctx.paths.resolve(QStringLiteral("\\TS001P.SPV")); }
 
-ElencoUtenti parse(const QByteArray& bytes)
+ElencoUtenti parse(const QByteArray& bytes, int* damaged)
 {
     ElencoUtenti users;
     PaddedReader r(bytes);
-    for (auto& u : users) {
-        u.name = r.text();
-        u.password = r.text();
+    int firstDamaged = -1;
+    for (int i = 0; i < kNumUtenti; ++i) {
+        auto& u = users[i];
+        bool tooLong = false;
+        u.name = r.text(tooLong);
+        u.password = r.text(tooLong);
         u.level = static_cast<std::int16_t>(r.word());
+        if (firstDamaged < 0 && (tooLong || hasControlCharacter(u.name) || PasswordHash::isDamaged(u.password)))
+            firstDamaged = i;
     }
+    if (damaged) *damaged = firstDamaged;
     return users;
 }
 
@@ -85,14 +103,20 @@ QByteArray serialize(const ElencoUtenti& users)
     return out;
 }
 
-ReadResult read(const QString& path, ElencoUtenti& users)
+ReadResult read(const QString& path, ElencoUtenti& users, int* damaged)
 {
     if (!QFile::exists(path)) return ReadResult::Missing;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return ReadResult::Unreadable;
-    const QByteArray bytes = f.readAll();
+    // 301 records of two full fields each: anything after them is never read.
+    constexpr qint64 kLongest = static_cast<qint64>(kNumUtenti) * (6 + 2 * 0xFFFF);
+    const QByteArray bytes = f.read(kLongest);
     if (f.error() != QFileDevice::NoError) return ReadResult::Unreadable;
-    users = parse(bytes);
+    int bad = -1;
+    const ElencoUtenti read = parse(bytes, &bad);
+    if (damaged) *damaged = bad;
+    if (bad >= 0) return ReadResult::Damaged;
+    users = read;
     return ReadResult::Ok;
 }
 

@@ -32,17 +32,31 @@ namespace UserArchive {
 // "\TS001P.SPV" resolved in the program folder.
 QString path(const AppContext& ctx);
 
+// A name or password field holds at most this many bytes: what the editor's boxes take.
+constexpr int kMaxFieldBytes = 255;
+
 // Reads exactly 301 records from the start of the bytes; a short file reads as if it
 // went on with zero bytes, bytes after the 301st record are ignored.
-ElencoUtenti parse(const QByteArray& bytes);
+//
+// A record is damaged when a field is longer than kMaxFieldBytes, its name holds a
+// control character, or its password field has the form of a hash but is not a sound
+// one (PasswordHash::isDamaged: one asking for more work than the login may do
+// included). `damaged` (when given) gets the index of the first damaged record, or -1.
+ElencoUtenti parse(const QByteArray& bytes, int* damaged = nullptr);
 
 // The 301 records, packed; a field longer than 65,535 bytes is cut to that length.
 QByteArray serialize(const ElencoUtenti& users);
 
-enum class ReadResult { Ok, Missing, Unreadable };
+enum class ReadResult {
+    Ok,
+    Missing,
+    Unreadable,
+    Damaged,  // a record is damaged: the archive must not be used
+};
 
-// Reads the whole archive at path into users (untouched unless Ok).
-ReadResult read(const QString& path, ElencoUtenti& users);
+// Reads the whole archive at path into users (untouched unless Ok). With Damaged,
+// `damaged` (when given) gets the index of the first damaged record.
+ReadResult read(const QString& path, ElencoUtenti& users, int* damaged = nullptr);
 
 // Writes the archive anew, atomically (a previous, longer file leaves nothing behind).
 bool write(const QString& path, const ElencoUtenti& users);

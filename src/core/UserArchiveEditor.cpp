@@ -26,7 +26,16 @@ bool UserArchiveEditor::load()
         create.open(QIODevice::WriteOnly);  // an empty archive: 301 unused slots
     }
     ElencoUtenti read;
-    if (UserArchive::read(file, read) != UserArchive::ReadResult::Ok) {
+    int damaged = -1;
+    switch (UserArchive::read(file, read, &damaged)) {
+    case UserArchive::ReadResult::Ok: break;
+    case UserArchive::ReadResult::Damaged:
+        // A damaged record may be the administrator's: editing the rest would let anyone
+        // create a new one.
+        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("ArchivioUtentiDanneggiato")).arg(damaged + 1), vbCritical);
+        return false;
+    case UserArchive::ReadResult::Missing:
+    case UserArchive::ReadResult::Unreadable:
         // Editing a copy we could not read would overwrite the archive with empty slots.
         ctx_.dialogs.MsgBox(kCannotRead, vbCritical);
         return false;

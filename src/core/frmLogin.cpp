@@ -73,9 +73,15 @@ void frmLogin::Form_Load()
     cmdOK->setText(ctx_.caption("frmLogin", "cmdOk"));
     cmdCancel->setText(ctx_.caption("frmLogin", "cmdCancel"));
 
-    switch (UserArchive::read(UserArchive::path(ctx_), users_)) {
+    int damaged = -1;
+    switch (UserArchive::read(UserArchive::path(ctx_), users_, &damaged)) {
     case UserArchive::ReadResult::Missing:
         ctx_.dialogs.MsgBox(QStringLiteral("Archivio password non trovato!"), vbCritical);
+        Unload();
+        return;
+    case UserArchive::ReadResult::Damaged:
+        // Nobody logs in from a damaged archive: the gate answers at once, unlocking nothing.
+        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("ArchivioUtentiDanneggiato")).arg(damaged + 1), vbCritical);
         Unload();
         return;
     case UserArchive::ReadResult::Unreadable:

@@ -24,8 +24,8 @@ class frmLogin : public QDialog {
 public:
     explicit frmLogin(AppContext& ctx);
 
-    // Centres the window, sets its captions and reads the archive. Without an archive
-    // it unloads itself before it is ever shown.
+    // Centres the window, sets its captions and reads the archive. Without an archive,
+    // or with a damaged one (which it says), it unloads itself before it is ever shown.
     void Form_Load();
 
     // Runs the unload (a failed answer) and disposes of the window.

@@ -16,7 +16,7 @@
 namespace velmaro {
 
 namespace {
-constexpr int kMaxText = 255;  // bytes of a name or password the archive's fields take comfortably
+constexpr int kMaxText = UserArchive::kMaxFieldBytes;  // one byte a character in the archive
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, bool secret)
 {

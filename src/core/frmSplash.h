@@ -34,6 +34,9 @@ public:
 
     int tickCount() const { return contatore_; }
 
+    // No key closes the splash: Esc does nothing.
+    void reject() override {}
+
 public slots:
     void ComboLingua_Click();
     void ComboLingua_GotFocus();

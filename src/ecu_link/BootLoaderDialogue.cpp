@@ -256,8 +256,11 @@ void BootLoaderDialogue::cmdInvia()
     }
     QByteArray data = f.readAll();
     f.close();
-    if (!checkFirmwareRecords(data, *key).ok) {
-        warn("frmBootLoaderFileNonValido");
+    if (const auto check = checkFirmwareRecords(data, *key); !check.ok) {
+        const char* why = check.fault == FirmwareFault::NoEndRecord ? "frmBootLoaderFileSenzaFine"
+                                                                   : "frmBootLoaderFileNonValido";
+        if (env_.dialogs)
+            env_.dialogs->MsgBox(text(why).arg(check.badRecord), vbExclamation, text("iniINT_READALL"));
         return;
     }
 

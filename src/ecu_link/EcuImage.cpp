@@ -12,6 +12,7 @@ ParolaVersioneEcu ParolaVersioneEcu::daParola(std::int32_t word)
     v.Minore = word & 0x1F;
     v.CampoMaggiore = (word >> 5) & 0x1F;
     v.Famiglia8Cilindri = (word & 0x1000) != 0;
+    v.Nota = word >= 0 && word <= 0xFFFF;
     return v;
 }
 

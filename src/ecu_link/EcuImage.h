@@ -31,9 +31,16 @@ struct ParolaVersioneEcu {
     int Minore = 0;                  // minor version
     int CampoMaggiore = 0;           // the raw major field (major + 10)
     bool Famiglia8Cilindri = false;  // bit 12
+    // The word is one the 2-byte cell can hold (0..65535). A failed read leaves -1,
+    // which would decode as version 21.31: such a word tells nothing about the ECU.
+    bool Nota = false;
 
     static ParolaVersioneEcu daParola(std::int32_t word);
     int Maggiore() const { return CampoMaggiore - 10; }  // the shown major version
+    // The version test of every feature that depends on the ECU software: major at least
+    // `maggiore` and minor at least `minore`, each compared by itself (3.5 is not at least
+    // 2.20). A word the ECU never sent passes no such test.
+    bool Almeno(int maggiore, int minore) const { return Nota && Maggiore() >= maggiore && Minore >= minore; }
     int TipoECU() const { return Famiglia8Cilindri ? 80 : 40; }
     QString testo() const;  // major "." minor, e.g. "4.7"
 };

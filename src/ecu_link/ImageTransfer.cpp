@@ -133,21 +133,21 @@ ImageTransfer::ImageTransfer(AppContext& ctx) : ctx_(ctx)
 
 bool ImageTransfer::versioneConsenteFlag(const ParolaVersioneEcu& versione)
 {
-    return versione.Minore > 7 && versione.CampoMaggiore - 10 >= 1;
+    return versione.Almeno(1, 8);
 }
 
 // ---------------------------------------------------------------- download
 
-void ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
+bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 {
     ProgramState& st = ctx_.state;
     if (st.ImmagineIncompleta) {
         ctx_.dialogs.MsgBox(ctx_.languageText("KoDownInc"), vbOKOnly | vbExclamation);
-        return;
+        return false;
     }
     if (!saltaDomanda &&
         ctx_.dialogs.MsgBox(ctx_.languageText("ReqDown"), vbYesNo | vbQuestion) != vbYes)
-        return;
+        return false;
 
     ConnSeriale& link = *ctx_.link;
     EcuImage& img = *ctx_.image;
@@ -155,7 +155,7 @@ void ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
     if (!verificaPresenza(ctx_)) {
         ctx_.dialogs.MsgBox(ctx_.languageText("KoDownSer"), vbOKOnly | vbExclamation,
                             ctx_.message(QStringLiteral("INT_ERR_SER1")));
-        return;
+        return false;
     }
     Avanzamento avanzamento(ctx_, ctx_.languageText("DownMappe"), 99);
     bool tuttoScritto = true;
@@ -229,6 +229,7 @@ void ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
     else
         ctx_.dialogs.MsgBox(ctx_.languageText("KoDown"), vbOKOnly | vbExclamation);
     avanzamento.riavviaPolling();
+    return tuttoScritto;
 }
 
 // ---------------------------------------------------------------- upload

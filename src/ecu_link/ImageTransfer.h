@@ -33,14 +33,16 @@ public:
     explicit ImageTransfer(AppContext& ctx);
 
     // The download. Unless saltaDomanda, asks "ReqDown" first (No: nothing happens).
-    void ScaricaDatiECU(bool saltaDomanda = false);
+    // True only when it ends with "OkDown", every cell written.
+    bool ScaricaDatiECU(bool saltaDomanda = false);
 
     // The upload request: dropped at once while an upload (or its question) runs;
     // with ask, the question "ReqUp" comes first and only Yes uploads.
     void ChiediCaricaDatiECU(bool ask);
 
     // Entries 12, 32 and 33 go to the ECU only when this version gate passes: minor
-    // above 7 and major (field - 10) at least 1, each compared by itself.
+    // above 7 and major (field - 10) at least 1, each compared by itself; a version
+    // word the ECU never sent (-1 after a failed read) never passes.
     static bool versioneConsenteFlag(const ParolaVersioneEcu& versione);
 
     // The name the transfers give the progress window as its caller.

@@ -82,7 +82,7 @@ frmBootLoader::frmBootLoader(AppContext& ctx, QWidget* parent)
     // The dialogue's texts: language texts by key, message-table texts ("iniINT_READALL") by theirs.
     env.text = [this](const QString& key) {
         if (key.startsWith(QLatin1String("ini"))) return ctx_.message(key);
-        // language-keys: frmBootLoaderLabelCommento frmBootLoaderlblMessaggio frmBootLoaderLabelCommentoECUAllineata frmBootLoaderLabelCommentoDLInCorso frmBootLoaderLabelCommentoErrore frmBootLoaderLabelDLOK frmBootLoaderLabelCommentoTimeout frmBootLoaderNoPer4Cil frmBootLoaderNoPer8Cil frmBootLoaderNoTipoCentr frmBootLoaderChiaveNonValida frmBootLoaderFileNonValido
+        // language-keys: frmBootLoaderLabelCommento frmBootLoaderlblMessaggio frmBootLoaderLabelCommentoECUAllineata frmBootLoaderLabelCommentoDLInCorso frmBootLoaderLabelCommentoErrore frmBootLoaderLabelDLOK frmBootLoaderLabelCommentoTimeout frmBootLoaderNoPer4Cil frmBootLoaderNoPer8Cil frmBootLoaderNoTipoCentr frmBootLoaderChiaveNonValida frmBootLoaderFileNonValido frmBootLoaderFileSenzaFine
         return ctx_.languageText(key);
     };
     env.firmwareKeySetting = [this] { return ctx_.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("ChiaveFirmware")); };

@@ -10,12 +10,7 @@
 
 namespace velmaro::param {
 
-bool nuovoSoftware(std::int32_t parolaVersione)
-{
-    const int minore = parolaVersione & 0x1F;
-    const int maggiore = ((parolaVersione >> 5) & 0x1F) - 10;
-    return minore >= 20 && maggiore >= 2;
-}
+bool nuovoSoftware(std::int32_t parolaVersione) { return ParolaVersioneEcu::daParola(parolaVersione).Almeno(2, 20); }
 
 float unitaTempo(double letturaCella399)
 {

@@ -27,7 +27,8 @@ constexpr std::int32_t LetturaFallita = -1;  // the image value of a failed read
 inline bool famiglia4Cilindri(int tipoEcu) { return tipoEcu < 80; }
 
 // New ECU software: minor (bits 0..4) at least 20 and major (bits 5..9 minus 10) at
-// least 2, each compared on its own (3.05 is not new software).
+// least 2, each compared on its own (3.05 is not new software); a version word the ECU
+// never sent (-1 after a failed read) is not new software.
 bool nuovoSoftware(std::int32_t parolaVersione);
 
 // The petrol-time unit from the raw result of reading cell 399 (-1 after a failure):

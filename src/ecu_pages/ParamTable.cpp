@@ -22,7 +22,7 @@ bool ParamTable::nuovoSoftware() const { return param::nuovoSoftware(ctx_.image-
 
 bool ParamTable::esperto() const { return ctx_.state.ModoSuperUser; }
 
-VistaParametri ParamTable::vista()
+VistaParametri ParamTable::vista(bool listaTipiNuova)
 {
     EcuImage& img = *ctx_.image;
     auto& p = img.ParamValori;
@@ -53,9 +53,8 @@ VistaParametri ParamTable::vista()
                                              ctx_.state.SogliaComparatore5};
     v.sogliaComp = selezioneSogliaComp(p[25], soglie, &normalizzato);
     if (normalizzato) p[25] = *normalizzato;
-    const bool nuovo = nuovoSoftware();
-    const int items = static_cast<int>(tipiIniettoreInLista(nuovo, esperto()).size());
-    v.tipoInj = selezioneTipoIniettore(p[26], items, nuovo, esperto());
+    const int items = static_cast<int>(tipiIniettoreInLista(listaTipiNuova, esperto()).size());
+    v.tipoInj = selezioneTipoIniettore(p[26], items, listaTipiNuova, esperto());
     v.interpola = interpolaSpuntato(p[29]);
     v.gplMetano = selezioneGplMetano(p[38]);
     return v;

@@ -64,8 +64,10 @@ public:
 
     // What the refresh shows, computed from the image after reading the time unit.
     // The level-sensor value 0 becomes 1 and an unknown comparator threshold the
-    // first one, in the image only.
-    VistaParametri vista();
+    // first one, in the image only. The injector item is chosen in the list of the
+    // family given (the list on screen), or of the family the version word says now.
+    VistaParametri vista(bool listaTipiNuova);
+    VistaParametri vista() { return vista(nuovoSoftware()); }
 
     // Saves the text box of parameter number n (entry n - 1) with the text it holds:
     // reads the unit, applies the entry's rule, stores the value in the image and writes

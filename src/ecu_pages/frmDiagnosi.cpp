@@ -353,7 +353,8 @@ void registerDiagnosisPage(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmDiagnosi"), [&ctx]() -> QWidget* {
         auto* w = new frmDiagnosi(ctx);
-        adoptAsMdiChild(ctx, w);
+        // No control box: the page closes with its own button (or with the main window).
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

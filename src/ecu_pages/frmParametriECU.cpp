@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -322,15 +321,20 @@ void frmParametriECU::fillLists()
     fill(cmbTipoSensore, {"ResistivoAscatti", "MassaRiserva", "Resistivo0-90", "Resistivo90-0", "Resistivo0-95", "Ottico"});
     // language-keys: frmParametriECUcmbTipoPickup{1..3}
     fill(cmbTipoPickup, {"cmbTipoPickup1", "cmbTipoPickup2", "cmbTipoPickup3"});
-    QStringList inj;
-    // language-keys: frmParametriECUcmbTipoInj{1..5}
-    for (int type : tipiIniettoreInLista(table_.nuovoSoftware(), ctx_.state.ModoSuperUser))
-        inj << QStringLiteral("cmbTipoInj%1").arg(type);
-    fill(cmbTipoInj, inj);
+    fillInjectorList();
     // language-keys: frmParametriECUcmbSogliaComp{1..5}
     fill(cmbSogliaComp, {"cmbSogliaComp1", "cmbSogliaComp2", "cmbSogliaComp3", "cmbSogliaComp4", "cmbSogliaComp5"});
     // language-keys: frmParametriECUcmbGplMetano{1,2}
     fill(cmbGplMetano, {"cmbGplMetano1", "cmbGplMetano2"});
+}
+
+void frmParametriECU::fillInjectorList()
+{
+    listaTipiNuova_ = table_.nuovoSoftware();
+    cmbTipoInj->clear();
+    for (int type : tipiIniettoreInLista(listaTipiNuova_, ctx_.state.ModoSuperUser))
+        // language-keys: frmParametriECUcmbTipoInj{1..5}
+        cmbTipoInj->addItem(ctx_.caption(QStringLiteral("frmParametriECU"), QStringLiteral("cmbTipoInj%1").arg(type)));
 }
 
 void frmParametriECU::Form_Load()
@@ -397,7 +401,11 @@ void frmParametriECU::segnala(EsitoScrittura esito) const
 void frmParametriECU::RefreshParam()
 {
     EventiAttivi = false;
-    const VistaParametri v = table_.vista();
+    // The ECU's software family changed since the list was built (the page was opened
+    // before the ECU answered, or the ECU was given new software): the list of the family
+    // the version word says now, built while the events are off.
+    if (table_.nuovoSoftware() != listaTipiNuova_) fillInjectorList();
+    const VistaParametri v = table_.vista(listaTipiNuova_);
 
     for (const auto& [name, text] : v.testi)
         if (QLineEdit* e = findChild<QLineEdit*>(name)) e->setText(text);
@@ -467,7 +475,7 @@ void frmParametriECU::cmbTipoInj_Click()
     if (EventiAttivi) {
         Clessidra c;
         const std::int32_t value =
-            valoreTipoIniettore(cmbTipoInj->currentIndex(), table_.nuovoSoftware(), ctx_.state.ModoSuperUser);
+            valoreTipoIniettore(cmbTipoInj->currentIndex(), listaTipiNuova_, ctx_.state.ModoSuperUser);
         const EsitoTipoIniettore r = table_.scriviTipoIniettore(value);
         segnala(r.scrittura);
         for (std::size_t k = 0; k < r.comandiFalliti.size(); ++k) segnalaErroreSeriale();
@@ -575,10 +583,8 @@ void registerParamPage(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmParametriECU"), [&ctx]() -> QWidget* {
         auto* page = new frmParametriECU(ctx);
-        adoptAsMdiChild(ctx, page);
         // No control box: the page closes with its own button (or with the main window).
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(page->parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        adoptAsMdiChildWithoutControlBox(ctx, page);
         page->Form_Load();
         return page;
     });

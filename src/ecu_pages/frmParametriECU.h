@@ -86,6 +86,9 @@ private:
     void setCaptions();
     void applyLayout();
     void fillLists();
+    // The injector-type list of the software family the image's version word says now;
+    // the family it was built for is kept in listaTipiNuova_.
+    void fillInjectorList();
     void setWritesLocked(bool locked);
     // The text box of a parameter number (nullptr for numbers without one).
     QLineEdit* casellaDi(int n) const;
@@ -99,6 +102,10 @@ private:
     AppContext& ctx_;
     ParamTable table_;
     bool scrittureBloccate_ = false;
+    // The injector list holds the types of new software (true) or of older software: the
+    // value a choice stores and the item a value selects follow the list on screen, even
+    // when the version word has changed since it was built.
+    bool listaTipiNuova_ = false;
 };
 
 // Registers the page's factory under "frmParametriECU": a child window of the main

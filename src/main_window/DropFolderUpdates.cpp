@@ -1,56 +1,59 @@
 #include "main_window/DropFolderUpdate.h"
 
 #include "core/AppContext.h"
+#include "core/frmProgress.h"
 #include "platform/VbTimer.h"
 
 #include <QPointer>
-#include <QProgressDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 namespace velmaro {
 
 namespace {
 
-// STAND-IN, to be replaced by the program's progress window (frmProgress) once it is in:
-// a plain modeless progress dialog with the same status line and bar, no cancel button.
-class ProgressWindowStandIn : public DropProgress {
+// The program's one progress window, as the map-set updates drive it: the main window
+// is its caller, the cancel button hidden. Whoever closes it meanwhile (the wait
+// notice's rule closes it, whoever opened it) leaves the update to go on without it.
+class ProgressWindow : public DropProgress {
 public:
-    explicit ProgressWindowStandIn(AppContext& ctx) : ctx_(ctx) {}
-    ~ProgressWindowStandIn() override { delete window_; }
+    explicit ProgressWindow(AppContext& ctx) : ctx_(ctx) {}
+    ~ProgressWindow() override { close(); }
 
     void open(const QString& status, int max, int value) override
     {
-        if (!window_) {
-            window_ = new QProgressDialog(ctx_.mainWindow);
-            window_->setObjectName(QStringLiteral("frmProgress"));
-            window_->setWindowFlag(Qt::Tool);
-            window_->setCancelButton(nullptr);
-            window_->setModal(false);
-            window_->setMinimumDuration(0);
-            window_->setAutoClose(false);
-            window_->setAutoReset(false);
-        }
-        window_->setLabelText(status);
-        window_->setRange(0, max);
-        window_->setValue(value);
+        window_ = frmProgress::Carica(ctx_);
+        if (!window_) return;
+        window_->lblStato->setText(status);
+        window_->ProgressBar->setMinimum(0);
+        window_->ProgressBar->setMaximum(max);
+        window_->ProgressBar->setValue(value);
+        window_->cmdAnnulla->hide();
+        window_->FormChiamante = QStringLiteral("frmMDImain");
         window_->show();
         window_->repaint();
     }
     void setValue(int value) override
     {
-        if (window_) window_->setValue(value);
+        if (window_) window_->ProgressBar->setValue(value);
     }
-    void close() override { delete window_; }
+    void close() override
+    {
+        if (window_) window_->Unload();
+        window_ = nullptr;
+    }
 
 private:
     AppContext& ctx_;
-    QPointer<QProgressDialog> window_;
+    QPointer<frmProgress> window_;
 };
 
 }  // namespace
 
 DropFolderUpdates::DropFolderUpdates(AppContext& ctx, VbTimer& manuali, VbTimer& mappeCng, VbTimer& mappeGpl,
                                      QObject* parent)
-    : QObject(parent), progress_(std::make_unique<ProgressWindowStandIn>(ctx))
+    : QObject(parent), progress_(std::make_unique<ProgressWindow>(ctx))
 {
     auto status = [&ctx] { return ctx.languageText(QStringLiteral("frmMDIMainCaricaMappe")); };
     manuali_ = std::make_unique<DropFolderUpdate>(DropFolderUpdate::Manuals, ctx.paths, ctx.dialogs, manuali);

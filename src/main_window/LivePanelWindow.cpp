@@ -3,6 +3,7 @@
 // and the link lamp of the polling loop.
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
+#include "core/frmProgress.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/LinkSupervisor.h"
 #include "main_window/LivePanel.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace velmaro {
 
@@ -111,16 +113,13 @@ void frmMDImain::AvvisoAttesa(bool busy)
         return;
     }
     if (FormCaricato(ctx_.forms, hooks::frmProgress)) return;
-    QWidget* w = ctx_.forms.load(hooks::frmProgress);
+    frmProgress* w = frmProgress::Carica(ctx_);
     if (!w) return;
-    if (auto* label = w->findChild<QLabel*>(QStringLiteral("lblStato")))
-        label->setText(ctx_.languageText(QStringLiteral("frmMDImainlblProgress")));
-    if (auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))) {
-        bar->setMaximum(kBarraAttesa);
-        bar->setValue(kBarraAttesa);
-    }
-    if (auto* cancel = w->findChild<QWidget*>(QStringLiteral("cmdAnnulla"))) cancel->setVisible(false);
-    w->setProperty("FormChiamante", QVariant::fromValue<QObject*>(this));
+    w->lblStato->setText(ctx_.languageText(QStringLiteral("frmMDImainlblProgress")));
+    w->ProgressBar->setMaximum(kBarraAttesa);
+    w->ProgressBar->setValue(kBarraAttesa);
+    w->cmdAnnulla->setVisible(false);
+    w->FormChiamante = objectName();
     w->show();
     w->repaint();
 }

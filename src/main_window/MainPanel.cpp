@@ -80,7 +80,7 @@ QLabel* makeHelpIcon(QWidget* parent, int index)
 
 void frmMDImain::buildPanel()
 {
-    // ---- top bar: big buttons, engine speed, RPM bar, help icon, Command1 ----
+    // ---- top bar: big buttons, engine speed, RPM bar, Command1 ----
     Toolbar3 = makeBar(this, "Toolbar3", Qt::TopToolBarArea);
     QWidget* top = makePicture(Toolbar3, "PictureToolbar3");
     auto* topRow = new QHBoxLayout(top);
@@ -111,9 +111,8 @@ void frmMDImain::buildPanel()
     PictureRPM->setMinimumSize(RpmBar::kSegments * 5, 18);
     rpmColumn->addWidget(txtRPM);
     rpmColumn->addWidget(PictureRPM);
+    // No help icon beside the engine speed: the help has no topic for it.
     topRow->addLayout(rpmColumn);
-    PictureHelp[0] = makeHelpIcon(top, 0);
-    topRow->addWidget(PictureHelp[0]);
     Command1 = new QPushButton(QStringLiteral("Command1"), top);
     Command1->setObjectName(QStringLiteral("Command1"));
     topRow->addWidget(Command1);
@@ -122,7 +121,8 @@ void frmMDImain::buildPanel()
     FileList->hide();
     topRow->addStretch(1);
 
-    // ---- left bar: six value boxes, five slide gauges with their scale labels ----
+    // ---- left bar: six value boxes with their help icons (topics 0..5), five slide
+    // gauges with their scale labels ----
     Toolbar2_0 = makeBar(this, "Toolbar2_0", Qt::LeftToolBarArea);
     QWidget* left = makePicture(Toolbar2_0, "PictureToolbar2_0");
     auto* leftGrid = new QGridLayout(left);
@@ -149,8 +149,8 @@ void frmMDImain::buildPanel()
         const LeftRow& r = rows[i];
         *r.target = makeValueBox(left, r.box, QString(), true);
         leftGrid->addWidget(*r.target, row, 0, 1, 3);
-        PictureHelp[i + 1] = makeHelpIcon(left, i + 1);
-        leftGrid->addWidget(PictureHelp[i + 1], row, 3);
+        PictureHelp[i] = makeHelpIcon(left, i);
+        leftGrid->addWidget(PictureHelp[i], row, 3);
         ++row;
         if (r.gauge) {
             auto* g = new Slide(left, Qt::Horizontal, Slide::Style::Fill);
@@ -180,7 +180,7 @@ void frmMDImain::buildPanel()
     }
     leftGrid->setRowStretch(row, 1);
 
-    // ---- right bar: level, lambda, multiplier; the five parameter boxes ----
+    // ---- right bar: level, lambda, multiplier (help topics 6..8); the five parameter boxes ----
     Toolbar2_1 = makeBar(this, "Toolbar2_1", Qt::RightToolBarArea);
     QWidget* right = makePicture(Toolbar2_1, "PictureToolbar2_1");
     auto* rightGrid = new QGridLayout(right);

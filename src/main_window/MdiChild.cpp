@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/ChildWindow.h"
+#include "platform/VbTimer.h"
 
 #include <QMdiSubWindow>
 
@@ -14,6 +15,21 @@ QWidget* adoptAsMdiChild(AppContext& ctx, QWidget* window)
     addToMdiArea(ctx.mainWindow, window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->setWindowTitle(window->windowTitle());
     return window;
+}
+
+QWidget* adoptAsMdiChildWithoutControlBox(AppContext& ctx, QWidget* window)
+{
+    adoptAsMdiChild(ctx, window);
+    if (auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr)
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    return window;
+}
+
+void postPendingEvent(AppContext& ctx, std::int16_t code)
+{
+    ctx.state.EventoPendente = code;
+    if (ctx.mainWindow)
+        if (auto* t = ctx.mainWindow->findChild<VbTimer*>(QStringLiteral("TimerEventi"))) t->setEnabled(true);
 }
 
 }  // namespace velmaro

@@ -24,8 +24,8 @@
 //   frmParametriECU     children "cmbGplMetano", "lblGplMetano"  hidden when the ECU software
 //                             has no LPG/CNG choice
 //   frmSensori          child "txtSW_VERSION_S" (a "text" property)  ECU software in test-jig mode
-//   frmProgress         child QLabel "lblStato", child QProgressBar "ProgressBar",
-//                       child "cmdAnnulla", property QObject* FormChiamante  (the wait notice)
+// The wait notice is the program's one progress window (core/frmProgress.h), used
+// through its own class; only its name is kept here, for closing it whoever opened it.
 
 #include <QString>
 #include <initializer_list>

@@ -153,7 +153,7 @@ bool PollingLoop::GestioneVersione(const std::weak_ptr<int>& vivo)
         if (QObject* box = hooks::childOf(ctx_.forms, hooks::frmSensori, QStringLiteral("txtSW_VERSION_S")))
             box->setProperty("text", QStringLiteral("%1.%2").arg(ecuMajor).arg(ver.Minore));
     // 4. Major and minor compared each by itself.
-    st.GplMetanoAbilitato = ecuMajor >= 2 && ver.Minore >= 14;
+    st.GplMetanoAbilitato = ver.Almeno(2, 14);
     if (!st.GplMetanoAbilitato && FormCaricato(ctx_.forms, hooks::frmParametriECU)) {
         for (const char* name : {"cmbGplMetano", "lblGplMetano"})
             if (auto* w = qobject_cast<QWidget*>(hooks::childOf(ctx_.forms, hooks::frmParametriECU, QLatin1String(name))))

@@ -148,9 +148,7 @@ void frmSceltaMetanoGas::cmbGplMetano_Click()
 
 void frmSceltaMetanoGas::cmdAvanti_Click()
 {
-    ctx_.state.EventoPendente = 1;
-    if (ctx_.mainWindow)
-        if (auto* t = ctx_.mainWindow->findChild<VbTimer*>(QStringLiteral("TimerEventi"))) t->setEnabled(true);
+    postPendingEvent(ctx_, 1);
     close();
 }
 

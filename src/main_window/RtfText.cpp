@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace velmaro::rtf {
@@ -63,6 +64,14 @@ QTextCharFormat charFormatOf(const RunFormat& r)
     f.setFontStrikeOut(r.strike);
     if (r.color) f.setForeground(*r.color);
     return f;
+}
+
+// A text that tells formats apart, for reusing the character format built for each.
+QString formatKey(const RunFormat& r)
+{
+    return r.family + QLatin1Char('\t') + QString::number(r.pointSize) + QLatin1Char(r.bold ? 'b' : '-') +
+           QLatin1Char(r.italic ? 'i' : '-') + QLatin1Char(r.underline ? 'u' : '-') + QLatin1Char(r.strike ? 's' : '-') +
+           (r.color ? r.color->name(QColor::HexArgb) : QString());
 }
 
 // ---------------------------------------------------------------- writer
@@ -188,27 +197,47 @@ bool isSkippedDestination(const QByteArray& word)
     return skipped.contains(word);
 }
 
+// What the document may take once loaded, estimated as it is read: the reader's copy,
+// the editor's text and formats, and the layout the editor keeps for every character.
+// Notes of a few megabytes of text stay far below it; a file made of nothing but
+// paragraph marks, format changes or table entries does not.
+constexpr qint64 kBudgetBytes = 128LL * 1024 * 1024;
+// Estimated bytes of each thing the document holds (measured on the notes editor).
+constexpr qint64 kCostCharacter = 48;    // the text and its laid-out glyph
+constexpr qint64 kCostRun = 256;         // a run of one format: reader, fragment, format
+constexpr qint64 kCostParagraph = 1024;  // a paragraph: reader, block, its layout
+constexpr qint64 kCostTableEntry = 128;  // a font or colour table entry
+// The editor lays a paragraph out in a time that grows with the square of its length
+// and of its format changes (here 100,000 characters took two seconds, 10,000 format
+// changes half a second): a longer paragraph is no note, and would hold the program up.
+constexpr qsizetype kMaxParagraphCharacters = 100000;
+constexpr std::size_t kMaxParagraphRuns = 10000;
+
 class Reader {
 public:
     explicit Reader(QByteArrayView in) : in_(in) {}
 
-    std::optional<std::vector<Paragraph>> parse()
+    // The paragraphs, or why there are none.
+    std::variant<std::vector<Paragraph>, ReadResult> parse()
     {
-        if (!in_.startsWith("{\\rtf")) return std::nullopt;
+        if (!in_.startsWith("{\\rtf")) return ReadResult::NotRtf;
         paragraphs_.emplace_back();
+        spend(kCostParagraph);
         std::vector<GroupState> stack;
         GroupState state;
         bool ignorableNext = false;  // "\*" seen: an unknown destination that follows is skipped
         qsizetype i = 0;
         const qsizetype n = in_.size();
-        while (i < n) {
+        while (i < n && !refused_) {
             const char c = in_[i];
             if (c == '{') {
+                if (stack.size() >= static_cast<std::size_t>(kMaxGroupDepth)) return ReadResult::TooDeep;
                 stack.push_back(state);
                 if (state.destination == Destination::FontTable) state.destination = Destination::FontEntry;
                 ++i;
             } else if (c == '}') {
                 flushFontEntry(state);
+                pendingSkip_ = 0;  // a group's end ends the characters a \u stands for
                 if (stack.empty()) break;  // the end of the document
                 state = stack.back();
                 stack.pop_back();
@@ -231,6 +260,13 @@ public:
                         if (ok) param = static_cast<int>(std::clamp<long long>(v, -2147483647LL, 2147483647LL));
                     }
                     if (i < n && in_[i] == ' ') ++i;  // the delimiting space belongs to the word
+                    if (word == "bin") {
+                        // Binary data of that many bytes follows: skipped whole, never read as RTF.
+                        const qsizetype length = std::max(0, param.value_or(0));
+                        i += std::min(length, n - i);
+                        ignorableNext = false;
+                        continue;
+                    }
                     controlWord(word, param, state, ignorableNext);
                     ignorableNext = false;
                 } else if (d == '\'') {
@@ -262,10 +298,12 @@ public:
                 while (i < n && in_[i] != '{' && in_[i] != '}' && in_[i] != '\\' && in_[i] != '\r' &&
                        in_[i] != '\n' && in_[i] != '\0')
                     ++i;
-                const QString text = fromAnsi(in_.sliced(start, i - start));
-                for (const QChar ch : text) character(QString(ch), state);
+                character(fromAnsi(in_.sliced(start, i - start)), state);
             }
         }
+        if (refused_) return ReadResult::TooLarge;
+        flushSurrogate(state);
+        if (refused_) return ReadResult::TooLarge;
         return std::move(paragraphs_);
     }
 
@@ -316,7 +354,7 @@ private:
         else if (w == "deff") { defaultFont_ = v; s.font = v; }
         else if (w == "fs") s.halfPoints = v > 0 ? v : 24;
         else if (w == "cf") s.color = v;
-        else if (w == "uc") s.unicodeSkip = std::max(0, v);
+        else if (w == "uc") s.unicodeSkip = std::clamp(v, 0, kMaxUnicodeSkip);
         // Text
         else if (w == "par" || w == "sect" || w == "page" || w == "row") newParagraph(s);
         else if (w == "line") character(QString(QChar(QChar::LineSeparator)), s);
@@ -329,8 +367,9 @@ private:
         else if (w == "ldblquote") character(QString(QChar(0x201C)), s);
         else if (w == "rdblquote") character(QString(QChar(0x201D)), s);
         else if (w == "u" && p) {
-            const char16_t u = static_cast<char16_t>(static_cast<qint16>(*p));
-            character(QString(QChar(u)), s);
+            // A signed 16-bit number (or its unsigned reading); anything else is no character.
+            const int code = *p < -32768 || *p > 65535 ? 0xFFFD : (*p < 0 ? *p + 65536 : *p);
+            unicodeCharacter(static_cast<char16_t>(code), s);
             pendingSkip_ = s.unicodeSkip;
             return;
         }
@@ -344,20 +383,73 @@ private:
         return w == "fldrslt";
     }
 
-    void character(const QString& ch, const GroupState& s)
+    // A character given by \u: a surrogate pair is two of them in a row; half a pair
+    // alone is no character.
+    void unicodeCharacter(char16_t u, const GroupState& s)
     {
-        if (pendingSkip_ > 0) {
-            --pendingSkip_;
+        if (pendingSkip_ > 0) pendingSkip_ = 0;  // a \u ends the characters the last one stood for
+        if (QChar::isHighSurrogate(u)) {
+            flushSurrogate(s);
+            highSurrogate_ = u;
             return;
         }
+        if (QChar::isLowSurrogate(u)) {
+            if (!highSurrogate_) {
+                append(QString(QChar(0xFFFD)), s);
+                return;
+            }
+            const QChar pair[2] = {QChar(*highSurrogate_), QChar(u)};
+            highSurrogate_.reset();
+            append(QString(pair, 2), s);
+            return;
+        }
+        flushSurrogate(s);
+        append(QString(QChar(u)), s);
+    }
+
+    void flushSurrogate(const GroupState& s)
+    {
+        if (!highSurrogate_) return;
+        highSurrogate_.reset();
+        append(QString(QChar(0xFFFD)), s);
+    }
+
+    // Characters of the file (one, or a run of plain text): the first ones may be the
+    // stand-ins of the last \u, which are dropped.
+    void character(QStringView text, const GroupState& s)
+    {
+        const qsizetype skipped = std::min<qsizetype>(pendingSkip_, text.size());
+        pendingSkip_ -= static_cast<int>(skipped);
+        text = text.sliced(skipped);
+        if (text.isEmpty()) return;
+        flushSurrogate(s);
+        append(text, s);
+    }
+
+    // Charges the budget; false (and the reading refused) once it is spent.
+    bool spend(qint64 cost)
+    {
+        spent_ += cost;
+        if (spent_ > kBudgetBytes) refused_ = true;
+        return !refused_;
+    }
+
+    void append(QStringView text, const GroupState& s)
+    {
+        if (refused_) return;
         switch (s.destination) {
         case Destination::Text: break;
         case Destination::FontEntry:
-            fontName_ += ch;
-            if (ch == QLatin1String(";")) flushFontEntry(s);
+            if (!spend(kCostCharacter * text.size())) return;
+            for (const QChar c : text) {
+                fontName_ += c;
+                if (c == QLatin1Char(';')) flushFontEntry(s);
+            }
             return;
         case Destination::ColorTable:
-            if (ch == QLatin1String(";")) {
+            for (const QChar c : text) {
+                if (c != QLatin1Char(';')) continue;
+                if (!spend(kCostTableEntry)) return;
                 colors_.push_back(colorSet_ ? std::optional<QColor>(color_) : std::nullopt);
                 color_ = QColor(0, 0, 0);
                 colorSet_ = false;
@@ -374,10 +466,17 @@ private:
         f.strike = s.strike;
         if (s.color > 0 && s.color < static_cast<int>(colors_.size())) f.color = colors_[s.color];
         auto& runs = paragraphs_.back().runs;
-        if (!runs.empty() && sameFormat(runs.back().format, f)) {
-            runs.back().text += ch;
+        const bool sameRun = !runs.empty() && sameFormat(runs.back().format, f);
+        if (!spend(kCostCharacter * text.size() + (sameRun ? 0 : kCostRun))) return;
+        paragraphCharacters_ += text.size();
+        if (paragraphCharacters_ > kMaxParagraphCharacters || (!sameRun && runs.size() >= kMaxParagraphRuns)) {
+            refused_ = true;
+            return;
+        }
+        if (sameRun) {
+            runs.back().text += text;
         } else {
-            runs.push_back({ch, f});
+            runs.push_back({text.toString(), f});
         }
     }
 
@@ -388,7 +487,7 @@ private:
         const int semicolon = name.indexOf(QLatin1Char(';'));
         if (semicolon >= 0) name.truncate(semicolon);
         name = name.trimmed();
-        if (!name.isEmpty() && !fonts_.contains(entryFont_)) fonts_.insert(entryFont_, name);
+        if (!name.isEmpty() && !fonts_.contains(entryFont_) && spend(kCostTableEntry)) fonts_.insert(entryFont_, name);
         entryFont_ = -1;
         fontName_.clear();
     }
@@ -402,8 +501,10 @@ private:
     void newParagraph(const GroupState& s)
     {
         if (s.destination != Destination::Text) return;
+        flushSurrogate(s);
         pendingSkip_ = 0;
-        paragraphs_.emplace_back();
+        paragraphCharacters_ = 0;
+        if (spend(kCostParagraph)) paragraphs_.emplace_back();
     }
 
     QByteArrayView in_;
@@ -416,27 +517,44 @@ private:
     QColor color_{0, 0, 0};
     bool colorSet_ = false;
     int pendingSkip_ = 0;
+    std::optional<char16_t> highSurrogate_;  // the first half of a pair, waiting for the second
+    qint64 spent_ = 0;                       // the budget spent so far
+    qsizetype paragraphCharacters_ = 0;      // characters of the paragraph being read
+    bool refused_ = false;                   // the budget is spent: the reading stops
 };
 
 }  // namespace
 
-bool read(QByteArrayView bytes, QTextDocument& document)
+ReadResult read(QByteArrayView bytes, QTextDocument& document)
 {
-    const auto paragraphs = Reader(bytes).parse();
-    if (!paragraphs) return false;
+    auto parsed = Reader(bytes).parse();
+    if (auto* refused = std::get_if<ReadResult>(&parsed)) return *refused;
+    const auto& paragraphs = std::get<std::vector<Paragraph>>(parsed);
+    // A load is not an edit to undo: without the undo records it takes less time and memory.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor cursor(&document);
+    // One edit block: the document lays itself out once, not after every run.
+    cursor.beginEditBlock();
+    const QString defaultFamily = document.defaultFont().family();
+    QHash<QString, QTextCharFormat> formats;  // the few formats a document uses, built once each
     bool first = true;
-    for (const Paragraph& paragraph : *paragraphs) {
+    for (const Paragraph& paragraph : paragraphs) {
         if (!first) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         first = false;
         for (const auto& run : paragraph.runs) {
             RunFormat format = run.format;
-            if (format.family.isEmpty()) format.family = document.defaultFont().family();
-            cursor.insertText(run.text, charFormatOf(format));
+            if (format.family.isEmpty()) format.family = defaultFamily;
+            const QString key = formatKey(format);
+            auto it = formats.find(key);
+            if (it == formats.end()) it = formats.insert(key, charFormatOf(format));
+            cursor.insertText(run.text, *it);
         }
     }
-    return true;
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    return ReadResult::Loaded;
 }
 
 }  // namespace velmaro::rtf

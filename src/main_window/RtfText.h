@@ -2,7 +2,8 @@
 // Rich Text Format for the notes: a writer for what the notes editor holds (paragraphs
 // of text runs with font name, size, bold, italic, underline, strike-through and colour)
 // and a reader for the same and for the common RTF that word processors write. The
-// reader skips control words and groups it does not know; nothing in a file is fatal.
+// reader skips control words and groups it does not know; a damaged file loads what text
+// it holds, but one nested too deep or too large to hold is refused whole.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,8 +15,21 @@ namespace velmaro::rtf {
 // The whole document as RTF (ANSI code page 1252; other characters as \uN).
 QByteArray write(const QTextDocument& document);
 
-// Replaces the document's content with the RTF text. False, and the document
-// untouched, when the bytes are not RTF (they must open with "{\rtf").
-bool read(QByteArrayView bytes, QTextDocument& document);
+// Groups nested deeper than this are not notes: the file is refused.
+inline constexpr int kMaxGroupDepth = 256;
+// A \uN stands for at most this many following characters (\ucN is clamped).
+inline constexpr int kMaxUnicodeSkip = 4;
+
+enum class ReadResult {
+    Loaded,    // the document holds the file's text
+    NotRtf,    // the bytes do not open with "{\rtf"
+    TooDeep,   // groups nested deeper than kMaxGroupDepth
+    TooLarge,  // the document would take more memory than the reader allows
+};
+
+// Replaces the document's content with the RTF text, in one edit block. Unless Loaded,
+// the document is untouched: nothing is half-loaded. A \uN outside the 16-bit range, or
+// half a surrogate pair, reads as U+FFFD; the bytes of "\binN" are skipped unread.
+ReadResult read(QByteArrayView bytes, QTextDocument& document);
 
 }  // namespace velmaro::rtf

@@ -70,11 +70,7 @@ void ConfigCentralinaStandIn::ComScarica_Click()
 {
     bool ok = false;
     const int request = Tag.trimmed().toInt(&ok);
-    if (ok && (request == 1 || request == 3)) {
-        ctx_.state.EventoPendente = static_cast<std::int16_t>(request);
-        if (ctx_.mainWindow)
-            if (auto* t = ctx_.mainWindow->findChild<VbTimer*>(QStringLiteral("TimerEventi"))) t->setEnabled(true);
-    }
+    if (ok && (request == 1 || request == 3)) postPendingEvent(ctx_, static_cast<std::int16_t>(request));
     ctx_.state.TipoUgelloCorrente = 0;
     ctx_.state.MappaPadre = 0;
     close();

@@ -141,9 +141,18 @@ void frmAnnotazioni::mnuOpen_Click()
     const QString path = ctx_.dialogs.GetOpenFileName(QString(), QString(), dialogFilter());
     if (path.isEmpty()) return;  // cancelled
     QFile file(path);
-    if (file.size() > kMaxNotesFile || !file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    rtf::read(bytes, *RichTextBox1->document());  // not RTF: the text stays as it was
+    rtf::ReadResult result = rtf::ReadResult::TooLarge;
+    if (file.size() <= kMaxNotesFile) {
+        if (!file.open(QIODevice::ReadOnly)) return;  // unreadable: the text stays as it was
+        result = rtf::read(file.readAll(), *RichTextBox1->document());
+    }
+    // Not RTF: the text stays as it was, without a word. Too deep or too large to hold:
+    // the text stays as it was too, and the box says why.
+    QString why;
+    if (result == rtf::ReadResult::TooDeep) why = ctx_.caption("frmAnnotazioni", "msgErrNidificato").arg(rtf::kMaxGroupDepth);
+    if (result == rtf::ReadResult::TooLarge) why = ctx_.caption("frmAnnotazioni", "msgErrGrande");
+    if (!why.isEmpty())
+        ctx_.dialogs.MsgBox(why + QStringLiteral("\n") + QDir::toNativeSeparators(path), vbExclamation | vbOKOnly);
 }
 
 void frmAnnotazioni::mnuSave_Click()

@@ -168,7 +168,9 @@ void frmImpostazioni::cmdAggiorna_Click()
         const QString number = chosen.mid(3);
         ctx_.ini.IniWrite(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale"), ValStr(number));
         ctx_.state.NumPortaCom = static_cast<std::int16_t>(portNumberFromEntry(chosen));
-        const int speed = cmbVel->currentIndex();
+        // The list position of the text in the box: a typed speed that is no entry of the
+        // list is -1 (the index of the entry it was typed over stays in the combo).
+        const int speed = cmbVel->findText(cmbVel->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         ctx_.ini.IniWrite(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate"), QString::number(speed));
         ctx_.state.IndiceBaudRate = static_cast<std::int16_t>(speed);
         link_.setCommPort(ctx_.state.NumPortaCom);
@@ -207,6 +209,12 @@ void frmImpostazioni::cmdAbilita_Click()
 {
     QPointer<frmImpostazioni> self(this);
     if (RichiediAbilitazione(ctx_) && self) chkPass->setEnabled(true);
+}
+
+void frmImpostazioni::reject()
+{
+    // QDialog's own rejection would close the window behind its close handling.
+    close();
 }
 
 void frmImpostazioni::closeEvent(QCloseEvent* event)

@@ -53,6 +53,9 @@ public slots:
     void cmdEsci_Click();
     void cmdAbilita_Click();
 
+    // Esc closes the window like its close box: through closeEvent and the unload rule.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -233,11 +233,10 @@ void frmMDImain::MDIForm_Load()
 {
     const ProgramState& st = ctx_.state;
 
-    // 1. Centred, then shown maximised.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->availableGeometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-    }
+    // 1. Shown maximised. Only a window manager grants that state; without one (a
+    // workshop kiosk, a bare X server) the window takes the screen's available area
+    // itself, so it fills the screen either way.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 
     // 2-3. Window and menu captions.
@@ -331,6 +330,8 @@ void frmMDImain::LinguaOperatori()
         }
     }
     txtMolt->setVisible(ctx_.state.ModoSuperUser && !ctx_.state.ModoJig);
+    // The multiplier's help icon goes with its box: beside nothing it would help with nothing.
+    PictureHelp[8]->setVisible(!txtMolt->isHidden());
 }
 
 void frmMDImain::TimerLink_Timer() { supervisor_->TimerLink_Timer(); }

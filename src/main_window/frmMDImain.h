@@ -77,9 +77,12 @@ public:
     std::array<QLabel*, 7> LabelBottoni{};
     QLineEdit* txtRPM = nullptr;
     RpmBar* PictureRPM = nullptr;  // the RPM bar of 65 segments
-    std::array<QLabel*, 9> PictureHelp{};
     QPushButton* Command1 = nullptr;
     QListWidget* FileList = nullptr;
+
+    // help icons beside the value boxes of the side bars: icon i shows help topic i
+    // (0 rail temperature .. 5 gas time on the left, 6 level, 7 lambda, 8 multiplier on the right)
+    std::array<QLabel*, 9> PictureHelp{};
 
     // left bar
     QLineEdit *txtTrail = nullptr, *txtTrid = nullptr, *txtPrail = nullptr, *txtPmap = nullptr,

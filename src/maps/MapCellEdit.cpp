@@ -40,8 +40,15 @@ bool ModificaMappa::impostaTesto(const QString& typed)
     if (!n) return false;
     const double whole = roundHalfEven(*n);
     if (!(whole >= 0 && whole <= MassimoMostrato(tab_, state_.MoltNormale16000))) return false;
+    return impostaTestoSenzaLimiti(typed);
+}
+
+bool ModificaMappa::impostaTestoSenzaLimiti(const QString& typed)
+{
+    const std::optional<double> n = parseNumber(typed);
+    if (!n) return false;
     typed_ = typed;
-    v_ = static_cast<std::int32_t>(whole);
+    v_ = ValLng(*n);
     typedSingle_ = static_cast<float>(*n);
     return true;
 }
@@ -76,8 +83,7 @@ void ModificaMappa::nuovoValore(CellaMappaMolt& cell) const
         return;
     }
     if (modo_ == ModoModifica::NuovoValore) {
-        const float ticks = typedSingle_ * 1000.0f / unit_;
-        cell.TbenzTarget = ValLng(static_cast<double>(ticks));
+        cell.TbenzTarget = TickDaMillisecondi(typedSingle_, unit_);
     } else {
         const double t = cell.TbenzTarget;
         const float p = std::clamp(static_cast<float>(t / 100.0 * pct_ + t), 0.0f, float(kMaxTargetTick));

@@ -46,6 +46,9 @@ public:
     // New-value mode: takes the typed text. False when it must be refused: not a number,
     // or, rounded to a whole number, outside 0..MaxMolt (tab 0) or 0..30 ms (tab 1).
     bool impostaTesto(const QString& typed);
+    // The same without the limits, for a caller that has checked the value its own way;
+    // false only when the text is not a number.
+    bool impostaTestoSenzaLimiti(const QString& typed);
     // Percentage mode: the percentage (a whole number).
     void impostaPercentuale(int pct) { pct_ = pct; }
 

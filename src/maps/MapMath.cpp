@@ -3,6 +3,8 @@
 #include "main_window/PollingLoop.h"
 #include "core/FormatStandard.h"
 #include "core/GeneralFunction.h"
+#include "ecu_link/EcuImage.h"
+#include "ecu_link/ImageTransfer.h"
 #include "platform/VbRound.h"
 
 #include <algorithm>
@@ -19,6 +21,12 @@ float UnitaTbenzDaValore(std::int32_t value)
 std::int32_t Cella20DaValore(std::int32_t value) { return value <= 0 ? 1 : value; }
 
 QString TestoTbenz(double ticks, double unit) { return FormatStandard(ticks * unit / 1000.0); }
+
+std::int32_t TickDaMillisecondi(float ms, float unit)
+{
+    const float ticks = ms * 1000.0f / unit;
+    return ValLng(static_cast<double>(ticks));
+}
 
 namespace {
 
@@ -97,11 +105,6 @@ bool VersioneConStoria(std::int32_t w)
     return (minor >= 5 && major >= 11) || major >= 12;
 }
 
-bool VersioneScriveMarcatura(std::int32_t w)
-{
-    const bool minorOk = ValInt(w & 0x1F) > 7;
-    const bool majorOk = (w & 0x3E0) / 32 - 10 >= 1;
-    return minorOk && majorOk;
-}
+bool VersioneScriveMarcatura(std::int32_t w) { return ImageTransfer::versioneConsenteFlag(ParolaVersioneEcu::daParola(w)); }
 
 }  // namespace velmaro

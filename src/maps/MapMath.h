@@ -20,6 +20,10 @@ std::int32_t Cella20DaValore(std::int32_t value);
 // A petrol time in ticks as milliseconds in the format "Standard".
 QString TestoTbenz(double ticks, double unit);
 
+// A petrol time in milliseconds as ticks: ms x 1000 / unit in single precision, rounded
+// half to even (0 when it does not fit 32 bits).
+std::int32_t TickDaMillisecondi(float ms, float unit);
+
 // K as a whole percentage of deviation from K Tar, with the range that keeps K between
 // 4000 and 64000; nothing when K Tar is 0.
 struct PercentualeK {
@@ -59,8 +63,9 @@ constexpr int kMaxMoltEcu = 65535;
 
 // ECU software 1.05 or later (the history button).
 bool VersioneConStoria(std::int32_t parolaVersione);
-// The hand-edit mark is written to the ECU: minor version above 7 and major version at
-// least 1, each tested on its own.
+// The hand-edit mark is written to the ECU: the download's version gate (minor version
+// above 7 and major version at least 1, each tested on its own; never for a word the
+// ECU did not send).
 bool VersioneScriveMarcatura(std::int32_t parolaVersione);
 
 }  // namespace velmaro

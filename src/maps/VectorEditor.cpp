@@ -63,27 +63,36 @@ double valoreImmagine(const EcuImage& image, int indice, int punto)
     }
 }
 
-void applicaColonna(EcuImage& image, ConnSeriale& link, int indice, int colonna, double valore,
-                    const std::function<void(int)>& pausa)
+void impostaPunto(EcuImage& image, int indice, int punto, double valore)
 {
-    if (indice == PrailRpm) return;
-    const int punto = puntoDiColonna(indice, colonna);
-    const int base = primaCella(indice);
-    const int colonne = indice == Portata ? 10 : 11;
     if (isIntervalli(indice)) {
         std::int16_t* punti = indice == IntervalliRpm ? image.VettIntervalliRpm.data() : image.VettIntervalliMap.data();
         punti[punto - 1] = static_cast<std::int16_t>(valore);
-        link.ScriviElemento(1, punto, base, colonne, 2, punti[punto - 1]);
-        pausa(5);
-        punti[0] = 0;
-        link.ScriviElemento(1, 1, base, colonne, 2, 0);
-        pausa(5);
-        return;
+    } else if (float* punti = vettoreFloat(image, indice)) {
+        punti[punto - 1] = static_cast<float>(valore);
     }
-    float* punti = vettoreFloat(image, indice);
-    punti[punto - 1] = static_cast<float>(valore);
-    link.ScriviElemento(1, punto, base, colonne, 4, CodificaFloat(punti[punto - 1]));
+}
+
+bool applicaColonna(EcuImage& image, ConnSeriale& link, int indice, int colonna, double valore,
+                    const std::function<void(int)>& pausa)
+{
+    if (indice == PrailRpm) return true;
+    const int punto = puntoDiColonna(indice, colonna);
+    const int base = primaCella(indice);
+    const int colonne = indice == Portata ? 10 : 11;
+    impostaPunto(image, indice, punto, valore);
+    if (isIntervalli(indice)) {
+        const std::int16_t* punti = indice == IntervalliRpm ? image.VettIntervalliRpm.data() : image.VettIntervalliMap.data();
+        const bool ok = link.ScriviElemento(1, punto, base, colonne, 2, punti[punto - 1]);
+        pausa(5);
+        impostaPunto(image, indice, 1, 0);
+        const bool okPrimo = link.ScriviElemento(1, 1, base, colonne, 2, 0);
+        pausa(5);
+        return ok && okPrimo;
+    }
+    const bool ok = link.ScriviElemento(1, punto, base, colonne, 4, CodificaFloat(vettoreFloat(image, indice)[punto - 1]));
     pausa(5);
+    return ok;
 }
 
 void azzeraPrimoPunto(EcuImage& image)

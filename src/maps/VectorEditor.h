@@ -42,11 +42,14 @@ std::optional<double> valoreAccettato(int indice, const QString& entry);
 // The value a point has in the image (breakpoints as whole numbers).
 double valoreImmagine(const EcuImage& image, int indice, int punto);
 
+// Stores a value as a point of a vector in the image (a breakpoint as a 16-bit number).
+void impostaPunto(EcuImage& image, int indice, int punto, double valore);
+
 // Applies an accepted value to one data column: stores it in the image and writes it
 // through ScriviElemento (row 1, column = point, the vector's first cell, 11 columns or
 // 10 for Portata), pausing after each write; a breakpoint also sets point 1 to 0 and
-// writes 0 to its cell. The write results are not looked at.
-void applicaColonna(EcuImage& image, ConnSeriale& link, int indice, int colonna, double valore,
+// writes 0 to its cell. True when the ECU acknowledged every write.
+bool applicaColonna(EcuImage& image, ConnSeriale& link, int indice, int colonna, double valore,
                     const std::function<void(int)>& pausa);
 
 // Sets point 1 of both breakpoint vectors to 0 in the image.

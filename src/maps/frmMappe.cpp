@@ -8,8 +8,13 @@
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
 #include "ecu_link/ImageTransfer.h"
+#include "maps/EditorParts.h"
 #include "maps/MapMath.h"
+#include "maps/frmGraficoMappa.h"
+#include "maps/frmStoriaMappa.h"
+#include "maps/frmVettoriMoltInj.h"
 #include "platform/EventWait.h"
+#include "platform/VbRound.h"
 #include "platform/VbTimer.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Led.h"
@@ -22,12 +27,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace velmaro {
 
@@ -44,16 +49,13 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(twipsRect(left, top, width, height)); }
+void place(QWidget* w, int left, int top, int width, int height) { placeTwips(w, left, top, width, height); }
 
 void moveLeft(QWidget* w, int left) { w->move(twipsToPixels(left), w->y()); }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return editorButton(parent, QLatin1String(name), caption);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption)
@@ -121,13 +123,12 @@ private:
 
 }  // namespace
 
-frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
+frmMappe::frmMappe(AppContext& ctx, QWidget* parent) : MaximisedWindow(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("frmMappe"));
     setWindowTitle(QStringLiteral("Gestione moltiplicatori"));
-    ChiediCaricaDati = [this](bool ask) {
-        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(ask);
-    };
+    ChiediCaricaDati = caricamentoImmagine(ctx_);
+    Pausa = [](int ms) { Sleep(ms); };
     buildControls();
 }
 
@@ -175,6 +176,7 @@ void frmMappe::buildControls()
     place(pctSemVerde, 4125, 780, 495, 495);
     pctSemRosso = lamp(FrameModifica, "pctSemRosso", vbRed);
     place(pctSemRosso, 4125, 780, 495, 495);
+    polling_ = std::make_unique<PollingPause>(ctx_, pctSemVerde, pctSemRosso);
     cmdAbilita = button(FrameModifica, "cmdAbilita", QStringLiteral("Abilita"));
     place(cmdAbilita, 4800, 880, 1575, 375);
     cmdAbilita->hide();
@@ -261,11 +263,15 @@ void frmMappe::buildControls()
     cmdEsc = button(this, "cmdEsc", QStringLiteral("&Chiudi"));
     place(cmdEsc, 9120, 6780, 1755, 375);
     connect(cmdGrafico, &QPushButton::clicked, this, &frmMappe::cmdGrafico_Click);
+    connect(cmdStoria, &QPushButton::clicked, this, &frmMappe::cmdStoria_Click);
+    connect(CmdMoltInj, &QPushButton::clicked, this, &frmMappe::CmdMoltInj_Click);
+    connect(cmdInsK, &QPushButton::clicked, this, &frmMappe::cmdInsK_Click);
+    connect(cmdInsSugg, &QPushButton::clicked, this, &frmMappe::cmdInsSugg_Click);
+    connect(cmdInsTbenz, &QPushButton::clicked, this, &frmMappe::cmdInsTbenz_Click);
     connect(cmdReadRAM, &QPushButton::clicked, this, &frmMappe::cmdReadRAM_Click);
     connect(cmdEsc, &QPushButton::clicked, this, &frmMappe::cmdEsc_Click);
 
-    TimerRitardo = new VbTimer(this, 800, false);
-    TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
+    TimerRitardo = creaTimerRitardo(this);
     connect(TimerRitardo, &VbTimer::Timer, this, &frmMappe::TimerRitardo_Timer);
 
     // The grey rectangle around the working area, 120,240 to 10920,6645.
@@ -353,12 +359,7 @@ void frmMappe::Form_Load()
     scrittureAbilitate_ = !ScrittureProtette(ctx_);
     applyWritesAllowed();
 
-    if (timerSospeso_) {
-        mostraSemaforo(true);
-        if (VbTimer* t = pollingTimer()) t->setEnabled(true);
-    } else {
-        mostraSemaforo(false);
-    }
+    polling_->avvia();
     if (ctx_.state.RiletturaNecessaria) TimerRitardo->setEnabled(true);
     update();
     fineOperazione();
@@ -487,55 +488,7 @@ void frmMappe::RefreshMappa()
 
 // ---------------- polling pause and the cursor switch ----------------
 
-VbTimer* frmMappe::pollingTimer() const
-{
-    if (ctx_.link && ctx_.link->pollingTimer()) return ctx_.link->pollingTimer();
-    return ctx_.mainWindow ? ctx_.mainWindow->findChild<VbTimer*>(QStringLiteral("timerSens")) : nullptr;
-}
-
-void frmMappe::SospendiPolling()
-{
-    if (FormCaricato(ctx_.forms, QStringLiteral("frmSensori"))) {
-        if (VbTimer* t = pollingTimer()) t->setEnabled(false);
-        timerSospeso_ = true;
-    } else {
-        timerSospeso_ = false;
-    }
-}
-
-void frmMappe::RiprendiPolling()
-{
-    if (!timerSospeso_) return;
-    mostraSemaforo(true);
-    if (VbTimer* t = pollingTimer()) t->setEnabled(true);
-}
-
-void frmMappe::mostraSemaforo(bool running)
-{
-    cursoreAttivo_ = running;
-    pctSemVerde->setVisible(running);
-    pctSemRosso->setVisible(!running);
-}
-
-void frmMappe::cmdStartStop_Click()
-{
-    if (cursoreAttivo_) {
-        cursoreAttivo_ = false;
-        if (FormCaricato(ctx_.forms, QStringLiteral("frmSensori"))) {
-            if (VbTimer* t = pollingTimer()) t->setEnabled(false);
-            for (int i = 0; i < 3; ++i) DoEvents();
-            timerSospeso_ = true;
-        } else {
-            timerSospeso_ = false;
-        }
-        mostraSemaforo(false);
-    } else {
-        cursoreAttivo_ = true;
-        if (timerSospeso_)
-            if (VbTimer* t = pollingTimer()) t->setEnabled(true);
-        mostraSemaforo(true);
-    }
-}
+void frmMappe::cmdStartStop_Click() { polling_->startStop(3); }
 
 // ---------------- the live cell cursor and the live boxes ----------------
 
@@ -621,15 +574,12 @@ void frmMappe::chkSuggerimento_Click()
 {
     EnSugg = chkSuggerimento->checkState() != Qt::Unchecked;
     CWNumSugg->setEnabled(EnSugg);
-    cmdInsSugg->setEnabled(EnSugg);
+    cmdInsSugg->setEnabled(EnSugg && scrittureAbilitate_);
 }
 
 void frmMappe::TimerRitardo_Timer()
 {
-    TimerRitardo->setEnabled(false);  // once, also while its question is open
-    QPointer<frmMappe> self(this);
-    const int answer = ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_LOADMAPECU")), vbYesNo | vbQuestion, QString());
-    if (answer == vbYes && self && ChiediCaricaDati) ChiediCaricaDati(false);
+    offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU"), ChiediCaricaDati);
 }
 
 void frmMappe::cmdReadRAM_Click()
@@ -650,18 +600,11 @@ void frmMappe::closeEvent(QCloseEvent* e)
         return;
     }
     // The polling this window stopped (its cursor switch or a double click) runs again.
-    if (timerSospeso_ && !cursoreAttivo_)
-        if (VbTimer* t = pollingTimer()) t->setEnabled(true);
+    polling_->chiusura();
     TimerRitardo->setEnabled(false);
     QWidget::closeEvent(e);
 }
 
-void frmMappe::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        if (!sub->isMaximized()) sub->showMaximized();
-}
 
 // ---------------- the login gate ----------------
 
@@ -669,6 +612,9 @@ void frmMappe::applyWritesAllowed()
 {
     cmdNewval->setEnabled(scrittureAbilitate_);
     cmdNewvalPercentuale->setEnabled(scrittureAbilitate_);
+    cmdInsK->setEnabled(scrittureAbilitate_);
+    cmdInsTbenz->setEnabled(scrittureAbilitate_);
+    cmdInsSugg->setEnabled(scrittureAbilitate_ && EnSugg);
     cmdAbilita->setVisible(!scrittureAbilitate_);
 }
 
@@ -716,11 +662,8 @@ void frmMappe::applica(ModoModifica modo)
     FlexGrid* g = Griglia1[static_cast<std::size_t>(tab)];
     ModificaMappa edit(*ctx_.image, ctx_.state, ctx_.link, unitaTbenzMappa_, tab, modo);
     edit.impostaPercentuale(ValInt(CWVarPercentuale->Value()));
-    auto refuse = [this] {
-        ctx_.showMessage(QStringLiteral("MESS_ERR_VAL"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_VAL"));
-    };
     if (modo == ModoModifica::NuovoValore && !edit.impostaTesto(txtNewVal->text())) {
-        refuse();
+        rifiutaValore();
         fineOperazione();
         return;
     }
@@ -731,7 +674,7 @@ void frmMappe::applica(ModoModifica modo)
     const int c1 = std::max(1, std::min(col, g->ColSel())), c2 = std::max(col, g->ColSel());
 
     if (modo == ModoModifica::Percentuale && !edit.controllaCorrente(g->TextMatrix(row, col))) {
-        refuse();
+        rifiutaValore();
         RiprendiPolling();
         fineOperazione();
         return;
@@ -745,15 +688,133 @@ void frmMappe::applica(ModoModifica modo)
     if (edit.celleModificate() > 0) edit.marcaModificaManuale(!failed);
     g->setRow(row);
     g->setCol(col);
-    if (FormCaricato(ctx_.forms, QStringLiteral("frmGraficoMappa"))) ctx_.forms.call(QStringLiteral("frmGraficoMappa"), "cmdDisegna_Click");
-    if (failed) {
+    ridisegnaGrafico();
+    fineScrittureMappa(failed);
+    RiprendiPolling();
+    fineOperazione();
+}
+
+void frmMappe::rifiutaValore()
+{
+    ctx_.showMessage(QStringLiteral("MESS_ERR_VAL"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_VAL"));
+}
+
+void frmMappe::ridisegnaGrafico()
+{
+    if (FormCaricato(ctx_.forms, QStringLiteral("frmGraficoMappa")))
+        ctx_.forms.call(QStringLiteral("frmGraficoMappa"), "cmdDisegna_Click");
+}
+
+void frmMappe::fineScrittureMappa(bool fallita)
+{
+    if (fallita) {
         ctx_.state.RiletturaNecessaria = true;
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
         TimerRitardo->setEnabled(true);
     }
+}
+
+// ---------------- insertions at the live cell ----------------
+
+namespace {
+
+// The grid of an insertion: its current cell and selection stay where the user left them.
+class GrigliaFerma : public GrigliaModifica {
+public:
+    explicit GrigliaFerma(FlexGrid& g) : g_(g) {}
+    QString testo(int r, int c) const override { return g_.TextMatrix(r, c); }
+    void rendiCorrente(int, int) override {}
+    void impostaTesto(int r, int c, const QString& text) override { g_.setTextMatrix(r, c, text); }
+
+private:
+    FlexGrid& g_;
+};
+
+}  // namespace
+
+void frmMappe::cmdInsK_Click()
+{
+    if (!scrittureAbilitate_ || !ctx_.image) return;
+    const QString s = ValStr(CWKEdit->Value());
+    if (s.isEmpty()) return;
+    if (!iniziaOperazione()) return;
+    // K Tar as the box shows it: without a K Tar above 0 no K can be worked out.
+    const std::optional<double> kTarShown = parseNumber(TextKMoltTar->text());
+    const double kTar = kTarShown ? roundHalfEven(*kTarShown) : 0;
+    if (!(kTar > 0)) {
+        rifiutaValore();
+        fineOperazione();
+        return;
+    }
+    SospendiPolling();
+    QPointer<frmMappe> self(this);
+    if (ctx_.link && ctx_.state.EcuConnessa == 1) {
+        const std::int32_t pct = ValLng(s);
+        const std::int32_t k = ValLng(kTar / 100.0 * pct + kTar);
+        ctx_.image->SensValori[13] = k;
+        const bool ok = ctx_.link->ScriviIndirizzo(ctx_.image->SensIndirizzi[13], ctx_.image->SensDimensioni[13], k);
+        if (!self) return;
+        if (!ok)
+            ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+        if (Pausa) Pausa(1500);
+        if (ChiediCaricaDati) ChiediCaricaDati(false);
+        if (!self) return;
+    }
     RiprendiPolling();
     fineOperazione();
 }
+
+void frmMappe::cmdInsSugg_Click()
+{
+    if (!scrittureAbilitate_ || !EnSugg || !ctx_.image) return;
+    const QString s = ValStr(CWNumSugg->Value());
+    if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
+    if (!iniziaOperazione()) return;
+    // 0 (a cut-off or a cell without target) and values beyond the ECU word are refused.
+    const std::int32_t v = ValLng(s);
+    if (v < 1 || v > MaxMolt(ctx_.state.MoltNormale16000)) {
+        rifiutaValore();
+        fineOperazione();
+        return;
+    }
+    inserisciCellaAttuale(0, s);
+}
+
+void frmMappe::cmdInsTbenz_Click()
+{
+    if (!scrittureAbilitate_ || !ctx_.image) return;
+    const QString s = ValStr(txtTbenz->text());
+    if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
+    if (!iniziaOperazione()) return;
+    // A target of 0 ticks is the cut-off's; one beyond 65535 does not fit the cell.
+    const std::optional<double> ms = parseNumber(s);
+    const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : 0;
+    if (ticks < 1 || ticks > 65535) {
+        rifiutaValore();
+        fineOperazione();
+        return;
+    }
+    inserisciCellaAttuale(1, s);
+}
+
+void frmMappe::inserisciCellaAttuale(int tab, const QString& testo)
+{
+    SospendiPolling();
+    QPointer<frmMappe> self(this);
+    ModificaMappa edit(*ctx_.image, ctx_.state, ctx_.link, unitaTbenzMappa_, tab, ModoModifica::NuovoValore);
+    edit.impostaTestoSenzaLimiti(testo);
+    GrigliaFerma grid(*Griglia1[static_cast<std::size_t>(tab)]);
+    const bool ok = edit.modificaCella(grid, XCellaAtt, YCellaAtt);
+    if (!self) return;
+    if (tab == 0) ridisegnaGrafico();  // the chart shows the multipliers only
+    fineScrittureMappa(!ok);
+    RiprendiPolling();
+    fineOperazione();
+}
+
+void frmMappe::CmdMoltInj_Click() { ctx_.forms.show(QStringLiteral("frmVettoriMoltInj")); }
+
+void frmMappe::cmdStoria_Click() { ctx_.forms.show(QStringLiteral("frmStoriaMappa")); }
 
 // ---------------- the grids' input ----------------
 
@@ -768,14 +829,13 @@ void frmMappe::Griglia1_DblClick(int Index)
 {
     if (!iniziaOperazione()) return;
     FlexGrid* g = Griglia1[static_cast<std::size_t>(Index)];
-    cursoreAttivo_ = false;
-    SospendiPolling();
+    polling_->ferma();
     QPointer<frmMappe> self(this);
     for (int i = 0; i < 3; ++i) DoEvents();
     if (!self) return;
     g->setCol(colonnaCliccata_);
     g->setRow(rigaCliccata_);
-    mostraSemaforo(false);
+    polling_->mostraSemaforo(false);
     txtNewVal->setFocus();
     txtNewVal->clear();
     fineOperazione();
@@ -818,7 +878,30 @@ void registerMapsForms(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmMappe"), [&ctx]() -> QWidget* {
         auto* w = new frmMappe(ctx);
+        // No control box: the editor closes with its own button (or with the main window).
+        adoptAsMdiChildWithoutControlBox(ctx, w);
+        ctx.forms.add(w);
+        w->Form_Load();
+        return w;
+    });
+    ctx.forms.registerFactory(QStringLiteral("frmVettoriMoltInj"), [&ctx]() -> QWidget* {
+        auto* w = new frmVettoriMoltInj(ctx);
+        adoptAsMdiChildWithoutControlBox(ctx, w);
+        ctx.forms.add(w);
+        w->Form_Load();
+        return w;
+    });
+    ctx.forms.registerFactory(QStringLiteral("frmGraficoMappa"), [&ctx]() -> QWidget* {
+        auto* w = new frmGraficoMappa(ctx);
         adoptAsMdiChild(ctx, w);
+        ctx.forms.add(w);
+        w->Form_Load();
+        return w;
+    });
+    ctx.forms.registerFactory(QStringLiteral("frmStoriaMappa"), [&ctx]() -> QWidget* {
+        // A dialog of its own over the main window, not one of its child windows.
+        auto* w = new frmStoriaMappa(ctx, ctx.mainWindow);
+        w->setAttribute(Qt::WA_DeleteOnClose);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

@@ -12,6 +12,13 @@
 // the user put them, so an edit applies to the user's selection while the cursor runs.
 // Every operation that writes to the ECU runs alone (a second request is ignored until
 // the running one has finished) and, with passwords in use, only after the login gate.
+//
+// The insertions put one value at the live cell with one click: the calibration
+// constant K as a percentage of K Tar (then the whole image is read again), the
+// suggested multiplier and the live petrol time as the cell's target. Each value is
+// checked before the polling pauses; a refusal changes nothing.
+
+#include "core/ChildWindow.h"
 
 #include <QWidget>
 #include <array>
@@ -19,6 +26,9 @@
 #include <functional>
 
 #include "maps/MapCellEdit.h"
+#include "maps/PollingPause.h"
+
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -36,7 +46,8 @@ class Led;
 class NumEdit;
 class VbTimer;
 
-class frmMappe : public QWidget {
+// Always maximised inside the main window, at every show and resize (MaximisedWindow).
+class frmMappe : public MaximisedWindow {
     Q_OBJECT
     Q_PROPERTY(bool EnSugg MEMBER EnSugg)
     Q_PROPERTY(int XCellaAtt MEMBER XCellaAtt)
@@ -58,8 +69,8 @@ public:
 
     float UnitaTbenzMappa() const { return unitaTbenzMappa_; }
     std::int32_t ValoreCella20() const { return cella20_; }
-    bool TimerSospeso() const { return timerSospeso_; }
-    bool CursoreAttivo() const { return cursoreAttivo_; }
+    bool TimerSospeso() const { return polling_->timerSospeso(); }
+    bool CursoreAttivo() const { return polling_->cursoreAttivo(); }
     // Writing to the ECU is allowed (always, unless passwords are in use and the gate
     // has not granted it yet).
     bool ScrittureAbilitate() const { return scrittureAbilitate_; }
@@ -68,6 +79,8 @@ public:
 
     // The whole-image upload (ChiediCaricaDatiECU); tests may replace it.
     std::function<void(bool ask)> ChiediCaricaDati;
+    // The blocking wait after writing K, in milliseconds (a plain sleep); tests may replace it.
+    std::function<void(int ms)> Pausa;
 
     // --- controls ---
     QTabWidget* tbsOptions;
@@ -126,6 +139,11 @@ public slots:
     void cmdEsc_Click();
     void cmdGrafico_Click();
     void cmdAbilita_Click();
+    void cmdInsK_Click();
+    void cmdInsSugg_Click();
+    void cmdInsTbenz_Click();
+    void CmdMoltInj_Click();
+    void cmdStoria_Click();
 
     void Griglia1_Click(int Index);
     void Griglia1_DblClick(int Index);
@@ -135,7 +153,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void buildControls();
@@ -148,21 +165,27 @@ private:
     void loadDuringCalibration();
     void readTickCells();
 
-    VbTimer* pollingTimer() const;
-    void SospendiPolling();   // the polling pause
-    void RiprendiPolling();   // the polling resume
-    void mostraSemaforo(bool running);
+    void SospendiPolling() { polling_->sospendi(); }  // the polling pause
+    void RiprendiPolling() { polling_->riprendi(); }  // the polling resume
     void applyWritesAllowed();
     // Marks an ECU operation as running; false (and nothing marked) when one already runs.
     bool iniziaOperazione();
     void fineOperazione();
     void applica(ModoModifica modo);
+    // Puts an accepted value (display units on tab 0, milliseconds on tab 1) into the
+    // live cell of a tab's map, with the polling paused.
+    void inserisciCellaAttuale(int tab, const QString& testo);
+    // The chart, when it is open, drawn again from the image.
+    void ridisegnaGrafico();
+    // The end of map writes: after a write the ECU did not acknowledge, the image is due
+    // for a re-read (offered by TimerRitardo) and the user is told once.
+    void fineScrittureMappa(bool fallita);
+    void rifiutaValore();
 
     AppContext& ctx_;
     float unitaTbenzMappa_ = 16.0f;
     std::int32_t cella20_ = 1;
-    bool timerSospeso_ = false;
-    bool cursoreAttivo_ = false;
+    std::unique_ptr<PollingPause> polling_;
     bool scrittureAbilitate_ = true;
     bool inCorso_ = false;
     bool chiusuraRichiesta_ = false;
@@ -170,8 +193,9 @@ private:
     int rigaCliccata_ = 0;
 };
 
-// Registers the factory of "frmMappe": the window created, loaded and made a child of
-// the main window's MDI area when there is one.
+// Registers the factories of "frmMappe", "frmVettoriMoltInj" and "frmGraficoMappa" (each
+// created, made a child of the main window's MDI area when there is one, and loaded) and
+// of the dialog "frmStoriaMappa".
 void registerMapsForms(AppContext& ctx);
 
 }  // namespace velmaro

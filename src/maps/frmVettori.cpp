@@ -3,12 +3,15 @@
 #include "ecu_link/ImageTransfer.h"
 
 #include "core/AppContext.h"
+#include "core/FormatStandard.h"
 #include "core/GeneralFunction.h"
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
+#include "maps/EditorParts.h"
+#include "maps/frmDefVett.h"
 #include "maps/VectorEditor.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
@@ -30,16 +33,6 @@ namespace velmaro {
 
 namespace {
 
-// Thousands separators and two decimals in the user's regional format.
-QString testoStandard(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 2);
-    if (std::abs(value) < 0.005 && text.startsWith(locale.negativeSign())) text.remove(0, locale.negativeSign().size());
-    return text;
-}
-
 // Frames top to bottom: RPM, MAP, Molt_Trail, Molt_Prail, Portata, then the hidden Prail_RPM.
 constexpr int kOrdineFrame[frmVettori::N] = {0, 1, 3, 4, 5, 2};
 constexpr double kDivisoreColonna[frmVettori::N] = {11.1, 9.1, 11.1, 17.5, 17.5, 11.1};
@@ -58,9 +51,7 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
 {
     setObjectName(QStringLiteral("frmVettori"));
     setWindowTitle(QStringLiteral("Gestione vettori moltiplicatori"));
-    ChiediCaricaDatiECU = [this](bool ask) {
-        if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(ask);
-    };
+    ChiediCaricaDatiECU = caricamentoImmagine(ctx_);
     Pausa = [](int ms) { Sleep(ms); };
 
     static const char* const kFrameTitle[N] = {
@@ -135,8 +126,7 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
     connect(cmdEsc, &QPushButton::clicked, this, &frmVettori::cmdEsc_Click);
     connect(cmdAbilita, &QPushButton::clicked, this, &frmVettori::cmdAbilita_Click);
 
-    TimerRitardo = new VbTimer(this, 800, false);
-    TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
+    TimerRitardo = creaTimerRitardo(this);
     connect(TimerRitardo, &VbTimer::Timer, this, &frmVettori::TimerRitardo_Timer);
 }
 
@@ -196,12 +186,12 @@ void frmVettori::RefreshVettori()
         }
         if (i == vettori::PrailRpm) {
             // Points 1..11 in columns 0..10 (the frame is never shown).
-            for (int p = 1; p <= 11; ++p) g->setTextMatrix(1, p - 1, testoStandard(image.VettPrailRpm[p - 1]));
+            for (int p = 1; p <= 11; ++p) g->setTextMatrix(1, p - 1, FormatStandard(image.VettPrailRpm[p - 1]));
         } else {
             for (int c = 1; c <= vettori::colonneDati(i); ++c) {
                 const double v = vettori::valoreImmagine(image, i, vettori::puntoDiColonna(i, c));
                 g->setTextMatrix(1, c, vettori::isIntervalli(i) ? QString::number(static_cast<long long>(v))
-                                                                : testoStandard(v));
+                                                                : FormatStandard(v));
                 g->setCellAlignmentAt(1, c, FlexGrid::AlignCenterCenter);
             }
         }
@@ -266,12 +256,8 @@ void frmVettori::Griglia1_KeyDown(int Index, int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
     if (KeyCode != 46) return;
-    FlexGrid* g = Griglia1[Index];
-    const int r1 = std::min(g->Row(), g->RowSel()), r2 = std::max(g->Row(), g->RowSel());
-    const int c1 = std::min(g->Col(), g->ColSel()), c2 = std::max(g->Col(), g->ColSel());
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) g->setTextMatrix(r, c, QStringLiteral("0"));
-    txtNewVal[Index]->setText(g->Text());
+    azzeraSelezione(*Griglia1[Index]);
+    txtNewVal[Index]->setText(Griglia1[Index]->Text());
 }
 
 void frmVettori::Griglia1_KeyPress(int Index, int KeyAscii)
@@ -285,14 +271,7 @@ void frmVettori::Griglia1_KeyPress(int Index, int KeyAscii)
 
 void frmVettori::Griglia1_SelChange(int Index)
 {
-    FlexGrid* g = Griglia1[Index];
-    Stato[Index]->setText(QStringLiteral("Row: %1 - Col: %2 - R%3C%4 - R%5C%6")
-                              .arg(g->Row())
-                              .arg(g->Col())
-                              .arg(std::min(g->Row(), g->RowSel()))
-                              .arg(std::min(g->Col(), g->ColSel()))
-                              .arg(std::max(g->Row(), g->RowSel()))
-                              .arg(std::max(g->Col(), g->ColSel())));
+    Stato[Index]->setText(descrizioneSelezione(*Griglia1[Index]));
 }
 
 void frmVettori::apriDefault(int vettore)
@@ -319,31 +298,27 @@ void frmVettori::cmdAbilita_Click()
 
 void frmVettori::TimerRitardo_Timer()
 {
-    TimerRitardo->setEnabled(false);
-    if (ctx_.showMessage(QStringLiteral("MESS_LOADMAPECU1"), vbYesNo | vbQuestion) == vbYes)
-        ChiediCaricaDatiECU(false);
+    offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU1"), ChiediCaricaDatiECU);
 }
 
 void registerVectorEditor(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmVettori"), [&ctx]() -> QWidget* {
         auto* w = new frmVettori(ctx);
-        adoptAsMdiChild(ctx, w);
+        // No control box: the editor closes with its own button (or with the main window).
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;
     });
-    if (!ctx.forms.hasFactory(QStringLiteral("frmDefVett"))) {
-        // STAND-IN for the default-set dialog until it is built: an empty window of that
-        // name with its public flag, so the default buttons open something.
-        ctx.forms.registerFactory(QStringLiteral("frmDefVett"), [&ctx]() -> QWidget* {
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("frmDefVett"));
-            w->setWindowTitle(QStringLiteral("frmDefVett"));
-            w->setProperty("AnnullaGener", false);
-            return adoptAsMdiChild(ctx, w);
-        });
-    }
+    ctx.forms.registerFactory(QStringLiteral("frmDefVett"), [&ctx]() -> QWidget* {
+        // A dialog of its own over the main window, not one of its child windows.
+        auto* w = new frmDefVett(ctx, ctx.mainWindow);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        ctx.forms.add(w);
+        w->Form_Load();
+        return w;
+    });
 }
 
 }  // namespace velmaro

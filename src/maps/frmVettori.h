@@ -77,7 +77,7 @@ private:
     AppContext& ctx_;
 };
 
-// Registers "frmVettori" (and the stand-in "frmDefVett" when nobody registered it).
+// Registers "frmVettori" and the default-set dialog "frmDefVett" that it opens.
 void registerVectorEditor(AppContext& ctx);
 
 }  // namespace velmaro

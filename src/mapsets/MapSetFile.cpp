@@ -20,6 +20,26 @@ QStringList defaultDescriptionLines()
 
 using namespace mapset;
 
+QString MapSetProblem::describe() const
+{
+    switch (kind) {
+    case Kind::Other: return text;
+    case Kind::CannotOpen: return QStringLiteral("the file cannot be opened");
+    case Kind::TooLarge: return QStringLiteral("the file is larger than %1 bytes").arg(limit);
+    case Kind::MissingLine: return QStringLiteral("the file ends before line %1").arg(line);
+    case Kind::BadCount:
+        return QStringLiteral("line %1: \"%2\" is not a count from 1 to %3")
+            .arg(QString::number(line), text, QString::number(limit));
+    case Kind::EmptyLine: return QStringLiteral("line %1 is empty").arg(line);
+    case Kind::ShortLine:
+        return QStringLiteral("line %1: %2 characters, %3 needed").arg(line).arg(text.size()).arg(limit);
+    case Kind::BadField:
+        return QStringLiteral("line %1, field %2: \"%3\" is not a number the image can hold")
+            .arg(QString::number(line), QString::number(field), text);
+    }
+    return text;
+}
+
 namespace {
 
 // A run of fixed-width fields, appended without separators.
@@ -73,8 +93,7 @@ bool isSafeName(const QString& name)
 
 }  // namespace
 
-std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kindIndex,
-                                  const QString& name)
+std::optional<QString> mapSetFolder(const Paths& paths, std::int32_t fuel, bool baseSets)
 {
     QString folder;
     if (fuel == 0)
@@ -83,9 +102,16 @@ std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kin
         folder = QStringLiteral("\\CNGMaps");
     else
         return std::nullopt;
-    if (!isSafeName(name)) return std::nullopt;
-    folder += kindIndex == 0 ? QStringLiteral("\\StandardMaps\\") : QStringLiteral("\\");
-    return paths.resolve(folder + name + QStringLiteral(".tab"));
+    if (baseSets) folder += QStringLiteral("\\StandardMaps");
+    return paths.resolve(folder);
+}
+
+std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kindIndex,
+                                  const QString& name)
+{
+    const auto folder = mapSetFolder(paths, fuel, kindIndex == 0);
+    if (!folder || !isSafeName(name)) return std::nullopt;
+    return *folder + QLatin1Char('/') + name + QStringLiteral(".tab");
 }
 
 QStringList mapSetLines(const EcuImage& image, const DatiMappa& d, QChar sep)
@@ -106,9 +132,11 @@ QStringList mapSetLines(const EcuImage& image, const DatiMappa& d, QChar sep)
     }
     lines << map.text();
 
+    // Each 16-bit word as its signed value ("-000000001" for 65535): the field is read
+    // as a signed 16-bit number elsewhere, where "0000065535" would load as 0.
     FieldLine injectors(kWidthInjectors, sep);
     for (const auto& injector : image.VettMoltInj)
-        for (auto word : injector) injectors << static_cast<double>(word);
+        for (auto word : injector) injectors << static_cast<double>(WordConSegno(word));
     lines << injectors.text();
 
     lines << fieldsOf(image.VettIntervalliRpm, kWidthBreakpoints, sep);

@@ -34,9 +34,40 @@ struct DatiMappa {
     int TaraturaManuale = 0;   // 31
 };
 
-// A map-set file could not be written or read; what() says why.
+// What stopped the reading of a map-set file, for the message that tells the user.
+struct MapSetProblem {
+    enum class Kind {
+        Other,        // anything else (what() of the error says it)
+        CannotOpen,   // the file cannot be opened
+        TooLarge,     // the file is larger than any map set (limit: bytes)
+        MissingLine,  // the file ends before `line`
+        BadCount,     // header `line` holds `text`, not a count from 1 to `limit`
+        EmptyLine,    // data `line` is empty
+        ShortLine,    // data `line` has `text.size()` characters, `limit` are needed
+        BadField,     // field `field` (from 0) of `line` holds `text`, not a number it can hold
+    };
+    MapSetProblem() = default;
+    MapSetProblem(Kind k, int lineNumber = 0, int fieldNumber = -1, QString what = {}, qint64 most = 0)
+        : kind(k), line(lineNumber), field(fieldNumber), text(std::move(what)), limit(most)
+    {
+    }
+
+    Kind kind = Kind::Other;
+    int line = 0;    // from 1; 0 for the whole file
+    int field = -1;  // from 0; -1 for the whole line
+    QString text;
+    qint64 limit = 0;
+
+    // The problem in English, for the log.
+    QString describe() const;
+};
+
+// A map-set file could not be written or read; what() says why, and a reading error
+// also says where in `problem`.
 struct MapSetError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    explicit MapSetError(const MapSetProblem& p) : std::runtime_error(p.describe().toStdString()), problem(p) {}
+    MapSetProblem problem;
 };
 
 namespace mapset {
@@ -79,6 +110,10 @@ inline const QString kBase = QStringLiteral("BASE");
 QStringList defaultDescriptionLines();
 
 }  // namespace mapset
+
+// The folder of the sets of a fuel: the program folder and "\GPLMaps" (fuel 0) or
+// "\CNGMaps" (fuel 1), then "\StandardMaps" for base sets; none for another fuel.
+std::optional<QString> mapSetFolder(const Paths& paths, std::int32_t fuel, bool baseSets);
 
 // Where a set lies: the program folder, "\GPLMaps" (fuel 0) or "\CNGMaps" (fuel 1),
 // "\StandardMaps\" for base sets (kind index 0) or "\" for redefined ones, the name and

@@ -1,12 +1,13 @@
 #include "mapsets/MapSetForms.h"
 
 #include "core/AppContext.h"
+#include "mapsets/frmConfigCentralina.h"
 
 namespace velmaro {
 
 void registerMapSetForms(AppContext& ctx)
 {
-    (void)ctx;
+    registerConfigCentralina(ctx);  // frmConfigCentralina
 }
 
 }  // namespace velmaro

@@ -12,23 +12,29 @@
 
 namespace velmaro {
 
-bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, const QLocale& locale)
+bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, const QLocale& locale,
+                MapSetProblem* why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    state.FileMappaCorrente = path;
-    const QStringList lines = splitAnsiLines(file.readAll());
-    file.close();
+    MapSetProblem problem;
+    const auto refuse = [&](const MapSetProblem& p) {
+        qWarning("Map set %s not loaded: %s", qUtf8Printable(path), qUtf8Printable(p.describe()));
+        if (why) *why = p;
+        return false;
+    };
+    if (!QFile::exists(path)) return refuse({MapSetProblem::Kind::CannotOpen});
+    const auto lines = readMapSetFile(path, &problem);
+    if (problem.kind == MapSetProblem::Kind::CannotOpen) return refuse(problem);
+    state.FileMappaCorrente = path;  // the file is open
+    if (!lines) return refuse(problem);
     if (!state.MappaturaCaricata) state.MappaturaCaricata = std::make_shared<OB_MappeColl>();
 
     EcuImage loaded = image;
     CurrentSetValues values{state.TipoUgelloCorrente, state.MappaPadre, state.FlagAutoTaratura,
                             state.FlagTaraturaAvanzata, state.FlagTaraturaManuale};
     try {
-        readMapSetLines(lines, loaded, values, *state.MappaturaCaricata, locale);
+        readMapSetLines(*lines, loaded, values, *state.MappaturaCaricata, locale);
     } catch (const MapSetError& e) {
-        qWarning("Map set %s not loaded: %s", qUtf8Printable(path), e.what());
-        return false;
+        return refuse(e.problem);
     }
     image = loaded;
     state.TipoUgelloCorrente = values.TipoUgelloCorrente;
@@ -60,31 +66,58 @@ void refreshOpenEditors(AppContext& ctx)
     }
 }
 
+// Where and why a load stopped, in the user's language: one line under the message.
+QString whyNotLoaded(const AppContext& ctx, const MapSetProblem& p)
+{
+    // Blanks and control characters of a damaged field are shown as they stand, but
+    // readable: a control character becomes "?".
+    QString text = p.text.left(40);
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
+    using Kind = MapSetProblem::Kind;
+    switch (p.kind) {
+    case Kind::CannotOpen: return ctx.languageText(QStringLiteral("CaricaMappaApertura"));
+    case Kind::TooLarge: return ctx.languageText(QStringLiteral("CaricaMappaFileGrande")).arg(p.limit / 1024);
+    case Kind::MissingLine: return ctx.languageText(QStringLiteral("CaricaMappaFineFile")).arg(p.line);
+    case Kind::BadCount:
+        return ctx.languageText(QStringLiteral("CaricaMappaConteggio"))
+            .arg(QString::number(p.line), text, QString::number(p.limit));
+    case Kind::EmptyLine: return ctx.languageText(QStringLiteral("CaricaMappaRigaVuota")).arg(p.line);
+    case Kind::ShortLine:
+        return ctx.languageText(QStringLiteral("CaricaMappaRigaCorta"))
+            .arg(QString::number(p.line), QString::number(p.text.size()), QString::number(p.limit));
+    case Kind::BadField:
+        return ctx.languageText(QStringLiteral("CaricaMappaCampo"))
+            .arg(QString::number(p.line), QString::number(p.field), text);
+    case Kind::Other: break;
+    }
+    return p.describe();
+}
+
 }  // namespace
 
 bool CaricaFileMappa(AppContext& ctx, const QString& path)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = ctx.image && loadMapSet(ctx.state, *ctx.image, path);
+    MapSetProblem problem;
+    const bool loaded = ctx.image && loadMapSet(ctx.state, *ctx.image, path, QLocale(), &problem);
     refreshOpenEditors(ctx);
     QGuiApplication::restoreOverrideCursor();
     if (loaded)
         ctx.showMessage(QStringLiteral("MESS_OKLOAD"), vbOKOnly | vbInformation);
     else
-        ctx.showMessage(QStringLiteral("MESS_ERR_LOADMAP"), vbOKCancel | vbExclamation,
-                        QStringLiteral("INT_ERR_LETTURA"));
+        ctx.dialogs.MsgBox(ctx.message(QStringLiteral("MESS_ERR_LOADMAP")) + QLatin1Char('\n') +
+                               whyNotLoaded(ctx, problem),
+                           vbOKCancel | vbExclamation, ctx.message(QStringLiteral("INT_ERR_LETTURA")));
     return loaded;
 }
 
 bool AggiornaFileMappa(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QStringList lines = splitAnsiLines(file.readAll());
-    file.close();
-    if (lines.size() != mapset::kDataLines) return false;
+    const auto lines = readMapSetFile(path);
+    if (!lines || lines->size() != mapset::kDataLines) return false;
     try {
-        writeAnsiLines(path, lines + mapset::defaultDescriptionLines());
+        writeAnsiLines(path, *lines + mapset::defaultDescriptionLines());
     } catch (const MapSetError&) {
         return false;
     }

@@ -2,6 +2,7 @@
 // Loading a map-set file into the program, and the upgrade of 16-line files.
 
 #include "ecu_link/EcuImage.h"
+#include "mapsets/MapSetFile.h"
 
 #include <QLocale>
 #include <QString>
@@ -15,15 +16,17 @@ struct ProgramState;
 // at `path` into the context's image and current-set values as loadMapSet does, then
 // refreshes the open editors (map, vectors, per-injector multipliers, parameters) and
 // tells the user the outcome: "MESS_OKLOAD", or "MESS_ERR_LOADMAP" titled
-// "INT_ERR_LETTURA" with the image and the current set left as they were. True when loaded.
+// "INT_ERR_LETTURA" followed by the line (and field) that stopped the load, the image and
+// the current set left as they were. True when loaded.
 bool CaricaFileMappa(AppContext& ctx, const QString& path);
 
 // Reads the map set at `path` into the image and the current-set values of `state`
 // (nozzle, parent map, the three calibration flags), all or nothing: when the file
-// cannot be opened or a header or data line is wrong, neither changes. The path goes
-// into FileMappaCorrente as soon as the file is open. True when the set was loaded.
+// cannot be opened, is too large for a map set, or a header or data line is wrong,
+// neither changes and `why` (when given) says what stopped it. The path goes into
+// FileMappaCorrente as soon as the file is open. True when the set was loaded.
 bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path,
-                const QLocale& locale = QLocale());
+                const QLocale& locale = QLocale(), MapSetProblem* why = nullptr);
 
 // Completes a file of exactly 16 lines with the default vehicle description ("BASE",
 // four cylinders, two valves, nozzle "Ostven 2.1", no flags), replacing it through a

@@ -4,6 +4,9 @@
 #include "platform/AnsiText.h"
 #include "platform/VbRound.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -14,7 +17,7 @@ using namespace mapset;
 
 namespace {
 
-[[noreturn]] void fail(const QString& why) { throw MapSetError(why.toStdString()); }
+[[noreturn]] void fail(const MapSetProblem& problem) { throw MapSetError(problem); }
 
 // The lines of the file, handed out one by one with their numbers (from 1).
 class LineCursor {
@@ -24,7 +27,7 @@ public:
     bool atEnd() const { return next_ >= lines_.size(); }
     const QString& next()
     {
-        if (atEnd()) fail(QStringLiteral("the file ends before line %1").arg(next_ + 1));
+        if (atEnd()) fail({MapSetProblem::Kind::MissingLine, next_ + 1});
         return lines_.at(next_++);
     }
 
@@ -46,11 +49,12 @@ QString signFirst(QStringView field)
     return t.toString();
 }
 
-// The fixed-width fields of one data line.
+// The fixed-width fields of one data line. A field that is not a number, or one
+// outside what its part of the image holds, stops the reading.
 class FieldReader {
 public:
-    FieldReader(QStringView line, int width, const QLocale& locale)
-        : line_(line), width_(width), locale_(locale),
+    FieldReader(QStringView line, int lineNumber, int width, const QLocale& locale)
+        : line_(line), lineNumber_(lineNumber), width_(width), locale_(locale),
           sep_(decimalSeparatorOf(locale)),
           other_(sep_ == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','))
     {
@@ -58,89 +62,81 @@ public:
 
     QStringView field(int k) const { return line_.mid(static_cast<qsizetype>(k) * width_, width_); }
 
-    // A whole number rounded half to even, or none when the field is not a number.
-    std::optional<double> whole(int k) const
-    {
-        bool ok = false;
-        const double v = locale_.toDouble(signFirst(field(k)), &ok);
-        if (!ok || !std::isfinite(v)) return std::nullopt;
-        return roundHalfEven(v);
-    }
-
-    // The whole number when it lies in [lo, hi], else 0.
+    // A whole number, rounded half to even, in [lo, hi].
     template <typename T>
     T ranged(int k, double lo = std::numeric_limits<T>::min(), double hi = std::numeric_limits<T>::max()) const
     {
-        const auto v = whole(k);
-        return v && *v >= lo && *v <= hi ? static_cast<T>(*v) : T{};
+        bool ok = false;
+        const double v = roundHalfEven(locale_.toDouble(signFirst(field(k)), &ok));
+        if (!ok || !std::isfinite(v) || v < lo || v > hi) bad(k);
+        return static_cast<T>(v);
     }
     std::int32_t valLng(int k) const { return ranged<std::int32_t>(k); }
     std::int16_t valInt(int k) const { return ranged<std::int16_t>(k); }
 
-    // A single-precision field; a decimal separator that is not the locale's is taken
-    // for it. Empty gives 0; anything else that is not a number is a read error.
-    float single(int k, int lineNumber) const
+    // A finite single-precision field; a decimal separator that is not the locale's is
+    // taken for it.
+    float single(int k) const
     {
         QString t = signFirst(field(k));
-        if (t.isEmpty()) return 0;
         if (!t.contains(sep_)) {
             const auto at = t.indexOf(other_);
             if (at >= 0) t[at] = sep_;
         }
         bool ok = false;
         const float v = locale_.toFloat(t, &ok);
-        if (!ok)
-            fail(QStringLiteral("line %1, field %2: \"%3\" is not a number")
-                     .arg(lineNumber)
-                     .arg(k)
-                     .arg(field(k)));
+        if (!ok || !std::isfinite(v)) bad(k);
         return v;
     }
 
 private:
+    [[noreturn]] void bad(int k) const
+    {
+        fail({MapSetProblem::Kind::BadField, lineNumber_, k, field(k).toString()});
+    }
+
     QStringView line_;
+    int lineNumber_;
     int width_;
     const QLocale& locale_;
     QChar sep_, other_;
 };
 
-// The fields of a data line: none for an empty line (its part of the image stays as
-// it is), a read error for a count beyond the image or a line too short for its count.
-std::optional<FieldReader> dataLine(QStringView line, int lineNumber, int count, int capacity,
-                                    int width, const QLocale& locale)
+// The fields of a data line, which must hold `count` fields of `width`.
+FieldReader dataLine(QStringView line, int lineNumber, int count, int width, const QLocale& locale)
 {
-    if (line.isEmpty() || count <= 0) return std::nullopt;
-    if (count > capacity)
-        fail(QStringLiteral("line %1: %2 values, the image holds %3").arg(lineNumber).arg(count).arg(capacity));
-    if (line.size() < static_cast<qsizetype>(count) * width)
-        fail(QStringLiteral("line %1: %2 characters, %3 fields of %4 need %5")
-                 .arg(lineNumber)
-                 .arg(line.size())
-                 .arg(count)
-                 .arg(width)
-                 .arg(count * width));
-    return FieldReader(line, width, locale);
+    if (line.isEmpty()) fail({MapSetProblem::Kind::EmptyLine, lineNumber});
+    const qint64 needed = static_cast<qint64>(count) * width;
+    if (line.size() < needed)
+        fail({MapSetProblem::Kind::ShortLine, lineNumber, -1, line.toString(), needed});
+    return FieldReader(line, lineNumber, width, locale);
 }
 
-std::int16_t headerCount(const QString& line, const QLocale& locale)
+// A header count: a whole number from 1 to what the image holds.
+int headerCount(LineCursor& in, int capacity, const QLocale& locale)
 {
-    return FieldReader(line, static_cast<int>(line.size()), locale).valInt(0);
+    const QString& line = in.next();
+    bool ok = false;
+    const double v = roundHalfEven(locale.toDouble(line.trimmed(), &ok));
+    if (!ok || !std::isfinite(v) || v < 1 || v > capacity)
+        fail({MapSetProblem::Kind::BadCount, in.number(), -1, line, capacity});
+    return static_cast<int>(v);
 }
 
 template <typename Array, typename Read>
 void readVector(LineCursor& in, Array& target, int count, int width, const QLocale& locale, Read read)
 {
     const QString& line = in.next();
-    if (const auto f = dataLine(line, in.number(), count, static_cast<int>(target.size()), width, locale))
-        for (int k = 0; k < count; ++k) target[k] = read(*f, k);
+    const FieldReader f = dataLine(line, in.number(), count, width, locale);
+    for (int k = 0; k < count; ++k) target[k] = read(f, k);
 }
 
-// The 32-bit multiplier cell split into its two halves: high = v / 65536 truncated
-// toward zero, low = the rest. Cells from 2^31 up (a high half from 0x8000) are kept.
+// The 32-bit multiplier cell split into its two halves: high = v / 65536, low = the
+// rest. The cell is unsigned, as the writer writes it: cells from 2^31 up (a high half
+// from 0x8000) are kept, a negative one is no cell.
 void storeMapCell(auto& cell, const FieldReader& f, int k)
 {
-    const auto v = f.ranged<std::int64_t>(k, std::numeric_limits<std::int32_t>::min(),
-                                          std::numeric_limits<std::uint32_t>::max());
+    const auto v = f.ranged<std::int64_t>(k, 0, std::numeric_limits<std::uint32_t>::max());
     cell.ParteAlta = static_cast<std::int32_t>(v / 65536);
     cell.Molt = static_cast<std::int32_t>(v - static_cast<std::int64_t>(cell.ParteAlta) * 65536);
 }
@@ -206,57 +202,49 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
                      OB_MappeColl& counts, const QLocale& locale)
 {
     LineCursor in(lines);
-    counts.setNRigheMoltRpmMap(headerCount(in.next(), locale));
-    counts.setNColMoltRpmMap(headerCount(in.next(), locale));
-    counts.setNelemVT(headerCount(in.next(), locale));
-    counts.setNelemParametri(headerCount(in.next(), locale));
-    counts.setNelemDiagnosi(headerCount(in.next(), locale));
-    const int rows = counts.NRigheMoltRpmMap();
-    const int columns = counts.NColMoltRpmMap();
-    const int vt = counts.NelemVT();
-    const int cells = std::max(rows, 0) * std::max(columns, 0);
     const int rowCapacity = static_cast<int>(image.MappaMolt.size());
     const int columnCapacity = static_cast<int>(image.MappaMolt[0].size());
+    const int vectorCapacity = static_cast<int>(std::min(image.VettMoltTrail.size(), image.VettMoltPrail.size()));
+    const int rows = headerCount(in, rowCapacity, locale);
+    counts.setNRigheMoltRpmMap(static_cast<std::int16_t>(rows));
+    const int columns = headerCount(in, columnCapacity, locale);
+    counts.setNColMoltRpmMap(static_cast<std::int16_t>(columns));
+    const int vt = headerCount(in, vectorCapacity, locale);
+    counts.setNelemVT(static_cast<std::int16_t>(vt));
+    const int parameters = headerCount(in, static_cast<int>(image.ParamValori.size()), locale);
+    counts.setNelemParametri(static_cast<std::int16_t>(parameters));
+    const int diagnostics = headerCount(in, static_cast<int>(image.DiagValori.size()), locale);
+    counts.setNelemDiagnosi(static_cast<std::int16_t>(diagnostics));
+    const int cells = rows * columns;
 
     {  // line 6: the parameters, but for those the description sets
         const QString& line = in.next();
-        if (const auto f = dataLine(line, in.number(), counts.NelemParametri(),
-                                    static_cast<int>(image.ParamValori.size()), kWidthParameters, locale))
-            for (int k = 0; k < counts.NelemParametri(); ++k)
-                if (k != kParamFlags && k != kParamParent && k != kParamNozzle)
-                    image.ParamValori[k] = f->valLng(k);
+        const FieldReader f = dataLine(line, in.number(), parameters, kWidthParameters, locale);
+        for (int k = 0; k < parameters; ++k)
+            if (k != kParamFlags && k != kParamParent && k != kParamNozzle) image.ParamValori[k] = f.valLng(k);
     }
-    readVector(in, image.DiagValori, counts.NelemDiagnosi(), kWidthDiagnostics, locale,
+    readVector(in, image.DiagValori, diagnostics, kWidthDiagnostics, locale,
                [](const FieldReader& f, int k) { return f.valLng(k); });
-
-    const auto checkMapSize = [&](int lineNumber) {
-        if (rows > rowCapacity || columns > columnCapacity)
-            fail(QStringLiteral("line %1: a map of %2 x %3, the image holds %4 x %5")
-                     .arg(lineNumber).arg(rows).arg(columns).arg(rowCapacity).arg(columnCapacity));
-    };
 
     // line 8: the multiplier map, in the older layout followed by the per-injector pairs
     const QString& mapLine = in.next();
     const int mapLineNumber = in.number();
-    if (const auto f = dataLine(mapLine, mapLineNumber, cells, rowCapacity * columnCapacity, kWidthMap, locale)) {
-        checkMapSize(mapLineNumber);
+    {
+        const FieldReader f = dataLine(mapLine, mapLineNumber, cells, kWidthMap, locale);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) storeMapCell(image.MappaMolt[r][c], *f, r * columns + c);
+            for (int c = 0; c < columns; ++c) storeMapCell(image.MappaMolt[r][c], f, r * columns + c);
     }
-    const int pointCapacity = static_cast<int>(image.VettMoltInj[0].size());
-    const auto injectorWord = [](const FieldReader& f, int k) {
-        return static_cast<std::uint16_t>(f.ranged<std::int32_t>(k, -32768, 65535));
-    };
     if (mapLine.size() > static_cast<qsizetype>(cells) * kWidthMap + 1) {
         // older layout: pairs (1, 2), (3, 4), (5, 6), (7, 8), each field second * 65536 + first
         const QStringView rest = QStringView(mapLine).mid(static_cast<qsizetype>(cells) * kWidthMap);
         if (rest.size() > kWidthInjectors) {
-            const auto f = dataLine(rest, mapLineNumber, kInjectors / 2 * columns,
-                                    kInjectors / 2 * pointCapacity, kWidthInjectors, locale);
-            for (int pair = 0; f && pair < kInjectors / 2; ++pair) {
+            const FieldReader f(rest, mapLineNumber, kWidthInjectors, locale);
+            if (rest.size() < static_cast<qsizetype>(kInjectors / 2 * columns) * kWidthInjectors)
+                fail({MapSetProblem::Kind::ShortLine, mapLineNumber, -1, mapLine,
+                      static_cast<qint64>(cells) * kWidthMap + kInjectors / 2 * columns * kWidthInjectors});
+            for (int pair = 0; pair < kInjectors / 2; ++pair) {
                 for (int p = 0; p < columns; ++p) {
-                    const auto v = f->ranged<std::int64_t>(pair * columns + p, std::numeric_limits<std::int32_t>::min(),
-                                                           std::numeric_limits<std::uint32_t>::max());
+                    const auto v = f.ranged<std::int64_t>(pair * columns + p, 0, std::numeric_limits<std::uint32_t>::max());
                     const std::int64_t high = v / 65536;
                     image.VettMoltInj[2 * pair][p] = static_cast<std::uint16_t>(v - high * 65536);
                     image.VettMoltInj[2 * pair + 1][p] = static_cast<std::uint16_t>(high);
@@ -264,13 +252,12 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
             }
         }
     } else {
+        // one word per injector point: 0 to 65535, or written signed from 32768 up
         const QString& line = in.next();
-        if (const auto f = dataLine(line, in.number(), kInjectors * columns, kInjectors * pointCapacity,
-                                    kWidthInjectors, locale)) {
-            if (columns > pointCapacity) fail(QStringLiteral("line %1: %2 points per injector").arg(in.number()).arg(columns));
-            for (int i = 0; i < kInjectors; ++i)
-                for (int p = 0; p < columns; ++p) image.VettMoltInj[i][p] = injectorWord(*f, i * columns + p);
-        }
+        const FieldReader f = dataLine(line, in.number(), kInjectors * columns, kWidthInjectors, locale);
+        for (int i = 0; i < kInjectors; ++i)
+            for (int p = 0; p < columns; ++p)
+                image.VettMoltInj[i][p] = static_cast<std::uint16_t>(f.ranged<std::int32_t>(i * columns + p, -32768, 65535));
     }
 
     const auto valInt = [](const FieldReader& f, int k) { return f.valInt(k); };
@@ -278,19 +265,35 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
     readVector(in, image.VettIntervalliMap, kMapBreakpoints, kWidthBreakpoints, locale, valInt);
     readVector(in, image.VettPrailRpm, kRpmBreakpoints, kWidthBreakpoints, locale,
                [](const FieldReader& f, int k) { return static_cast<float>(f.valInt(k)); });
-    const auto single = [&in](const FieldReader& f, int k) { return f.single(k, in.number()); };
+    const auto single = [](const FieldReader& f, int k) { return f.single(k); };
     readVector(in, image.VettMoltTrail, vt, kWidthVectors, locale, single);
     readVector(in, image.VettMoltPrail, vt, kWidthVectors, locale, single);
     readVector(in, image.VettMoltPortata, kPortataEntries, kWidthVectors, locale, single);
 
-    const QString& tbenzLine = in.next();
-    if (const auto f = dataLine(tbenzLine, in.number(), cells, rowCapacity * columnCapacity, kWidthTbenz, locale)) {
-        checkMapSize(in.number());
+    {
+        const QString& line = in.next();
+        const FieldReader f = dataLine(line, in.number(), cells, kWidthTbenz, locale);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) image.MappaMolt[r][c].TbenzTarget = f->valLng(r * columns + c);
+            for (int c = 0; c < columns; ++c) image.MappaMolt[r][c].TbenzTarget = f.valLng(r * columns + c);
     }
 
     readDescription(in, values, locale);
+}
+
+std::optional<QStringList> readMapSetFile(const QString& path, MapSetProblem* why)
+{
+    const auto refuse = [why](MapSetProblem p) -> std::optional<QStringList> {
+        if (why) *why = std::move(p);
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return refuse({MapSetProblem::Kind::CannotOpen});
+    // The size the file claims first, then what it really gives (a device may claim none).
+    if (file.size() > kMaxMapSetFileBytes) return refuse({MapSetProblem::Kind::TooLarge, 0, -1, {}, kMaxMapSetFileBytes});
+    const QByteArray bytes = file.read(kMaxMapSetFileBytes + 1);
+    if (bytes.size() > kMaxMapSetFileBytes) return refuse({MapSetProblem::Kind::TooLarge, 0, -1, {}, kMaxMapSetFileBytes});
+    if (file.error() != QFileDevice::NoError) return refuse({MapSetProblem::Kind::CannotOpen});
+    return splitAnsiLines(bytes);
 }
 
 }  // namespace velmaro

@@ -3,11 +3,15 @@
 
 #include "core/ApplicationINI.h"
 #include "core/PrivateProfile.h"
+#include "core/SettingValue.h"
 #include "support/FakeDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace velmaro;
 using velmaro::test::FakeDialogs;
@@ -170,6 +174,133 @@ TEST_F(Settings, IniReadIntGivesTheDefaultForAMissingKeyWithoutABox)
     settings.IniWrite("Generale", "Misto", "-12abc");
     EXPECT_EQ(settings.IniReadInt("Generale", "Misto", 7), -12);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Settings, IniReadIntRefusesNumbersOutsideThe32BitRange)
+{
+    struct Case { const char* text; std::optional<int> value; };
+    const Case cases[] = {
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"+17", 17},
+        {"000000000000000000042", 42},
+        {"12abc", 12},
+        {"abc", 0},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"4294967295", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        settings.IniWrite("Generale", "Numero", c.text);
+        if (c.value) {
+            EXPECT_EQ(settings.IniReadInt("Generale", "Numero", 7), *c.value) << c.text;
+            continue;
+        }
+        try {
+            const int got = settings.IniReadInt("Generale", "Numero", 7);
+            ADD_FAILURE() << c.text << " read as " << got;
+        } catch (const SettingError& e) {
+            EXPECT_EQ(e.key, "Numero");
+            EXPECT_EQ(e.value, QString::fromLatin1(c.text));
+            EXPECT_EQ(e.file, ini);
+        }
+    }
+}
+
+TEST(PrivateProfileLines, CrLfLfAndALoneCrEachEndALine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mixed.ini");
+    writeAll(path, "[Uno]\ra=1\rb=2\r\n[Due]\nc=3\r");
+    EXPECT_EQ(PrivateProfile::Sections(path), QStringList({"Uno", "Due"}));
+    EXPECT_EQ(PrivateProfile::Keys(path, "Uno"), QStringList({"a", "b"}));
+    EXPECT_EQ(PrivateProfile::GetString(path, "Uno", "a"), "1");
+    EXPECT_EQ(PrivateProfile::GetString(path, "Uno", "b"), "2");
+    EXPECT_EQ(PrivateProfile::GetString(path, "Due", "c"), "3");
+
+    // A write keeps every line break as it was and adds lines with the file's first kind.
+    ASSERT_TRUE(PrivateProfile::PutString(path, "Uno", "b", "22"));
+    ASSERT_TRUE(PrivateProfile::PutString(path, "Uno", "z", "9"));
+    EXPECT_EQ(readAll(path), QByteArray("[Uno]\ra=1\rb=22\r\nz=9\r[Due]\nc=3\r"));
+    EXPECT_EQ(PrivateProfile::GetString(path, "Uno", "z"), "9");
+}
+
+namespace {
+// The file's modification time, to the nanosecond, and setting it back.
+timespec mtimeOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return st.st_mtim;
+}
+void setMtime(const QString& path, timespec t)
+{
+    const timespec times[2] = {t, t};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+// Rewrites the file in place (same file, same size when the bytes are as long).
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(0));
+    f.write(bytes);
+}
+}  // namespace
+
+TEST(PrivateProfileCache, AParseIsReusedUntilTheFileChangesOnDiskOrIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VELMAROITA.ini");
+    writeAll(path, "[Italiano]\r\nk=1\r\n");
+    timespec old = mtimeOf(path);
+    old.tv_sec -= 3600;  // changed an hour ago
+    setMtime(path, old);
+    EXPECT_EQ(PrivateProfile::GetString(path, "Italiano", "k"), "1");
+
+    // The same size, time and file: the parse made before is what a read sees.
+    rewriteInPlace(path, "[Italiano]\r\nk=2\r\n");
+    setMtime(path, old);
+    EXPECT_EQ(PrivateProfile::GetString(path, "Italiano", "k"), "1");
+
+    // A newer time is a changed file.
+    timespec later = old;
+    later.tv_sec += 1;
+    setMtime(path, later);
+    EXPECT_EQ(PrivateProfile::GetString(path, "Italiano", "k"), "2");
+
+    // A changed size is a changed file, whatever its time.
+    rewriteInPlace(path, "[Italiano]\r\nk=333\r\n");
+    setMtime(path, later);
+    EXPECT_EQ(PrivateProfile::GetString(path, "Italiano", "k"), "333");
+
+    // A write of the program is seen by the next read.
+    ASSERT_TRUE(PrivateProfile::PutString(path, "Italiano", "k", "4"));
+    EXPECT_EQ(PrivateProfile::GetString(path, "Italiano", "k"), "4");
+
+    // A file that went away reads as empty, and one put back is read again.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(PrivateProfile::Find(path, "Italiano", "k"), std::nullopt);
+    writeAll(path, "[Italiano]\r\nk=5\r\n");
+    EXPECT_EQ(PrivateProfile::GetString(path, "Italiano", "k"), "5");
+}
+
+TEST(PrivateProfileCache, AFileWhoseTimeIsNotSafelyPastIsComparedByItsBytes)
+{
+    // Two changes within one step of the file system's clock may leave the same time
+    // and size behind: a file changed that recently (here, stamped a minute ahead of the
+    // clock, as a share with a clock ahead of ours does) is not taken on its stamp alone.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VELMARO.INI");
+    writeAll(path, "[Generale]\r\nUsps=0\r\n");
+    timespec ahead = mtimeOf(path);
+    ahead.tv_sec += 60;
+    setMtime(path, ahead);
+    EXPECT_EQ(PrivateProfile::GetString(path, "Generale", "Usps"), "0");
+    rewriteInPlace(path, "[Generale]\r\nUsps=1\r\n");
+    setMtime(path, ahead);
+    EXPECT_EQ(PrivateProfile::GetString(path, "Generale", "Usps"), "1");
 }
 
 TEST(LanguageFilePath, CutsAtTheFirstDotOfTheFileName)

@@ -36,6 +36,8 @@ const QString kData = kSource + "/data";
 // Settings keys that are not delivered, each for its reason.
 const std::set<QString> kNotDelivered{
     "Database/DBPathName",  // start-up writes it on the first run, after reading it empty
+    "DataBase/DBSourceName",  // start-up writes it with DBPathName: the archive's file
+    "DataBase/DBName",        // the same
     "File/Messaggi",        // read only by ApplicationINI::Messaggio, which nothing calls
 };
 

@@ -195,6 +195,28 @@ TEST_F(LoginGate, WithoutAnArchiveTheWindowClosesInsideItsLoad)
     EXPECT_FALSE(ctx.forms.isLoaded("frmLogin"));
 }
 
+TEST_F(LoginGate, ADamagedArchiveIsSaidAndLogsNobodyIn)
+{
+    const QString hash = PasswordHash::make("pw2", 1000);
+    struct Case { const char* what; std::vector<UserSpec> users; int record; };
+    const std::vector<Case> cases{
+        {"a name with a control character", {{"Due", hash, 2}, {"Tre\x1b", hash, 3}}, 2},
+        {"a password longer than the field", {{"Due", QString(70000, 'p'), 2}}, 1},
+        {"a hash asking for 10,000,000 iterations", {{"Due", QString(hash).replace("$1000$", "$10000000$"), 2}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeArchive(c.users);
+        dialogs.clear();
+        EXPECT_FALSE(RichiediAbilitazione(ctx));
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("L'archivio password è danneggiato (record %1): non "
+                                                                 "viene usato finché non è ripristinato.")
+                                                   .arg(c.record)});
+        EXPECT_EQ(dialogs.last().style, vbCritical);
+        EXPECT_FALSE(ctx.forms.isLoaded("frmLogin"));
+    }
+}
+
 TEST_F(LoginGate, AnUnreadableArchiveWaitsUntilTheWindowIsClosedOrDestroyed)
 {
     ASSERT_TRUE(QDir().mkpath(archivePath()));

@@ -155,6 +155,23 @@ TEST(Splash, ADoubleClickOnTheBackgroundClosesItAtOnce)
     EXPECT_FALSE(screenHourglass());
 }
 
+TEST(Splash, EscapeIsNoKeyOfTheSplash)
+{
+    SplashFixture f;
+    frmSplash s(f.t.ctx);
+    s.show();
+    fire(s, 3);
+    // On the hidden text that holds the focus, and on the window itself.
+    QTest::keyClick(s.Text1, Qt::Key_Escape);
+    QTest::keyClick(&s, Qt::Key_Escape);
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_TRUE(s.Timer1->Enabled());
+    // The ticks still close it, accepted, on the thirteenth.
+    EXPECT_EQ(fire(s, 10), 10);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+}
+
 TEST(Splash, AMissingLanguageNameLeavesAnEmptyEntryThatStillSelectsItsLanguage)
 {
     SplashFixture f;

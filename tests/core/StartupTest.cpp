@@ -86,8 +86,8 @@ TEST_F(Startup, RunsEveryStepInOrderWithTheDeliveredSettings)
     EXPECT_EQ(ctx.iniettori.cil4[OstvenPlus].Pmax, 1500);
     EXPECT_EQ(setting("Generale", "VersioneAttuale"), "2");
     EXPECT_EQ(setting("Lingua", "Indice"), "0");
-    // The only box of a first run: the database location read before it is written.
-    EXPECT_EQ(dialogs.texts(), QStringList{"Value for DBPathName not found"});
+    // A first run shows no box: the empty database location is how it knows it is the first.
+    EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_TRUE(instance.isLocked());
 }
 
@@ -189,6 +189,9 @@ TEST_F(Startup, DatabaseKeysAreWrittenOnlyWhenDBPathNameIsEmpty)
     EXPECT_EQ(setting("Database", "DBPathName"), db);
     EXPECT_EQ(setting("DataBase", "DBSourceName"), db);
     EXPECT_EQ(setting("DATABASE", "DBName"), db);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join('|').toStdString();
+    // Written into the delivered [DataBase] section, where the archive reads its settings.
+    EXPECT_EQ(PrivateProfile::Sections(folder.iniPath()).filter("database", Qt::CaseInsensitive), QStringList{"DataBase"});
 
     set("Database", "DBPathName", "/srv/archivio.mdb");
     set("Database", "DBSourceName", "/altro/a.mdb");

@@ -1,6 +1,7 @@
 #include "UserFixture.h"
 
 #include "core/PasswordHash.h"
+#include "platform/AnsiText.h"
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -77,24 +78,97 @@ TEST(PasswordHashTest, HashesAreSaltedSlowAndSelfDescribing)
     EXPECT_FALSE(PasswordHash::verify(empty, " "));
 }
 
-TEST(PasswordHashTest, OtherFieldsAreOldClearTextPasswords)
+TEST(PasswordHashTest, OtherFieldsAreOldClearTextPasswordsOrDamage)
 {
     const QString hash = PasswordHash::make(QStringLiteral("pw"), 1000);
-    struct Case { QString field; QString typed; bool hashed; bool match; };
+    const auto asking = [&hash](const char* iterations) {
+        return QString(hash).replace("$1000$", QStringLiteral("$%1$").arg(QLatin1String(iterations)));
+    };
+    struct Case { QString field; QString typed; bool hashed; bool damaged; bool match; };
     const std::vector<Case> cases = {
-        {"pw", "pw", false, true},
-        {"pw", "PW", false, false},
-        {"pw", "pw ", false, false},
-        {"", "", false, true},
-        {QString::fromUtf8("perù"), QString::fromUtf8("perù"), false, true},
-        // Not a well-formed hash: an old password that merely looks like one.
-        {"$pbkdf2-sha256$x$y$z", "$pbkdf2-sha256$x$y$z", false, true},
-        // A crafted field asking for absurd work is not honoured as a hash.
-        {QString(hash).replace("$1000$", "$2000000000$"), "pw", false, false},
-        {hash, "pw", true, true},
+        {"pw", "pw", false, false, true},
+        {"pw", "PW", false, false, false},
+        {"pw", "pw ", false, false, false},
+        {"", "", false, false, true},
+        {QString::fromUtf8("perù"), QString::fromUtf8("perù"), false, false, true},
+        {hash, "pw", true, false, true},
+        // The form of a hash without being a sound one: damage, which matches nothing,
+        // not even its own text typed as a password.
+        {"$pbkdf2-sha256$x$y$z", "$pbkdf2-sha256$x$y$z", false, true, false},
+        {hash.left(hash.size() - 2), "pw", false, true, false},
+        // A field asking for more work than three times ours is damage, not tried.
+        {asking("1800000"), "pw", true, false, false},
+        {asking("1800001"), "pw", false, true, false},
+        {asking("10000000"), asking("10000000"), false, true, false},
+        {asking("0"), "pw", false, true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PasswordHash::isHashed(c.field), c.hashed) << c.field.toStdString();
-        EXPECT_EQ(PasswordHash::verify(c.field, c.typed), c.match) << c.field.toStdString();
+        EXPECT_EQ(PasswordHash::isDamaged(c.field), c.damaged) << c.field.toStdString();
+        if (c.field != asking("1800000")) {  // a sound hash of that cost is tried: its hash does not match
+            EXPECT_EQ(PasswordHash::verify(c.field, c.typed), c.match) << c.field.toStdString();
+        }
+    }
+}
+
+// The archive's bytes with one record replaced: its name and password fields as raw
+// bytes with the lengths given (a length may claim more bytes than follow).
+QByteArray withRecord(int slot, const QByteArray& name, const QByteArray& password, int nameLength = -1,
+                      int passwordLength = -1)
+{
+    ElencoUtenti users;
+    users[0] = {QStringLiteral("Rossi"), PasswordHash::make(QStringLiteral("pw"), 1000), 2};
+    users[1] = {QStringLiteral("ADMINISTRATOR"), PasswordHash::make(QStringLiteral("root"), 1000), 9};
+    QByteArray out;
+    for (int i = 0; i < kNumUtenti; ++i) {
+        ElencoUtenti one;
+        one[0] = users[i];
+        QByteArray record = UserArchive::serialize(one).left(6 + toAnsi(users[i].name).size() + toAnsi(users[i].password).size());
+        if (i == slot) {
+            const auto word = [](int v) { return QByteArray(1, static_cast<char>(v & 0xFF)) + char(v >> 8 & 0xFF); };
+            record = word(nameLength < 0 ? name.size() : nameLength) + name +
+                     word(passwordLength < 0 ? password.size() : passwordLength) + password + word(2);
+        }
+        out += record;
+    }
+    return out;
+}
+
+TEST(UserArchiveFormat, DamagedRecordsMakeTheArchiveDamaged)
+{
+    const QByteArray hash = PasswordHash::make(QStringLiteral("pw"), 1000).toLatin1();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int damaged;  // index of the first damaged record, -1 for none
+    };
+    QByteArray randomBytes;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        randomBytes += static_cast<char>(state >> 24);
+    }
+    const std::vector<Case> cases{
+        {"sound", withRecord(5, "Bianchi", hash), -1},
+        {"a name of 255 bytes", withRecord(5, QByteArray(255, 'n'), hash), -1},
+        {"a name in the code page", withRecord(5, "Citro\xEBn \x80", hash), -1},
+        {"a name of 256 bytes", withRecord(5, QByteArray(256, 'n'), hash), 5},
+        {"a name of 65,535 bytes", withRecord(5, QByteArray(65535, 'n'), hash), 5},
+        {"a password of 65,535 bytes", withRecord(5, "Bianchi", QByteArray(65535, 'p')), 5},
+        {"a name with a tab", withRecord(5, "Bian\tchi", hash), 5},
+        {"a name with a NUL", withRecord(5, QByteArray("Bian\0chi", 8), hash), 5},
+        {"a name with an unused code-page byte", withRecord(5, "Bian\x81" "chi", hash), 5},
+        {"the administrator's name damaged", withRecord(1, "ADMINISTRATOR\x01", hash), 1},
+        {"the administrator's hash asking for 10,000,000 iterations",
+         withRecord(1, "ADMINISTRATOR", QByteArray(hash).replace("$1000$", "$10000000$")), 1},
+        {"a hash cut short", withRecord(5, "Bianchi", hash.left(hash.size() - 3)), 5},
+        {"a file ending after a whole record", QByteArray("\x05\x00" "Rossi" "\x02\x00" "pw" "\x02\x00", 13), -1},
+        {"a name cut by the end of the file", QByteArray("\x07\x00" "Bia", 5), 0},
+        {"random bytes", randomBytes, 0},
+    };
+    for (const auto& c : cases) {
+        int damaged = 99;
+        UserArchive::parse(c.bytes, &damaged);
+        EXPECT_EQ(damaged, c.damaged) << c.what;
     }
 }

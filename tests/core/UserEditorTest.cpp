@@ -346,6 +346,38 @@ TEST_F(UserEditor, AnUnreadableArchiveIsNotEdited)
     EXPECT_EQ(dialogs.texts(), QStringList{"Impossibile caricare archivio password!"});
 }
 
+TEST_F(UserEditor, ADamagedArchiveIsNotEditedSoNobodyCanCreateAnAdministrator)
+{
+    // The administrator's record damaged: without the rule, the editor would see no
+    // administrator and let anyone create one.
+    struct Case { const char* what; std::vector<UserSpec> users; QString message; };
+    const std::vector<Case> cases{
+        {"the administrator's name holds a control character",
+         {{"Rossi", "rossi", 2}, {"ADMINISTRATOR\x01", "capo", 9}},
+         QString::fromUtf8("L'archivio password è danneggiato (record 2): non viene usato finché non è ripristinato.")},
+        {"a name longer than the field",
+         {{"Rossi", "rossi", 2}, {"Bianchi", "b", 2}, {QString(300, 'x'), "x", 2}},
+         QString::fromUtf8("L'archivio password è danneggiato (record 3): non viene usato finché non è ripristinato.")},
+        {"a hash asking for 10,000,000 iterations",
+         {{"ADMINISTRATOR", QString(PasswordHash::make("capo", 1000)).replace("$1000$", "$10000000$"), 9}},
+         QString::fromUtf8("L'archivio password è danneggiato (record 1): non viene usato finché non è ripristinato.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeArchive(c.users);
+        const QByteArray before = archiveBytes();
+        dialogs.clear();
+        QPointer<frmPassword> w = new frmPassword(ctx);
+        EXPECT_FALSE(w->Form_Load());
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(dialogs.last().style, vbCritical);
+        QCoreApplication::processEvents();  // the window closes itself
+        EXPECT_TRUE(w.isNull() || !w->isVisible());
+        delete w.data();
+        EXPECT_EQ(archiveBytes(), before);
+    }
+}
+
 TEST_F(UserEditor, WindowWritesAtOkAndNothingAtAnnulla)
 {
     // Hashed already, so that loading the window hashes nothing.

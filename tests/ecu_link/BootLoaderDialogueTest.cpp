@@ -117,7 +117,7 @@ protected:
     BootLoaderDialogue dialogue;
 };
 
-const std::vector<std::string> kThreeRecords{":020000040000FA\r", ":10000000A1B2C3D4E5F60718293A4B5C6D7E8F90AA\r",
+const std::vector<std::string> kThreeRecords{":020000040000FA\r", ":10000000A1B2C3D4E5F60718293A4B5C6D7E8F90F8\r",
                                              ":00000001FF\r"};
 
 TEST_F(BootLoaderDialogueTest, WholeDialogueFromBannerToDownloadOk)

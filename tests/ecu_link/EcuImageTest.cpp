@@ -148,6 +148,26 @@ TEST(EcuImage, VersionWord)
     EXPECT_EQ(ParolaVersioneEcu::daParola(0x0196).testo(), "2.22");
 }
 
+TEST(EcuImage, VersionTestsTakeMajorAndMinorEachByItselfAndOnlyAWordTheEcuSent)
+{
+    auto word = [](int major, int minor) { return ((major + 10) << 5) | minor; };
+    struct Case {
+        std::int32_t word;
+        int major, minor;
+        bool passes;
+    };
+    const Case cases[] = {
+        {word(2, 20), 2, 20, true},  {word(3, 5), 2, 20, false},  {word(1, 31), 2, 20, false},
+        {word(1, 8), 1, 8, true},    {word(0, 9), 1, 8, false},   {word(2, 22) | 0x1000, 2, 20, true},
+        {-1, 1, 8, false},           // a failed read: the bits would say 21.31
+        {0x10000 | word(2, 22), 1, 8, false},  // wider than the 2-byte cell
+        {0xFFFF, 1, 8, true},        // the largest word the cell holds: 21.31
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParolaVersioneEcu::daParola(c.word).Almeno(c.major, c.minor), c.passes)
+            << std::hex << c.word << std::dec << " against " << c.major << "." << c.minor;
+}
+
 TEST(EcuImage, MemoryMapWidthOfCells)
 {
     struct Case { int cell, width; };

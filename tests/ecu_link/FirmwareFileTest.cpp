@@ -109,20 +109,22 @@ TEST(FirmwareRecords, BrokenFilesAreRefused)
     const QByteArray good = bytes(ecusim::makeFirmware(records, kKey));
     const QByteArray endsAtCr = bytes(ecusim::makeFirmware(records, kKey, {false}));
 
-    struct Case { const char* what; QByteArray file; QByteArray key; };
+    const int last = static_cast<int>(records.size());
+    struct Case { const char* what; QByteArray file; QByteArray key; int badRecord; };
     const std::vector<Case> cases{
-        {"empty file", QByteArray(), key},
-        {"a single byte", QByteArray(":"), key},
-        {"cut inside the last record", good.left(good.size() - 5), key},
-        {"one byte after the last record", endsAtCr + '\n', key},
-        {"one of the two bytes after the last record missing", good.left(good.size() - 1), key},
-        {"made with another key", good, QByteArray::fromStdString(kOtherKey)},
-        {"plain text", QByteArray(":10000000AABB\r\n:00000001FF\r\n"), key},
+        {"empty file", QByteArray(), key, 1},
+        {"a single byte", QByteArray(":"), key, 1},
+        {"cut inside the last record", good.left(good.size() - 5), key, last},
+        {"one byte after the last record", endsAtCr + '\n', key, last + 1},
+        {"one of the two bytes after the last record missing", good.left(good.size() - 1), key, last + 1},
+        {"made with another key", good, QByteArray::fromStdString(kOtherKey), 1},
+        {"plain text", QByteArray(":10000000AABB\r\n:00000001FF\r\n"), key, 1},
     };
     for (const auto& c : cases) {
         const auto check = checkFirmwareRecords(c.file, c.key);
         EXPECT_FALSE(check.ok) << c.what;
         EXPECT_GE(check.badOffset, 0) << c.what;
+        EXPECT_EQ(check.badRecord, c.badRecord) << c.what;
     }
 }
 

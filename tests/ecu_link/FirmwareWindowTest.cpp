@@ -65,7 +65,11 @@ protected:
                      std::string key = {})
     {
         if (key.empty()) key = firmwareKey;
-        const auto bytes = ecusim::makeFirmware(records, key, {trailingAfterLast});
+        return writeFile(name, ecusim::makeFirmware(records, key, {trailingAfterLast}));
+    }
+
+    QString writeFile(const QString& name, const std::vector<std::uint8_t>& bytes)
+    {
         const QString path = t.folder.file(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -220,10 +224,50 @@ TEST_F(FirmwareWindow, FileOfAnotherKeyIsRefusedBeforeAnythingIsSent)
                        "Zq8!Lm3#Tr7pWx2vKc9bN4dH6sJf1G"));
     QTest::mouseClick(w->cmdInvia, Qt::LeftButton);
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, text("frmBootLoaderFileNonValido"));
+    EXPECT_EQ(t.dialogs.last().text, text("frmBootLoaderFileNonValido").arg(1));
     EXPECT_EQ(t.dialogs.last().title, t.ctx.message(QStringLiteral("INT_READALL")));
     EXPECT_EQ(w->StatoBootLoader(), 6);
     EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w));
+    waitWithEvents(50);
+    EXPECT_EQ(monitor->recordsAnswered(), 0);
+    EXPECT_EQ(monitor->mode(), ecusim::BootMonitor::Mode::Download);  // not a byte arrived
+}
+
+TEST_F(FirmwareWindow, DamagedFilesAreRefusedNamingTheFirstBadRecord)
+{
+    auto* w = open();
+    powerUpMonitor();
+    ASSERT_TRUE(waitReady(w));
+    const auto records = ecusim::testFirmwareRecords(600);
+    ASSERT_GE(records.size(), 5u);
+
+    // One data digit of the third record changed after enciphering ("...A1..." reads "...A0...").
+    auto flipped = ecusim::makeFirmware(records, firmwareKey);
+    const std::size_t third = records[0].size() + 2 + records[1].size() + 2;
+    flipped[third + 12] ^= 0x01;
+    // The second record cut short by two digits before it was enciphered.
+    auto cut = records;
+    cut[1].erase(cut[1].size() - 3, 2);
+    // The end record left out.
+    const std::vector<std::string> noEnd(records.begin(), records.end() - 1);
+
+    struct Case { const char* what; QString path; QString message; };
+    const std::vector<Case> cases{
+        {"a flipped byte", writeFile(QStringLiteral("flip_4cil.cpt"), flipped), text("frmBootLoaderFileNonValido").arg(3)},
+        {"a record cut short", firmware(QStringLiteral("cut_4cil.cpt"), cut), text("frmBootLoaderFileNonValido").arg(2)},
+        {"no end record", firmware(QStringLiteral("noend_4cil.cpt"), noEnd),
+         text("frmBootLoaderFileSenzaFine").arg(static_cast<int>(noEnd.size()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(w, c.path);
+        t.dialogs.clear();
+        QTest::mouseClick(w->cmdInvia, Qt::LeftButton);
+        ASSERT_EQ(t.dialogs.messages.size(), 1u);
+        EXPECT_EQ(t.dialogs.last().text, c.message);
+        EXPECT_EQ(w->StatoBootLoader(), 6);
+        EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w));
+    }
     waitWithEvents(50);
     EXPECT_EQ(monitor->recordsAnswered(), 0);
     EXPECT_EQ(monitor->mode(), ecusim::BootMonitor::Mode::Download);  // not a byte arrived

@@ -363,7 +363,7 @@ TEST_P(UploadSilentCellTest, FailureIsCountedAndAnIncompleteImageIsNotDownloaded
     line.ecu().clearLog();
     t.dialogs.clear();
     t.dialogs.queueAnswer(vbNo);  // a download that is not refused stops at its question
-    transfer().ScaricaDatiECU();
+    EXPECT_FALSE(transfer().ScaricaDatiECU());
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
     if (c.imageIncomplete) {
         EXPECT_EQ(t.dialogs.last().text, text("KoDownInc"));
@@ -467,7 +467,7 @@ TEST_P(PresenceFailsTest, OnlyPresenceFramesAndTheImageStaysAsItWas)
             progressSeen = t.ctx.forms.isLoaded(QStringLiteral("frmProgress"));
             hourglassAtBox = screenHourglass();
         };
-        if (download) transfer().ScaricaDatiECU();
+        if (download) EXPECT_FALSE(transfer().ScaricaDatiECU());
         else transfer().ChiediCaricaDatiECU(false);
 
         const auto sent = line.exchanges();
@@ -503,7 +503,7 @@ TEST_F(ImageTransferTest, QuestionAnsweredNoSendsNothing)
     t.dialogs.queueAnswer(vbNo);
     transfer().ChiediCaricaDatiECU(true);
     t.dialogs.queueAnswer(vbNo);
-    transfer().ScaricaDatiECU(false);
+    EXPECT_FALSE(transfer().ScaricaDatiECU(false));
 
     EXPECT_EQ(t.dialogs.texts(), (QStringList{text("ReqUp"), text("ReqDown")}));
     for (const auto& m : t.dialogs.messages) EXPECT_EQ(m.style, vbYesNo | vbQuestion);
@@ -578,7 +578,7 @@ TEST_F(ImageTransferTest, DownloadWritesBackWhatTheUploadReadInItsOrder)
     };
     t.dialogs.clear();
 
-    transfer().ScaricaDatiECU();
+    EXPECT_TRUE(transfer().ScaricaDatiECU());
 
     const std::vector<Sent> writes = sent();
     EXPECT_EQ(writes, expectedDownload(true));
@@ -611,9 +611,20 @@ TEST_F(ImageTransferTest, DownloadWritesBackWhatTheUploadReadInItsOrder)
     EXPECT_FALSE(t.ctx.forms.isLoaded(QStringLiteral("frmProgress")));
 }
 
-TEST_F(ImageTransferTest, DownloadBehindTheVersionGateKeepsTheSetValuesInTheImageOnly)
+// Version words that keep entries 12, 32 and 33 (cells 412, 510, 511) from the ECU.
+struct ClosedGateCase {
+    const char* name;
+    std::int32_t word;
+};
+
+void PrintTo(const ClosedGateCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadBehindTheVersionGate : public ImageTransferTest,
+                                     public ::testing::WithParamInterface<ClosedGateCase> {};
+
+TEST_P(DownloadBehindTheVersionGate, KeepsTheSetValuesInTheImageOnly)
 {
-    image.DiagValori[1] = kGateFails;  // 2.5: the minor version is too low
+    image.DiagValori[1] = GetParam().word;
     image.ParamValori[12] = -1;        // never read: the flags fold into 0
     t.ctx.state.FlagAutoTaratura = false;
     t.ctx.state.FlagTaraturaAvanzata = true;
@@ -635,6 +646,14 @@ TEST_F(ImageTransferTest, DownloadBehindTheVersionGateKeepsTheSetValuesInTheImag
     EXPECT_FALSE(timerSens.Enabled());
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Words, DownloadBehindTheVersionGate,
+    ::testing::Values(ClosedGateCase{"MinorTooLow", kGateFails},                       // 2.5
+                      ClosedGateCase{"MajorTooLow", versionWord(0, 9)},                // 0.9
+                      ClosedGateCase{"FailedRead", -1},                                // would decode as 21.31
+                      ClosedGateCase{"BeyondTheCell", 0x10000 | versionWord(1, 8)}),   // no 2-byte cell holds it
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Which failed writes turn the final box into "KoDown".
 struct FailedWriteCase {
     const char* name;
@@ -650,7 +669,8 @@ TEST_P(DownloadFailedWriteTest, FinalBox)
 {
     for (int cell : GetParam().silentCells) line.ecu().setCellFault(cell, Fault::NoReply);
     line.ecu().clearLog();
-    transfer().ScaricaDatiECU(true);
+    // True only when the download ends with "OkDown".
+    EXPECT_EQ(transfer().ScaricaDatiECU(true), std::string(GetParam().box) == "OkDown");
     EXPECT_EQ(t.dialogs.texts(), QStringList{text(GetParam().box)});
     EXPECT_EQ(msgIcon(t.dialogs.last().style), std::string(GetParam().box) == "OkDown" ? vbInformation : vbExclamation);
     // The download went on to its last cell, Molt_Trail point 16.

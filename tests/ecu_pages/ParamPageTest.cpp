@@ -213,6 +213,47 @@ TEST_F(ParamPage, InjectorTypeChoiceWritesTheTypeThenTheConstants)
     }
 }
 
+// The page opened before the ECU answered (no version word yet: the older software's two
+// types), and the version read afterwards says new software. The choice on screen is what
+// goes to the ECU; the next refresh brings the list of the new family, writing nothing.
+TEST_F(ParamPage, InjectorListFollowsTheSoftwareFamilyItWasBuiltFor)
+{
+    image.DiagValori[1] = 0;
+    image.ParamValori[26] = 1;
+    open();
+    ASSERT_EQ(page->cmbTipoInj->count(), 2);
+    const QString type2 = ctx.caption("frmParametriECU", "cmbTipoInj2");
+    ASSERT_EQ(page->cmbTipoInj->itemText(1), type2);
+
+    image.DiagValori[1] = versionWord(2, 22);  // the polling loop read the version
+    choose(page->cmbTipoInj, 1);
+    // Type 2 is OstvenOld (value 1); the ECU's new software takes its constants
+    // (delivered settings: 24/12/180/110/1300/850).
+    EXPECT_EQ(frames(), (std::vector<Frame>{{488, 1, hex("01")},
+                                            {0, 14, hex("B46E0000")},
+                                            {0, 16, hex("14055203")},
+                                            {0, 15, hex("180C0000")}}));
+    EXPECT_EQ(image.ParamValori[26], 1);
+    EXPECT_EQ(mainWindow.box("TextTipoIniettori"), type2);
+
+    clearFrames();
+    page->RefreshParam();
+    ASSERT_EQ(page->cmbTipoInj->count(), 4);  // types 2 to 5
+    EXPECT_EQ(page->cmbTipoInj->itemText(0), type2);
+    EXPECT_EQ(page->cmbTipoInj->currentIndex(), 0);
+    EXPECT_EQ(mainWindow.box("TextTipoIniettori"), type2);
+    EXPECT_EQ(frames(), std::vector<Frame>{}) << "rebuilding the list writes nothing";
+    EXPECT_TRUE(page->EventiAttivi);
+
+    // And back to older software (a downgrade): two items again, type 2 still selected.
+    image.DiagValori[1] = versionWord(1, 25);
+    page->RefreshParam();
+    ASSERT_EQ(page->cmbTipoInj->count(), 2);
+    EXPECT_EQ(page->cmbTipoInj->currentIndex(), 1);
+    EXPECT_EQ(frames(), std::vector<Frame>{});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(ParamPage, ARefusedCommandGivesOneMessageAndTheOthersStillGo)
 {
     open();

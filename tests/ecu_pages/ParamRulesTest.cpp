@@ -51,6 +51,7 @@ TEST(ParamRules, NewSoftwareComparesMinorAndMajorSeparately)
     const Case cases[] = {{2, 20, true}, {2, 19, false}, {1, 31, false}, {3, 5, false}, {3, 25, true}, {2, 22, true}};
     for (const Case& c : cases) EXPECT_EQ(nuovoSoftware(word(c.major, c.minor)), c.nuovo) << c.major << "." << c.minor;
     EXPECT_TRUE(nuovoSoftware(word(2, 22) | 0x1000));  // the family bit does not count
+    EXPECT_FALSE(nuovoSoftware(-1));  // a failed read of the version word is no version at all
 }
 
 // Every entry with a text box: what the image value shows and what a typed text stores.

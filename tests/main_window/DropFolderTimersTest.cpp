@@ -2,7 +2,14 @@
 
 #include "MainWindowFixture.h"
 
+#include "core/frmProgress.h"
+#include "ecu_link/EcuImage.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 
@@ -51,6 +58,58 @@ TEST_F(DropFolderTimersTest, EachTimerMovesItsOwnFolder)
         EXPECT_FALSE(w->objectName() == "frmProgress" && w->isVisible());
     EXPECT_TRUE(missingKeyBoxes().isEmpty());
     EXPECT_EQ(window->TimerAggiornamentoMappeCng->Interval(), 7000);
+}
+
+// The map-set updates show the program's one progress window: a wait notice that comes
+// while it is up finds it open instead of opening a second one, and the notice's
+// closing rule closes it like any other.
+TEST_F(DropFolderTimersTest, TheUpdateShowsTheOneProgressWindow)
+{
+    QDir().mkpath(ctx->paths.programFolder() + "/CNGMaps/StandardMaps");
+    // A folder in the target's place: that copy fails, and its error box comes while the
+    // progress window is up.
+    QDir().mkpath(ctx->paths.programFolder() + "/CNGMaps/StandardMaps/blocked.map");
+    loadMainWindow();
+    put("Quor_Temp_Cng/blocked.map", "blocked");
+    put("Quor_Temp_Cng/metano.map", "cng");
+    EcuImage image;
+    ctx->image = &image;
+
+    int boxes = 0;
+    dialogs().whileShown = [&](const ShownMessage&) {
+        ++boxes;
+        auto* progress = qobject_cast<frmProgress*>(ctx->forms.find("frmProgress"));
+        ASSERT_NE(progress, nullptr) << "the registry knows the update's progress window";
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->lblStato->text(), ctx->languageText("frmMDIMainCaricaMappe"));
+        EXPECT_EQ(progress->ProgressBar->minimum(), 0);
+        EXPECT_EQ(progress->ProgressBar->maximum(), 2);
+        EXPECT_EQ(progress->ProgressBar->value(), 1);
+        EXPECT_FALSE(progress->cmdAnnulla->isVisibleTo(progress));
+        EXPECT_EQ(progress->FormChiamante, QStringLiteral("frmMDImain"));
+
+        image.SensValori[10] = 16;  // the ECU asks to wait: the panel's wait notice
+        window->RefreshSensori(16, 0, 0);
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->objectName() == "frmProgress" || qobject_cast<QProgressDialog*>(w))) ++shown;
+        EXPECT_EQ(shown, 1) << "one progress window on screen";
+        EXPECT_EQ(ctx->forms.find("frmProgress"), progress);
+
+        image.SensValori[10] = 0;  // the wait is over: the progress window closes, whoever opened it
+        window->RefreshSensori(16, 0, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(ctx->forms.isLoaded("frmProgress"));
+    };
+    EXPECT_TRUE(window->TimerAggiornamentoMappeCng->fire());
+    dialogs().whileShown = nullptr;
+    EXPECT_EQ(boxes, 1);
+    // The update went on to its end without the window.
+    EXPECT_EQ(programFile("CNGMaps/StandardMaps/metano.map"), "cng");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ctx->forms.isLoaded("frmProgress"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && (w->objectName() == "frmProgress" || qobject_cast<QProgressDialog*>(w)));
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #pragma once
 // Windows that follow the engine, as the polling tick reaches them by name: each
 // records the hook calls it receives (in one shared log, in order) and carries the
-// named children the tick and the panel write. Also a progress window with the
-// controls the live panel's wait notice uses (a stand-in until the real one is in
-// every branch: tests register it under "frmProgress").
+// named children the tick and the panel write.
 
 #include "core/FormRegistry.h"
 #include "platform/VbTimer.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -60,27 +55,6 @@ public slots:
 private:
     void record(const char* what) { log_ << objectName() + "." + what; }
     QStringList& log_;
-};
-
-class ProgressStandIn : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QObject* FormChiamante MEMBER FormChiamante)
-public:
-    ProgressStandIn()
-    {
-        setObjectName(QStringLiteral("frmProgress"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        lblStato = new QLabel(this);
-        lblStato->setObjectName(QStringLiteral("lblStato"));
-        ProgressBar = new QProgressBar(this);
-        ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-        cmdAnnulla = new QPushButton(this);
-        cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    }
-    QObject* FormChiamante = nullptr;
-    QLabel* lblStato;
-    QProgressBar* ProgressBar;
-    QPushButton* cmdAnnulla;
 };
 
 // Registers a recording window under each name (created on load, kept by the registry).

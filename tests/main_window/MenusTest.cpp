@@ -2,18 +2,26 @@
 // while a calibration window is open, the map-set load, the manual, the help pop-up.
 #include "MainWindowFixture.h"
 
+#include "core/ChildWindow.h"
+#include "core/SmallWindows.h"
+#include "core/frmHelp.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_pages/frmParametriECU.h"
 #include "main_window/MdiChild.h"
 #include "main_window/ProgramEnd.h"
+#include "support/QStringPrinter.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
+#include <QToolBar>
 
 namespace velmaro::test {
 
@@ -132,6 +140,57 @@ TEST_F(MenusTest, EachEntryOpensItsWindowOnceAndBringsItBack)
         action(entry)->trigger();
         EXPECT_EQ(ctx->forms.find(form), first) << form << " is brought back, not opened twice";
         EXPECT_EQ(ctx->forms.loadedNames().count(form), 1) << form;
+    }
+}
+
+// The editing windows without control box: a title bar and no close, minimise or maximise
+// button; maximised in the main window, and maximised again when restored or resized.
+// Outside super-user mode the multiplier box is hidden, and its help icon with it.
+TEST_F(MenusTest, TheMultiplierHelpIconGoesWithItsBox)
+{
+    load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(window->txtMolt->isVisible());
+    int shownIcons = 0;
+    for (QLabel* icon : window->findChildren<QLabel*>())
+        if (icon->objectName().startsWith("PictureHelp") && icon->isVisible()) ++shownIcons;
+    EXPECT_EQ(shownIcons, 8);
+}
+
+TEST_F(MenusTest, EditingWindowsHaveNoControlBoxAndStayMaximised)
+{
+    registerParamPage(*ctx);
+    load();
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const char* name : {"frmMappe", "frmVettori", "frmDiagnosi", "frmParametriECU"}) {
+        SCOPED_TRACE(name);
+        QWidget* w = ctx->forms.show(name);
+        ASSERT_NE(w, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const Qt::WindowFlags flags = frame->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+        EXPECT_TRUE(frame->isMaximized());
+
+        frame->showMinimized();  // as a minimise button would, if there were one
+        EXPECT_TRUE(frame->isMaximized()) << "minimised";
+        EXPECT_TRUE(w->isVisible()) << "minimised";
+        frame->resize(300, 200);
+        EXPECT_TRUE(frame->isMaximized()) << "resized";
+        EXPECT_EQ(frame->pos(), QPoint(0, 0));
+        EXPECT_TRUE(frame->isVisible());
+
+        unloadWindow(w);
+        flushDeletes();
+        EXPECT_FALSE(ctx->forms.isLoaded(name));
     }
 }
 
@@ -522,6 +581,67 @@ TEST_F(MenusTest, HelpPopUpFollowsTheLastPointOverTheClientArea)
     EXPECT_EQ(window->myX, 32767);
     window->PictureHelp_MouseMove(0, 0, 0, 0, 0);
     EXPECT_TRUE(ctx->forms.isLoaded("frmHelp"));
+}
+
+namespace {
+
+// The help icon a user finds beside a value box: on the same bar, right of the box and
+// level with it. Null when there is none.
+QLabel* helpIconBeside(QWidget* box)
+{
+    QLabel* found = nullptr;
+    const QRect boxRect(box->mapTo(box->window(), QPoint(0, 0)), box->size());
+    for (QLabel* icon : box->window()->findChildren<QLabel*>()) {
+        if (!icon->objectName().startsWith("PictureHelp") || icon->parentWidget() != box->parentWidget()) continue;
+        const QRect r(icon->mapTo(box->window(), QPoint(0, 0)), icon->size());
+        if (r.left() < boxRect.right() || r.center().y() < boxRect.top() || r.center().y() > boxRect.bottom())
+            continue;
+        if (!found || r.left() < found->mapTo(box->window(), QPoint(0, 0)).x()) found = icon;
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(MenusTest, EachHelpIconShowsTheTopicOfTheBoxItStandsBeside)
+{
+    ctx->state.ModoSuperUser = true;  // the multiplier box is shown
+    load();
+    registerSmallWindows(*ctx);       // the real help pop-up
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // The panel's own boxes (the sensors window has boxes of the same names).
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {window->txtTrail, "TRAIL"}, {window->txtTrid, "TRID"},     {window->txtPrail, "PRAIL"},
+        {window->txtPmap, "MAP"},    {window->txtTbenz, "TBENZ"},   {window->txtTgas, "TGAS"},
+        {window->txtLevel, "LEVEL"}, {window->txtLambda, "LAMBDA"}, {window->txtMolt, "MOLT"},
+    };
+    std::set<QLabel*> icons;
+    for (const auto& [box, title] : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QLabel* icon = helpIconBeside(box);
+        ASSERT_NE(icon, nullptr) << "no help icon beside the box";
+        ASSERT_TRUE(icon->isVisible());
+        icons.insert(icon);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(4, 4), icon->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(icon, &hover);
+        auto* help = qobject_cast<frmHelp*>(ctx->forms.find("frmHelp"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->LabelTitolo->text(), QString::fromLatin1(title));
+        window->MDIForm_MouseMove(0, 0, 0, 0);  // back onto the client area: the pop-up closes
+        flushDeletes();
+    }
+    EXPECT_EQ(icons.size(), 9u);
+    // There is no help topic for the engine speed, so no icon beside its box.
+    EXPECT_EQ(helpIconBeside(window->txtRPM), nullptr);
+    int iconsOnTheTopBar = 0;
+    for (QLabel* l : window->Toolbar3->findChildren<QLabel*>())
+        if (l->objectName().startsWith("PictureHelp")) ++iconsOnTheTopBar;
+    EXPECT_EQ(iconsOnTheTopBar, 0);
 }
 
 TEST_F(MenusTest, SensorDetailEntriesResizeTheSensorsWindow)

@@ -137,6 +137,36 @@ TEST_F(NotesTest, AFileThatIsNotRtfLeavesTheTextAsItWas)
     EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
+TEST_F(NotesTest, AFileTooDeepOrTooLargeIsRefusedWithAMessageNamingIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"deep.rtf", "{\\rtf1 " + QByteArray(300, '{') + "x",
+         QString::fromUtf8("Il file non è stato aperto: i suoi gruppi sono annidati oltre 256 livelli.")},
+        {"large.rtf", "{\\rtf1 " + QByteArray("\\par").repeated(150000) + "}",
+         QString::fromUtf8("Il file non è stato aperto: il documento è troppo grande per le annotazioni.")},
+    };
+    typeNotes();
+    const QByteArray before = content();
+    for (const auto& c : cases) {
+        QFile f(file(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        t.dialogs.clear();
+        t.dialogs.queueOpenFile(file(c.name));
+        window->mnuOpen->trigger();
+        EXPECT_EQ(content(), before) << c.name;
+        ASSERT_EQ(t.dialogs.messages.size(), 1u) << c.name;
+        EXPECT_EQ(t.dialogs.last().text, c.message + "\n" + QDir::toNativeSeparators(file(c.name)));
+        EXPECT_EQ(t.dialogs.last().style, vbExclamation | vbOKOnly);
+    }
+}
+
 TEST_F(NotesTest, AFailedSaveShowsAnErrorNamingTheFile)
 {
     typeNotes();

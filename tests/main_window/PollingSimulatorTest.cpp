@@ -3,6 +3,7 @@
 // stays off); the windows that follow the engine are recording stand-ins.
 #include "EcuSimulator.h"
 #include "core/AppContext.h"
+#include "core/frmProgress.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/LinkSupervisor.h"
@@ -11,6 +12,7 @@
 #include "main_window/frmMDImain.h"
 #include "platform/VbTimer.h"
 #include "FollowingWindows.h"
+#include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 #include "widgets/Led.h"
@@ -22,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTimer>
 #include <cstring>
@@ -65,7 +69,7 @@ protected:
         registerMainWindowForms(t.ctx);
         registerFollowingWindows(t.ctx.forms, hooks,
                                  {"frmMappe", "frmVettoriMoltInj", "frmTaraturaAvanzata", "frmTaratura", "frmDataLogger"});
-        t.ctx.forms.registerFactory("frmProgress", [] { return new ProgressStandIn; });
+        frmProgress::registra(t.ctx);  // the program's own progress window
         window = static_cast<frmMDImain*>(t.ctx.forms.load(QStringLiteral("frmMDImain")));
         ASSERT_NE(window, nullptr);
         ASSERT_NE(t.ctx.link, nullptr);
@@ -415,14 +419,15 @@ TEST_F(PollingOnSimulator, WaitNoticeFollowsStatusBit4AndAnUploadFreezesThePanel
 {
     sim.ecu.setCell(11, 16 | 4);
     tick();
-    auto* notice = qobject_cast<ProgressStandIn*>(t.ctx.forms.find("frmProgress"));
+    auto* notice = qobject_cast<frmProgress*>(t.ctx.forms.find("frmProgress"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->lblStato->text(), t.ctx.languageText("frmMDImainlblProgress"));
     EXPECT_EQ(notice->ProgressBar->maximum(), 30);
     EXPECT_EQ(notice->ProgressBar->value(), 30);
     EXPECT_FALSE(notice->cmdAnnulla->isVisibleTo(notice));
-    EXPECT_EQ(notice->FormChiamante, window.data());
+    EXPECT_EQ(notice->FormChiamante, QStringLiteral("frmMDImain"));
+    window->AnnullaGener = false;
     tick();
     EXPECT_EQ(t.ctx.forms.find("frmProgress"), notice);  // still the same one
 
@@ -435,10 +440,11 @@ TEST_F(PollingOnSimulator, WaitNoticeFollowsStatusBit4AndAnUploadFreezesThePanel
     EXPECT_TRUE(notice->isVisible());
 
     t.ctx.state.CaricamentoInCorso = false;
-    QPointer<ProgressStandIn> gone(notice);
+    QPointer<frmProgress> gone(notice);
     tick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(window->AnnullaGener) << "the notice reports its closing to the main window, its caller";
     EXPECT_EQ(window->txtRPM->text(), "3000");
     EXPECT_TRUE(t.dialogs.messages.empty());
 }

@@ -2,6 +2,7 @@
 // word processors load their text.
 
 #include "main_window/RtfText.h"
+#include "support/QStringPrinter.h"
 
 #include <QColor>
 #include <QFile>
@@ -98,7 +99,7 @@ TEST_P(RtfRoundTrip, KeepsTextParagraphsAndFormats)
     ASSERT_TRUE(bytes.startsWith("{\\rtf1"));
     QTextDocument back;
     fill(back, {{plain("old text")}});
-    ASSERT_TRUE(rtf::read(bytes, back));
+    ASSERT_EQ(rtf::read(bytes, back), rtf::ReadResult::Loaded);
     EXPECT_EQ(runsOf(back), runsOf(original)) << bytes.toStdString();
     EXPECT_EQ(back.toPlainText(), original.toPlainText());
     // Writing what was read gives the same file.
@@ -145,7 +146,7 @@ QByteArray fixture(const char* name)
 TEST(RtfRead, AWordPadFileLoadsItsTextAndFormats)
 {
     QTextDocument doc;
-    ASSERT_TRUE(rtf::read(fixture("wordpad.rtf"), doc));
+    ASSERT_EQ(rtf::read(fixture("wordpad.rtf"), doc), rtf::ReadResult::Loaded);
     const QStringList lines = doc.toPlainText().split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], "Cliente: Rossi Mario");
@@ -167,7 +168,7 @@ TEST(RtfRead, AWordPadFileLoadsItsTextAndFormats)
 TEST(RtfRead, AWordFileSkipsTablesStylesInfoAndFieldInstructions)
 {
     QTextDocument doc;
-    ASSERT_TRUE(rtf::read(fixture("word.rtf"), doc));
+    ASSERT_EQ(rtf::read(fixture("word.rtf"), doc), rtf::ReadResult::Loaded);
     const QStringList lines = doc.toPlainText().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "Controllo perdite: negativo");
@@ -185,7 +186,7 @@ TEST(RtfRead, NotRtfLeavesTheDocumentAlone)
     QTextDocument doc;
     doc.setPlainText("keep me");
     for (const QByteArray& bytes : {QByteArray(), QByteArray("plain text"), QByteArray("<html>{\\rtf1}</html>")})
-        EXPECT_FALSE(rtf::read(bytes, doc));
+        EXPECT_EQ(rtf::read(bytes, doc), rtf::ReadResult::NotRtf);
     EXPECT_EQ(doc.toPlainText(), "keep me");
 }
 
@@ -204,9 +205,97 @@ TEST(RtfRead, DamagedFilesNeverFail)
     };
     for (const auto& [in, text] : cases) {
         QTextDocument doc;
-        EXPECT_TRUE(rtf::read(QByteArray(in), doc)) << in;
+        EXPECT_EQ(rtf::read(QByteArray(in), doc), rtf::ReadResult::Loaded) << in;
         EXPECT_TRUE(doc.toPlainText().startsWith(QString::fromUtf8(text))) << in << " -> " << doc.toPlainText().toStdString();
     }
+}
+
+TEST(RtfRead, TextThatWasReadWrongBefore)
+{
+    // \uc counts, \u numbers outside 16 bits or without their other half, \bin payloads.
+    const std::pair<const char*, const char16_t*> cases[] = {
+        {"{\\rtf1 \\uc999999 \\u8364 abcdefgh}", u"\u20acefgh"},  // \uc is held to 4
+        {"{\\rtf1 \\uc2 \\u8364\\'80\\'80 x}", u"\u20ac x"},
+        {"{\\rtf1 a{\\uc9\\u8364 b}c}", u"a\u20acc"},              // a group's end ends the skip
+        {"{\\rtf1 a\\u65545?b}", u"a\ufffdb"},                     // was a tab
+        {"{\\rtf1 a\\u120000?b}", u"a\ufffdb"},                    // was half a surrogate pair
+        {"{\\rtf1 a\\u-70000?b}", u"a\ufffdb"},
+        {"{\\rtf1 a\\u99999999999?b}", u"a\ufffdb"},
+        {"{\\rtf1 a\\u65535?b}", u"a\uffffb"},                     // the unsigned reading stays
+        {"{\\rtf1 a\\u-10179?b}", u"a\ufffdb"},                    // a first half alone
+        {"{\\rtf1 a\\u-8704?b}", u"a\ufffdb"},                     // a second half alone
+        {"{\\rtf1 a\\u-10179?\\par b}", u"a\ufffd\u2029b"},
+        {"{\\rtf1 a\\bin3 {}}b}", u"ab"},                          // the payload is no RTF
+        {"{\\rtf1 a\\bin4 \\par b}", u"a b"},                      // four bytes: "\par", then " b}"
+        {"{\\rtf1 a\\bin-5 b}", u"ab"},
+        {"{\\rtf1 a\\bin999 xyz", u"a"},
+    };
+    for (const auto& [in, text] : cases) {
+        QTextDocument doc;
+        ASSERT_EQ(rtf::read(QByteArray(in), doc), rtf::ReadResult::Loaded) << in;
+        QString got;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (b != doc.begin()) got += QChar(0x2029);
+            got += b.text();
+        }
+        EXPECT_EQ(got, QString::fromUtf16(text)) << in;
+    }
+}
+
+QByteArray repeated(const char* piece, int times) { return QByteArray(piece).repeated(times); }
+
+TEST(RtfRead, FilesTooDeepOrTooLargeAreRefusedWhole)
+{
+    const QByteArray deepest = "{\\rtf1 " + repeated("{", 255) + "x" + repeated("}", 256);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        rtf::ReadResult result;
+    };
+    const Case cases[] = {
+        {"groups 256 deep", deepest, rtf::ReadResult::Loaded},
+        {"groups 257 deep", "{\\rtf1 " + repeated("{", 256) + "x" + repeated("}", 257), rtf::ReadResult::TooDeep},
+        {"a file of opening braces", "{\\rtf1 " + repeated("{", 100000), rtf::ReadResult::TooDeep},
+        // Each of these would take well over 128 MB once loaded in the editor.
+        {"paragraph marks", "{\\rtf1 " + repeated("\\par", 150000) + "}", rtf::ReadResult::TooLarge},
+        {"format changes", "{\\rtf1 " + repeated("{\\b x}{\\i y}\\par ", 90000) + "}", rtf::ReadResult::TooLarge},
+        {"plain text", "{\\rtf1 " + repeated(QByteArray(1000, 'a').append("\\par ").constData(), 3000) + "}",
+         rtf::ReadResult::TooLarge},
+        // A single paragraph the editor would take seconds to lay out.
+        {"one paragraph of 100,001 characters", "{\\rtf1 " + repeated("a", 100001) + "}", rtf::ReadResult::TooLarge},
+        {"one paragraph of 10,001 format changes", "{\\rtf1 " + repeated("{\\b x}{\\i y}", 5000) + "z}",
+         rtf::ReadResult::TooLarge},
+        {"the same in paragraphs", "{\\rtf1 " + repeated("a", 99999) + "\\par " + repeated("{\\b x}{\\i y}\\par ", 5000) + "x}",
+         rtf::ReadResult::Loaded},
+        {"colour table", "{\\rtf1{\\colortbl" + repeated(";", 1100000) + "}x}", rtf::ReadResult::TooLarge},
+    };
+    for (const auto& c : cases) {
+        QTextDocument doc;
+        doc.setPlainText("keep me");
+        EXPECT_EQ(rtf::read(c.bytes, doc), c.result) << c.name;
+        if (c.result == rtf::ReadResult::Loaded) {
+            EXPECT_TRUE(doc.toPlainText().endsWith(QLatin1Char('x'))) << c.name;
+            EXPECT_FALSE(doc.toPlainText().contains(QLatin1String("keep me"))) << c.name;
+        } else {
+            EXPECT_EQ(doc.toPlainText(), "keep me") << c.name;
+        }
+    }
+}
+
+TEST(RtfRead, ALoadIsOneChangeOfTheDocumentAndNoEditToUndo)
+{
+    QByteArray in = "{\\rtf1 ";
+    for (int i = 0; i < 200; ++i) in += (i % 2) ? "{\\b x}" : "{\\i y}";
+    in += "\\par end}";
+    QTextDocument doc;
+    doc.setPlainText("before");
+    int changes = 0;
+    QObject::connect(&doc, &QTextDocument::contentsChange, [&changes](int, int, int) { ++changes; });
+    ASSERT_EQ(rtf::read(in, doc), rtf::ReadResult::Loaded);
+    EXPECT_EQ(changes, 1);  // the whole new text in one change
+    EXPECT_EQ(doc.blockCount(), 2);
+    EXPECT_FALSE(doc.isUndoAvailable());
+    EXPECT_TRUE(doc.isUndoRedoEnabled());
 }
 
 }  // namespace

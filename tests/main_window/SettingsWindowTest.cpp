@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <pty.h>
 #include <unistd.h>
 
@@ -207,6 +209,52 @@ TEST_F(SettingsWindow, ClosingWhileThePortIsNotOpenEndsTheProgram)
     EXPECT_FALSE(form->cmdEsci->isEnabled());
     form->close();
     EXPECT_EQ(programEnds, 1);
+}
+
+// Esc closes the window the way its close box does: without a working port the program
+// ends; with one the window only closes, without the Chiudi question.
+TEST_F(SettingsWindow, EscapeClosesLikeTheCloseBox)
+{
+    struct Case {
+        bool portNotOpen;
+        int ends;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.portNotOpen ? "port not open" : "port open");
+        programEnds = 0;
+        ctx->state.PortaNonAperta = c.portNotOpen;
+        open(!c.portNotOpen);
+        form->show();
+        QTest::keyClick(form->cmbCommPort, Qt::Key_Escape);
+        EXPECT_FALSE(form && form->isVisible());
+        EXPECT_EQ(programEnds, c.ends);
+        EXPECT_TRUE(dialogs().messages.empty());
+        ctx->state.PortaNonAperta = false;
+        delete form.data();
+    }
+}
+
+// A speed typed into the speed box, over the stored selection: an entry's own text
+// stores its position, any other text "-1" and no speed text.
+TEST_F(SettingsWindow, ATypedSpeedReplacesTheSelectionItWasTypedOver)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case c : {Case{"57600", "-1"}, Case{"9600", "-1"}, Case{"9600 bps", "2"}}) {
+        SCOPED_TRACE(c.typed);
+        open();
+        ASSERT_EQ(form->cmbVel->currentIndex(), 5);  // 38400 from the settings file
+        form->show();
+        form->cmbVel->lineEdit()->selectAll();
+        QTest::keyClicks(form->cmbVel->lineEdit(), QString::fromLatin1(c.typed));
+        form->cmdAggiorna_Click();
+        EXPECT_EQ(stored("Impostazioni", "BaudRate"), c.stored);
+        EXPECT_EQ(ctx->state.IndiceBaudRate, QString::fromLatin1(c.stored).toInt());
+        setSetting("Impostazioni", "BaudRate", "5");
+        delete form.data();
+    }
 }
 
 TEST_F(SettingsWindow, ThePasswordBoxFollowsUsaPassword)

@@ -133,4 +133,5 @@ TEST(VersionTests, HistoryButtonAndHandEditMark)
     EXPECT_FALSE(VersioneScriveMarcatura(word(2, 5)));  // the two tests are separate
     EXPECT_FALSE(VersioneScriveMarcatura(word(0, 9)));
     EXPECT_TRUE(VersioneScriveMarcatura(word(2, 22) | 0x1000));  // the family bit does not matter
+    EXPECT_FALSE(VersioneScriveMarcatura(-1));  // a failed read of the version: no mark is written
 }

@@ -25,7 +25,10 @@ struct Write {
     std::uint32_t data;
     bool operator==(const Write&) const = default;
 };
-void PrintTo(const Write& w, std::ostream* os) { *os << "cell " << w.cell << " <- 0x" << std::hex << w.data << std::dec; }
+void PrintTo(const Write& w, std::ostream* os)
+{
+    *os << "cell " << w.cell << " <- 0x" << std::hex << w.data << std::dec;
+}
 
 class VectorEditor : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "support/QStringPrinter.h"
 #include "support/TestContext.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,7 +74,10 @@ TEST_F(CaricaFileMappaTest, FailedLoadReportsAndKeepsTheImage)
 
     EXPECT_EQ(log, QStringList({"frmVettori.RefreshVettori"}));
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, t.ctx.messages.MESS_ERR_LOADMAP);
+    EXPECT_EQ(t.dialogs.last().text,
+              QString::fromUtf8("Errore durante la lettura del file mappa: il set di mappe non è stato caricato "
+                                "e i dati restano quelli di prima.\n"
+                                "Riga 13, campo 0: \"1.1000000x\" non è un numero valido."));
     EXPECT_EQ(t.dialogs.last().title, t.ctx.messages.INT_ERR_LETTURA);
     EXPECT_FALSE(t.ctx.messages.INT_ERR_LETTURA.isEmpty());
     EXPECT_EQ(t.dialogs.last().style, vbOKCancel | vbExclamation);
@@ -82,6 +86,66 @@ TEST_F(CaricaFileMappaTest, FailedLoadReportsAndKeepsTheImage)
     EXPECT_EQ(image.VettMoltTrail, before.VettMoltTrail);
     EXPECT_EQ(t.ctx.state.MappaPadre, 7);
     EXPECT_TRUE(t.ctx.state.ImmagineIncompleta);
+}
+
+TEST_F(CaricaFileMappaTest, DamagedFilesAreNotLoadedAndTheBoxSaysWhere)
+{
+    TestContext english(1);
+    english.ctx.image = &image;
+    const QByteArray golden = [this] {
+        QFile f(goodPath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QByteArray zeroCounts = golden;
+    zeroCounts.replace(0, 12, "0\r\n0\r\n0\r\n0\r\n");  // "9", "11", "16", "39" become 0
+    QByteArray atTheLimit = golden;
+    atTheLimit.append(1024 * 1024 - golden.size(), '\n');  // lines after the set are not read
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* why;  // the line under the message; nullptr: the set loads
+    };
+    const Case cases[] = {
+        {"16 empty lines", QByteArray("\r\n").repeated(16),
+         "Line 1: \"\" is not a number from 1 to 9."},
+        {"31 empty lines", QByteArray(31, '\n'), "Line 1: \"\" is not a number from 1 to 9."},
+        {"zero counts", zeroCounts, "Line 1: \"0\" is not a number from 1 to 9."},
+        {"an empty file", QByteArray(), "The file ends before line 1."},
+        {"1 MB exactly", atTheLimit, nullptr},
+        {"1 MB and one byte", atTheLimit + '\n', "The file is larger than 1024 KB: it is not a map set."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("damaged.tab");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        image = EcuImage{};
+        image.ParamValori.fill(11);
+        english.ctx.state.ImmagineIncompleta = true;
+        english.dialogs.clear();
+        EXPECT_EQ(CaricaFileMappa(english.ctx, path), c.why == nullptr);
+        ASSERT_EQ(english.dialogs.messages.size(), 1u);
+        if (!c.why) {
+            EXPECT_EQ(english.dialogs.last().text, "Load completed.");
+            EXPECT_FALSE(english.ctx.state.ImmagineIncompleta);
+            EXPECT_EQ(image.VettMoltTrail, goldenImage().VettMoltTrail);
+            continue;
+        }
+        EXPECT_EQ(english.dialogs.last().text,
+                  QStringLiteral("Error while reading the map file: the map set was not loaded and the data stay "
+                                 "as they were.\n") +
+                      QString::fromLatin1(c.why));
+        EXPECT_TRUE(english.ctx.state.ImmagineIncompleta);
+        EcuImage untouched;
+        untouched.ParamValori.fill(11);
+        EXPECT_EQ(image.ParamValori, untouched.ParamValori);
+        EXPECT_EQ(image.VettMoltTrail, untouched.VettMoltTrail);
+    }
 }
 
 TEST_F(CaricaFileMappaTest, FailingRefreshDoesNotStopTheOthers)

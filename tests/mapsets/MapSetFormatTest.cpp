@@ -71,7 +71,8 @@ TEST(MapSetLines, LayoutOfAWrittenSet)
     EXPECT_EQ(lines[6].mid(21 * 8, 8), "-0000001");
     EXPECT_EQ(lines[7].mid(0, 10), "0000212608");  // ParteAlta 3, Molt 16000
     EXPECT_EQ(lines[7].mid(980, 10), QString::number(0x8001LL * 65536 + 65535));
-    EXPECT_EQ(lines[8].mid(87 * 10, 10), "0000065535");
+    EXPECT_EQ(lines[8].mid(76 * 10, 10), "-000025536");  // 40000: the same 16-bit word, signed
+    EXPECT_EQ(lines[8].mid(87 * 10, 10), "-000000001");  // 65535
     EXPECT_EQ(lines[11].mid(0, 5), "00800");
     EXPECT_EQ(lines[12].mid(0, 30), "1.100000020.94999998000005E-05");
     EXPECT_EQ(lines[15].mid(8, 8), "00000001");
@@ -79,6 +80,34 @@ TEST(MapSetLines, LayoutOfAWrittenSet)
     EXPECT_EQ(lines.mid(16), QStringList({"REDEFINED", "Citroën", "C3 1.4", "KFV", "1360", "54", "4", "8",
                                           "1", "Ostven 3.2", "rifatta dopo il cambio riduttore", "120",
                                           "1", "0", "2"}));
+}
+
+// Per-injector words go out as the signed value of the same 16 bits, the form every
+// reader of the format takes; both that form and the older unsigned one read back.
+TEST(MapSetLines, InjectorWordsAreWrittenAsSigned16BitValues)
+{
+    struct Case {
+        std::uint16_t word;
+        const char* field;
+    };
+    const Case cases[] = {{0, "0000000000"},     {1, "0000000001"},      {32767, "0000032767"},
+                          {32768, "-000032768"}, {40000, "-000025536"}, {65535, "-000000001"}};
+    EcuImage im = goldenImage();
+    for (int k = 0; k < 6; ++k) im.VettMoltInj[2][k] = cases[k].word;  // injector 3, points 1..6
+    const QStringList lines = mapSetLines(im, goldenDescription(), QLatin1Char('.'));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(lines[8].mid((2 * 11 + k) * 10, 10), QString::fromLatin1(cases[k].field)) << cases[k].word;
+
+    QStringList older = lines;
+    older[8].replace((2 * 11 + 5) * 10, 10, "0000065535");  // written unsigned by earlier versions
+    older[8].replace((2 * 11 + 3) * 10, 10, "0000032768");
+    for (const QStringList& form : {lines, older}) {
+        EcuImage got = previousImage();
+        CurrentSetValues values = kPreviousValues;
+        OB_MappeColl counts;
+        readMapSetLines(form, got, values, counts, kPointLocale);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(got.VettMoltInj[2][k], cases[k].word) << cases[k].word;
+    }
 }
 
 TEST(MapSetLines, DecimalSeparatorOfTheWriter)
@@ -239,19 +268,6 @@ TEST(MapSetRead, OlderLayoutCarriesTheInjectorsOnTheMapLine)
     EXPECT_EQ(load.values, (CurrentSetValues{6, 120, true, false, true}));
 }
 
-TEST(MapSetRead, EmptyDataLineKeepsItsPart)
-{
-    QStringList lines = goldenLines();
-    lines[5].clear();
-    lines[12].clear();
-    Load load;
-    load.read(lines);
-    EXPECT_EQ(load.image.ParamValori, previousImage().ParamValori);
-    EXPECT_EQ(load.image.VettMoltTrail, previousImage().VettMoltTrail);
-    EXPECT_EQ(load.image.DiagValori, goldenImage().DiagValori);
-    EXPECT_EQ(load.image.VettMoltPrail, goldenImage().VettMoltPrail);
-}
-
 TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
 {
     QStringList lines = goldenLines();
@@ -271,47 +287,128 @@ TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
     EXPECT_EQ(load.image.MappaMolt[2][0].TbenzTarget, 7);
 }
 
-TEST(MapSetRead, ReadErrors)
+// A damaged set: the golden lines with one line replaced, or with the text put over the
+// start of one field, or cut after some lines; and what the read must say stopped it.
+struct Damage {
+    const char* name;
+    int line;             // 1-based
+    int field;            // -1: the whole line is replaced by `text`; else the field's text
+    QString text;
+    MapSetProblem::Kind kind;
+    int problemLine;      // where the problem must say it is
+    int problemField;     // -1 for the whole line
+};
+
+QStringList damaged(const Damage& d)
 {
-    struct Case {
-        const char* name;
-        int line;  // 1-based; 0 removes lines from `line2` on
-        const char* text;
-    };
-    const Case cases[] = {
-        {"more parameters than the image", 4, "40"},
-        {"more rows than the image", 1, "10"},
-        {"more Trail entries than the image", 3, "17"},
-        {"Trail field not a number", 13, "1.1000000x"},
-        {"Portata field not a number", 15, "abc"},
-        {"short parameter line", 6, "0025500001"},
-        {"short Tbenz line", 16, "00000001"},
-        {"single out of range", 14, "000003E+39"},
+    static const int widths[] = {0, 0, 0, 0, 0, 5, 8, 10, 10, 5, 5, 5, 10, 10, 10, 8};
+    QStringList lines = goldenLines();
+    if (d.field < 0) {
+        lines[d.line - 1] = d.text;
+    } else {
+        const int w = widths[d.line - 1];
+        lines[d.line - 1].replace(d.field * w, w, d.text.leftJustified(w, QLatin1Char(' '), true));
+    }
+    return lines;
+}
+
+TEST(MapSetRead, DamagedSetsStopAtTheLineAndFieldThatIsWrong)
+{
+    using K = MapSetProblem::Kind;
+    const QString nul(3, QChar(0));
+    const Damage cases[] = {
+        // header counts: a whole number from 1 to what the image holds
+        {"no map rows", 1, -1, "0", K::BadCount, 1, -1},
+        {"more rows than the image", 1, -1, "10", K::BadCount, 1, -1},
+        {"columns not a number", 2, -1, "abc", K::BadCount, 2, -1},
+        {"empty column count", 2, -1, "", K::BadCount, 2, -1},
+        {"no Trail entries", 3, -1, "0", K::BadCount, 3, -1},
+        {"more Trail entries than the image", 3, -1, "17", K::BadCount, 3, -1},
+        {"more parameters than the image", 4, -1, "40", K::BadCount, 4, -1},
+        {"negative parameter count", 4, -1, "-39", K::BadCount, 4, -1},
+        {"diagnostic count not a number", 5, -1, "3x", K::BadCount, 5, -1},
+        {"no diagnostic values", 5, -1, "0", K::BadCount, 5, -1},
+        {"count of NaN", 1, -1, "nan", K::BadCount, 1, -1},
+        // data lines a count requires
+        {"empty parameter line", 6, -1, "", K::EmptyLine, 6, -1},
+        {"empty Trail line", 13, -1, "", K::EmptyLine, 13, -1},
+        {"empty RPM breakpoints", 10, -1, "", K::EmptyLine, 10, -1},
+        {"empty Tbenz line", 16, -1, "", K::EmptyLine, 16, -1},
+        {"short parameter line", 6, -1, "0025500001", K::ShortLine, 6, -1},
+        {"short Tbenz line", 16, -1, "00000001", K::ShortLine, 16, -1},
+        // single-precision fields: finite numbers only
+        {"Trail field not a number", 13, 3, "1.1000000x", K::BadField, 13, 3},
+        {"Trail NaN", 13, 0, "nan", K::BadField, 13, 0},
+        {"Prail infinity", 14, 5, "inf", K::BadField, 14, 5},
+        {"Portata minus infinity", 15, 9, "-inf", K::BadField, 15, 9},
+        {"Portata blanks", 15, 2, "", K::BadField, 15, 2},
+        {"single out of range", 14, 0, "000003E+39", K::BadField, 14, 0},
+        // whole-number fields: numbers that fit their part of the image
+        {"parameter of letters", 6, 1, "abcde", K::BadField, 6, 1},
+        {"parameter NaN", 6, 30, "nan", K::BadField, 6, 30},
+        {"diagnostic beyond doubles", 7, 4, "1e309", K::BadField, 7, 4},
+        {"map cell of letters", 8, 0, "abcdefghij", K::BadField, 8, 0},
+        {"map cell beyond 32 bits", 8, 98, "4294967296", K::BadField, 8, 98},
+        {"negative map cell", 8, 5, "-000049536", K::BadField, 8, 5},
+        {"injector word beyond 16 bits", 9, 87, "0000065536", K::BadField, 9, 87},
+        {"injector word below -32768", 9, 3, "-000032769", K::BadField, 9, 3},
+        {"RPM breakpoint beyond 16 bits", 10, 0, "99999", K::BadField, 10, 0},
+        {"Map breakpoint infinity", 11, 8, "inf", K::BadField, 11, 8},
+        {"Prail RPM blanks", 12, 4, "", K::BadField, 12, 4},
+        {"Tbenz NUL bytes", 16, 7, nul, K::BadField, 16, 7},
     };
     for (const auto& c : cases) {
-        QStringList lines = goldenLines();
-        if (QString::fromLatin1(c.text).size() < 10 || c.line < 13)
-            lines[c.line - 1] = QString::fromLatin1(c.text);
-        else
-            lines[c.line - 1].replace(0, 10, QString::fromLatin1(c.text));
         Load load;
-        EXPECT_THROW(load.read(lines), MapSetError) << c.name;
-    }
-    for (int kept : {0, 4, 10, 15}) {
-        Load load;
-        EXPECT_THROW(load.read(goldenLines().mid(0, kept)), MapSetError) << kept << " lines";
+        try {
+            load.read(damaged(c));
+            ADD_FAILURE() << c.name << ": read without an error";
+        } catch (const MapSetError& e) {
+            EXPECT_EQ(e.problem.kind, c.kind) << c.name << ": " << e.what();
+            EXPECT_EQ(e.problem.line, c.problemLine) << c.name << ": " << e.what();
+            EXPECT_EQ(e.problem.field, c.problemField) << c.name << ": " << e.what();
+        }
     }
 }
 
-TEST(MapSetRead, WholeNumberFieldThatIsNotANumberLoadsAsZero)
+TEST(MapSetRead, BlankFilesAndFilesCutShortAreReadErrors)
+{
+    struct Case {
+        const char* name;
+        QStringList lines;
+        int problemLine;
+    };
+    const Case cases[] = {
+        {"16 empty lines", QStringList(16, QString()), 1},
+        {"31 empty lines", QStringList(31, QString()), 1},
+        {"no lines", QStringList(), 1},
+        {"header only", goldenLines().mid(0, 5), 6},
+        {"cut after the map", goldenLines().mid(0, 8), 9},
+        {"cut after the vectors", goldenLines().mid(0, 15), 16},
+    };
+    for (const auto& c : cases) {
+        Load load;
+        try {
+            load.read(c.lines);
+            ADD_FAILURE() << c.name << ": read without an error";
+        } catch (const MapSetError& e) {
+            EXPECT_EQ(e.problem.line, c.problemLine) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(MapSetRead, InjectorWordsReadWrittenPlainOrSigned)
 {
     QStringList lines = goldenLines();
-    lines[5].replace(5, 5, "0x1F!");
-    lines[10].replace(0, 5, "99999");  // beyond a 16-bit breakpoint
+    lines[8].replace(0, 10, "0000065535");
+    lines[8].replace(10, 10, "-000000001");  // 0xFFFF written signed
+    lines[8].replace(20, 10, "-000032768");  // 0x8000
+    lines[8].replace(30, 10, "0000032768");
     Load load;
     load.read(lines);
-    EXPECT_EQ(load.image.ParamValori[1], 0);
-    EXPECT_EQ(load.image.VettIntervalliMap[0], 0);
+    EXPECT_EQ(load.image.VettMoltInj[0][0], 0xFFFF);
+    EXPECT_EQ(load.image.VettMoltInj[0][1], 0xFFFF);
+    EXPECT_EQ(load.image.VettMoltInj[0][2], 0x8000);
+    EXPECT_EQ(load.image.VettMoltInj[0][3], 0x8000);
 }
 
 TEST(MapSetRead, LineEnds)

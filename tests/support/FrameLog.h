@@ -130,6 +130,16 @@ auto viewOf(const std::vector<Exchange>& sent, View view)
 inline std::vector<int> cellsOf(const std::vector<Exchange>& sent) { return viewOf(sent, cellOf); }
 inline std::vector<int> commandsOf(const std::vector<Exchange>& sent) { return viewOf(sent, commandOf); }
 
+// (cell, data) of the writes of the log, one per exchange, in order.
+using CellWrites = std::vector<std::pair<int, std::uint32_t>>;
+inline CellWrites writesOf(const std::vector<ecusim::Request>& log)
+{
+    CellWrites out;
+    for (const Exchange& e : exchanges(log))
+        if (e.command == 1) out.emplace_back(e.cell, e.data);
+    return out;
+}
+
 // Whether the log is the expected exchanges, each frame seen through `view`: every
 // expected entry one frame and its retries. Where the expectation holds the same entry
 // twice in a row, a repeat a reply window or more later may be either; the comparison

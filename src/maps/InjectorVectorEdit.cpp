@@ -1,0 +1,60 @@
+#include "maps/InjectorVectorEdit.h"
+
+#include "core/GeneralFunction.h"
+#include "core/ProgramState.h"
+#include "ecu_link/ConnSeriale.h"
+#include "ecu_link/EcuImage.h"
+
+namespace velmaro {
+
+namespace {
+constexpr int kPausaScritturaMs = 5;
+constexpr int kPuntiPerIniettore = 11;  // the columns argument of the element write
+}  // namespace
+
+QString testoMoltInj(std::uint16_t word, bool moltNormale16000)
+{
+    return QString::number(MoltDaEcu(WordConSegno(word), moltNormale16000));
+}
+
+InjectorVectorEdit::InjectorVectorEdit(EcuImage& image, const ProgramState& state, ConnSeriale* link,
+                                       std::function<void(int)> pause)
+    : image_(image), state_(state), link_(link), pause_(std::move(pause)), linkUpAtStart_(state.EcuConnessa == 1)
+{
+}
+
+bool InjectorVectorEdit::setTyped(const QString& typed)
+{
+    const std::int32_t v = ValLng(typed);
+    const bool unscaled = state_.MoltNormale16000;
+    const std::int32_t low = unscaled ? 8000 : 500, high = unscaled ? 24000 : 1500;
+    if (v < low || v > high) return false;
+    word_ = static_cast<std::uint16_t>(MoltVersoEcu(ValInt(typed), unscaled));
+    return true;
+}
+
+QString InjectorVectorEdit::shownText() const { return testoMoltInj(word_, state_.MoltNormale16000); }
+
+bool InjectorVectorEdit::applyPoint(int injector, int point)
+{
+    std::uint16_t& stored = image_.VettMoltInj[static_cast<std::size_t>(injector - 1)][static_cast<std::size_t>(point - 1)];
+    const std::uint16_t before = stored;
+    stored = word_;
+    if (!link_) return true;
+    const bool ok = link_->ScriviElemento(1, point, image_.BaseVettInj[static_cast<std::size_t>(injector - 1)],
+                                          kPuntiPerIniettore, 4, image_.ValoreVettInj(injector, point));
+    if (pause_) pause_(kPausaScritturaMs);
+    if (ok) return true;
+    failed_ = true;
+    if (!linkUpAtStart_) return true;
+    stored = before;
+    return false;
+}
+
+InjectorVectorEdit::ColumnResult InjectorVectorEdit::applyColumn(int injector, int column)
+{
+    if (!applyPoint(injector, column + 1)) return {false, false};
+    return {true, column != 1 || applyPoint(injector, 1)};
+}
+
+}  // namespace velmaro

@@ -1,0 +1,113 @@
+#pragma once
+// Archive files for the tests: an SQLite file in a temporary folder made with the given
+// statements, a connection of the test's own on it (for checking rows and for holding
+// locks), and the program's shared archive object opened on it through the settings.
+
+#include "archive/ArchiveDatabase.h"
+#include "archive/DB_SQLite.h"
+#include "core/AppContext.h"
+#include "support/TestContext.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+namespace velmaro::test {
+
+// A connection of the test's own, apart from the program's; closed when it goes.
+class TestConnection {
+public:
+    explicit TestConnection(const QString& path)
+        : name_(QStringLiteral("test-connection-%1").arg(++counter()))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open()) ADD_FAILURE() << db.lastError().text().toStdString();
+    }
+    ~TestConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    TestConnection(const TestConnection&) = delete;
+    TestConnection& operator=(const TestConnection&) = delete;
+
+    // Runs statements one by one; a failure fails the test.
+    void exec(const QStringList& statements) const
+    {
+        for (const QString& s : statements) {
+            QSqlQuery q(QSqlDatabase::database(name_, false));
+            if (!q.exec(s)) ADD_FAILURE() << s.toStdString() << ": " << q.lastError().text().toStdString();
+            while (q.next()) {
+            }
+        }
+    }
+
+    // The rows of a query, each row's values as text joined by "|" (NULL for null).
+    QStringList rows(const QString& sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << row.join('|');
+        }
+        return out;
+    }
+
+    QString name() const { return name_; }
+
+private:
+    static int& counter()
+    {
+        static int n = 0;
+        return n;
+    }
+    QString name_;
+};
+
+// An SQLite file in a temporary folder of its own.
+class ArchiveFile {
+public:
+    explicit ArchiveFile(const QStringList& statements = {QStringLiteral("CREATE TABLE T (A TEXT, B INTEGER)")},
+                         const QString& name = QStringLiteral("Velmaro.mdb"))
+        : path_(dir_.filePath(name))
+    {
+        TestConnection c(path_);
+        c.exec(statements);
+    }
+    QString path() const { return path_; }
+    QString folder() const { return dir_.path(); }
+    void exec(const QStringList& statements) const { TestConnection(path_).exec(statements); }
+    QStringList rows(const QString& sql) const { return TestConnection(path_).rows(sql); }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+// The program's shared archive object on a file, as start-up's settings name it, opened
+// by its first user; lock waits shortened to busyMs.
+inline DB_SQLite& openSharedArchive(TestContext& t, const QString& path, int busyMs = 100)
+{
+    t.setSetting(QStringLiteral("Database"), QStringLiteral("DBSourceName"), path);
+    t.setSetting(QStringLiteral("Database"), QStringLiteral("DBName"), path);
+    auto& db = dynamic_cast<DB_SQLite&>(*archiveDatabase(t.ctx));
+    db.setBusyTimeout(busyMs);
+    db.OpenDB();
+    return db;
+}
+
+}  // namespace velmaro::test
