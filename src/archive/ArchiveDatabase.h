@@ -11,6 +11,10 @@ namespace velmaro {
 struct AppContext;
 class DB_Interface;
 
+// The shared object (ctx.DBGlobale), made when still missing.
 std::shared_ptr<DB_Interface> archiveDatabase(AppContext& ctx);
+
+// A new object of the same kind, made the same way, not shared.
+std::shared_ptr<DB_Interface> makeArchiveDatabase(AppContext& ctx);
 
 }  // namespace velmaro

@@ -40,7 +40,38 @@ public:
     const QDateTime& date() const { return std::get<QDateTime>(v_); }
     const QString& text() const { return std::get<QString>(v_); }
 
+    // Whether two values differ as the program's variant comparison says: a comparison
+    // with Null never differs; the empty value equals 0, False and the empty text; numbers,
+    // flags (True is -1) and dates (days from 30 December 1899) compare by their number;
+    // texts compare exactly; a text never equals a number, a flag or a date.
+    static bool differ(const LooseValue& a, const LooseValue& b)
+    {
+        if (a.isNull() || b.isNull()) return false;
+        if (a.isText() || b.isText()) {
+            const QString left = a.isEmpty() ? QString() : a.isText() ? a.text() : QString();
+            const QString right = b.isEmpty() ? QString() : b.isText() ? b.text() : QString();
+            if ((!a.isText() && !a.isEmpty()) || (!b.isText() && !b.isEmpty())) return true;
+            return left != right;
+        }
+        if (a.isDate() && b.isDate()) return a.date() != b.date();
+        return a.numberForComparison() != b.numberForComparison();
+    }
+
 private:
+    double numberForComparison() const
+    {
+        switch (kind()) {
+        case Kind::Number: return number();
+        case Kind::Boolean: return boolean() ? -1.0 : 0.0;
+        case Kind::Date: {
+            static const QDate dayZero(1899, 12, 30);
+            return static_cast<double>(dayZero.daysTo(date().date())) +
+                   date().time().msecsSinceStartOfDay() / 86400000.0;
+        }
+        default: return 0.0;  // the empty value
+        }
+    }
+
     std::variant<EmptyT, NullT, double, bool, QDateTime, QString> v_;
 };
 

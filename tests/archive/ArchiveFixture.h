@@ -110,4 +110,65 @@ inline DB_SQLite& openSharedArchive(TestContext& t, const QString& path, int bus
     return db;
 }
 
+// The map-set table as the program expects it. Codes and serial numbers compare and
+// sort without regard to case; a text primary key would otherwise accept NULL; the
+// image columns are LONGTEXT (a "MEMO" column would have numeric affinity and store
+// "0000016000" as 16000).
+inline const QString kMappatureTable = QStringLiteral(
+    "CREATE TABLE Mappature ("
+    "CodMappatura TEXT(255) NOT NULL COLLATE NOCASE PRIMARY KEY, "
+    "NRigheMoltRpmMap SMALLINT, NColMoltRpmMap SMALLINT, NelemVT SMALLINT, "
+    "MP_Molt_rpmmap LONGTEXT, MoltPerInj LONGTEXT, VT_Intervalli_RPM LONGTEXT, VT_Intervalli_MAP LONGTEXT, "
+    "VT_Prail_RPM LONGTEXT, VT_Molt_Trail LONGTEXT, VT_Molt_Prail LONGTEXT, VT_Molt_Portata LONGTEXT, "
+    "NelemParametri SMALLINT, Parametri LONGTEXT, NelemDiagnosi SMALLINT, Diagnostica LONGTEXT, "
+    "NSerie TEXT(50) COLLATE NOCASE, DataUltimoAggiorn DATETIME, Annotazioni LONGTEXT)");
+
+// The archive object that writes down every statement it is asked to run or open and
+// every transaction call, in order, before doing it.
+class RecordingDB_SQLite : public DB_SQLite {
+public:
+    using DB_SQLite::DB_SQLite;
+    QStringList statements;
+
+    std::int16_t ExecuteQuery(const QString& SQLQuery, QString& StrError) override
+    {
+        statements << SQLQuery;
+        return DB_SQLite::ExecuteQuery(SQLQuery, StrError);
+    }
+    std::int16_t CreateRecordset(RecordsetPtr& Rst, const QString& SQLQuery) override
+    {
+        statements << SQLQuery;
+        return DB_SQLite::CreateRecordset(Rst, SQLQuery);
+    }
+    std::int16_t TransactionBegin() override
+    {
+        statements << QStringLiteral("BEGIN");
+        return DB_SQLite::TransactionBegin();
+    }
+    std::int16_t TransactionCommit() override
+    {
+        statements << QStringLiteral("COMMIT");
+        return DB_SQLite::TransactionCommit();
+    }
+    std::int16_t TransactionRollback() override
+    {
+        statements << QStringLiteral("ROLLBACK");
+        return DB_SQLite::TransactionRollback();
+    }
+};
+
+// The program's shared archive object, recording, opened on a file with the delivered settings.
+inline RecordingDB_SQLite& openRecordingArchive(TestContext& t, const QString& path, int busyMs = 100)
+{
+    auto db = std::make_shared<RecordingDB_SQLite>(t.dialogs, t.folder.path());
+    t.setSetting(QStringLiteral("Database"), QStringLiteral("DBSourceName"), path);
+    t.setSetting(QStringLiteral("Database"), QStringLiteral("DBName"), path);
+    db->setIniFileName(t.folder.iniPath());
+    EXPECT_TRUE(db->Init());
+    db->setBusyTimeout(busyMs);
+    EXPECT_EQ(db->OpenDB(), -1);
+    t.ctx.DBGlobale = db;
+    return *db;
+}
+
 }  // namespace velmaro::test
