@@ -53,7 +53,7 @@ Timing openInEditor(const QByteArray& rtf)
     QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
-    if (velmaro::rtf::read(rtf, *editor.document()) != velmaro::rtf::ReadResult::Loaded)
+    if (velmaro::rtf::read(rtf, *editor.document(), velmaro::CodePage::Windows1252) != velmaro::rtf::ReadResult::Loaded)
         std::fprintf(stderr, "the file was not loaded\n");
     Timing t;
     t.read = clock.nsecsElapsed() / 1e9;

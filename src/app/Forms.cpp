@@ -41,7 +41,7 @@ void registerForms(AppContext& ctx)
 
     // The map-set services the main window's load menu uses.
     ctx.CaricaFileMappa = [&ctx](const QString& path) { return CaricaFileMappa(ctx, path); };
-    ctx.AggiornaFileMappa = [](const QString& path) { return AggiornaFileMappa(path); };
+    ctx.AggiornaFileMappa = [&ctx](const QString& path) { return AggiornaFileMappa(path, ctx.dataCodePage()); };
 }
 
 }  // namespace velmaro

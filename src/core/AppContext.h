@@ -54,6 +54,12 @@ struct AppContext {
     // A language text by its whole key ("ReqUp", "mnuFile", "butMappe").
     QString languageText(const QString& key) const;
 
+    // The code page of the data files the program writes and reads as 8-bit text (map
+    // sets, exports, notes, the user archive, the data log): that of the language in use,
+    // as a workshop speaking it would have its system set (Windows-1250 for Polish and
+    // Hungarian, else Windows-1252).
+    CodePage dataCodePage() const { return ApplicationINI::codePageForSection(state.SezioneLingua); }
+
     // --- language choice and message table ---
 
     // Writes [Lingua] "Indice" := index and, for 0..7, selects that language. An index

@@ -9,15 +9,26 @@
 namespace velmaro {
 
 namespace {
+// The eight user languages by index: section name, file name suffix and the code page
+// the file is written in (and the system of a workshop speaking it uses).
 struct LanguageFile {
     const char* section;
     const char* suffix;
+    CodePage codePage;
 };
 constexpr LanguageFile kLanguageFiles[] = {
-    {"Italiano", "ITA.ini"}, {"Inglese", "ENG.ini"},    {"Francese", "FRE.ini"},
-    {"Spagnolo", "SPA.ini"}, {"Polacco", "POL.ini"},    {"Portoghese", "POR.ini"},
-    {"Ungherese", "HUN.ini"}, {"Tedesco", "GER.ini"},
+    {"Italiano", "ITA.ini", CodePage::Windows1252},   {"Inglese", "ENG.ini", CodePage::Windows1252},
+    {"Francese", "FRE.ini", CodePage::Windows1252},   {"Spagnolo", "SPA.ini", CodePage::Windows1252},
+    {"Polacco", "POL.ini", CodePage::Windows1250},    {"Portoghese", "POR.ini", CodePage::Windows1252},
+    {"Ungherese", "HUN.ini", CodePage::Windows1250},  {"Tedesco", "GER.ini", CodePage::Windows1252},
 };
+
+const LanguageFile* languageOf(const QString& section)
+{
+    for (const auto& l : kLanguageFiles)
+        if (section == QLatin1String(l.section)) return &l;
+    return nullptr;
+}
 
 bool isFile(const QString& path)
 {
@@ -72,17 +83,20 @@ bool ApplicationINI::CercaFileIni(const QString& name)
 
 QString ApplicationINI::languageFilePath(const QString& iniPath, const QString& section)
 {
-    for (const auto& l : kLanguageFiles) {
-        if (section != QLatin1String(l.section)) continue;
-        // Cut at the first "." of the file name (not of the whole path, so that folders
-        // such as ~/.local or velmaro-2.22 keep their names); no "." appends the suffix.
-        const qsizetype nameStart =
-            std::max(iniPath.lastIndexOf('/'), iniPath.lastIndexOf('\\')) + 1;
-        qsizetype dot = iniPath.indexOf('.', nameStart);
-        if (dot < 0) dot = iniPath.size();
-        return iniPath.left(dot) + QLatin1String(l.suffix);
-    }
-    return {};
+    const LanguageFile* l = languageOf(section);
+    if (!l) return {};
+    // Cut at the first "." of the file name (not of the whole path, so that folders
+    // such as ~/.local or velmaro-2.22 keep their names); no "." appends the suffix.
+    const qsizetype nameStart = std::max(iniPath.lastIndexOf('/'), iniPath.lastIndexOf('\\')) + 1;
+    qsizetype dot = iniPath.indexOf('.', nameStart);
+    if (dot < 0) dot = iniPath.size();
+    return iniPath.left(dot) + QLatin1String(l->suffix);
+}
+
+CodePage ApplicationINI::codePageForSection(const QString& section)
+{
+    const LanguageFile* l = languageOf(section);
+    return l ? l->codePage : CodePage::Windows1252;
 }
 
 QString ApplicationINI::fileForSection(const QString& section) const
@@ -95,7 +109,7 @@ QString ApplicationINI::IniRead(const QString& section, const QString& key) cons
 {
     const QString path = fileForSection(section);
     QString v;
-    if (!path.isEmpty()) v = PrivateProfile::GetString(path, section, key, {}, kReadBuffer);
+    if (!path.isEmpty()) v = PrivateProfile::GetString(path, section, key, {}, kReadBuffer, codePageForSection(section));
     if (!v.isEmpty()) return v;
     dialogs_.MsgBox(QStringLiteral("Value for ") + key + QStringLiteral(" not found"),
                     vbCritical | vbOKOnly, QStringLiteral("Error"));
@@ -106,7 +120,7 @@ int ApplicationINI::IniReadInt(const QString& section, const QString& key, int d
 {
     const QString path = fileForSection(section);
     if (path.isEmpty()) return def;
-    return PrivateProfile::GetInt(path, section, key, def);
+    return PrivateProfile::GetInt(path, section, key, def, codePageForSection(section));
 }
 
 void ApplicationINI::IniWrite(const QString& section, const QString& key, const QString& value) const

@@ -6,8 +6,10 @@
 // is unchanged); writes go straight to the file.
 //
 // A read of a section named exactly (case-sensitive) after one of the eight languages
-// goes to that language's file; every other read, and every write, goes to the main
-// settings file.
+// goes to that language's file, decoded in that file's code page; every other read, and
+// every write, goes to the main settings file, in Windows-1252.
+
+#include "platform/AnsiText.h"
 
 #include <QString>
 #include <functional>
@@ -53,6 +55,11 @@ public:
     // The language file of a language section name ("Italiano" -> ...ITA.ini) next to the
     // settings file at iniPath, or "" when the name is not one of the eight languages.
     static QString languageFilePath(const QString& iniPath, const QString& section);
+
+    // The code page of the file a read of this section goes to: the language's own for a
+    // language section (Windows-1250 for Polish and Hungarian), else Windows-1252. It is
+    // also the code page of the data files written while that language is in use.
+    static CodePage codePageForSection(const QString& section);
 
     // The eight language section names, by language index 0..7.
     static const QStringList& languageSections();

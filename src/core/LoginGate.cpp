@@ -12,12 +12,12 @@ namespace velmaro {
 
 bool ScrittureProtette(const AppContext& ctx) { return ctx.state.UsaPassword; }
 
-LoginOutcome checkLogin(const ElencoUtenti& users, const QString& name, const QString& typed)
+LoginOutcome checkLogin(const ElencoUtenti& users, const QString& name, const QString& typed, CodePage codePage)
 {
     LoginOutcome out;
     const int i = UserArchive::findName(users, name);
     if (i < 0 || name.isEmpty()) return out;
-    if (!PasswordHash::verify(users[i].password, typed)) {
+    if (!PasswordHash::verify(users[i].password, typed, codePage)) {
         out.kind = LoginOutcome::WrongPassword;
         return out;
     }

@@ -27,7 +27,7 @@ bool ScrittureProtette(const AppContext& ctx);
 bool RichiediAbilitazione(AppContext& ctx);
 
 // The check behind the login window's OK: the first record, over all 301, whose name
-// is exactly `name`, and whether `typed` is its password.
+// is exactly `name`, and whether `typed` is its password (in the archive's code page).
 struct LoginOutcome {
     enum Kind { UnknownUser, WrongPassword, Success };
     Kind kind = UnknownUser;
@@ -35,6 +35,6 @@ struct LoginOutcome {
     bool administrator = false;
     std::int16_t level = -1;
 };
-LoginOutcome checkLogin(const ElencoUtenti& users, const QString& name, const QString& typed);
+LoginOutcome checkLogin(const ElencoUtenti& users, const QString& name, const QString& typed, CodePage codePage);
 
 }  // namespace velmaro

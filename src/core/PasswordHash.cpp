@@ -58,11 +58,11 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 }  // namespace
 
-QString make(const QString& password, int iterations)
+QString make(const QString& password, CodePage codePage, int iterations)
 {
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return {};
-    const QByteArray hash = derive(toAnsi(password), salt, iterations);
+    const QByteArray hash = derive(toAnsi(password, codePage), salt, iterations);
     if (hash.isEmpty()) return {};
     return kPrefix + QString::number(iterations) + QLatin1Char('$') +
            QString::fromLatin1(salt.toBase64(kB64)) + QLatin1Char('$') +
@@ -81,11 +81,12 @@ bool isDamaged(const QString& field)
     return field.startsWith(kPrefix) && !parse(field, p);
 }
 
-bool verify(const QString& field, const QString& typed)
+bool verify(const QString& field, const QString& typed, CodePage codePage)
 {
     Parsed p;
-    if (!parse(field, p)) return !field.startsWith(kPrefix) && sameBytes(toAnsi(field), toAnsi(typed));
-    const QByteArray hash = derive(toAnsi(typed), p.salt, p.iterations);
+    if (!parse(field, p))
+        return !field.startsWith(kPrefix) && sameBytes(toAnsi(field, codePage), toAnsi(typed, codePage));
+    const QByteArray hash = derive(toAnsi(typed, codePage), p.salt, p.iterations);
     return !hash.isEmpty() && sameBytes(hash, p.hash);
 }
 

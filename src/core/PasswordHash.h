@@ -3,7 +3,10 @@
 // in a self-describing text form, "$pbkdf2-sha256$<iterations>$<salt>$<hash>"
 // (salt and hash in base64 without padding). A field not in that form is an old
 // clear-text password, which still logs in until the archive editor re-saves it.
-// Passwords are hashed as their bytes in the ANSI code page of the archive.
+// Passwords are hashed as their bytes in the ANSI code page of the archive (that of the
+// data files, AppContext::dataCodePage).
+
+#include "platform/AnsiText.h"
 
 #include <QString>
 
@@ -20,7 +23,7 @@ constexpr int kMaxIterations = 3 * kDefaultIterations;
 
 // A new hash of the password, with a fresh random salt; empty only when the system
 // random source fails (callers then refuse the change).
-QString make(const QString& password, int iterations = kDefaultIterations);
+QString make(const QString& password, CodePage codePage, int iterations = kDefaultIterations);
 
 // Whether the stored field is a sound hash (as opposed to an old clear-text password).
 bool isHashed(const QString& field);
@@ -31,7 +34,7 @@ bool isDamaged(const QString& field);
 
 // Whether the typed password matches the stored field (a hash, or old clear text);
 // compares in constant time. A damaged field matches nothing and costs nothing.
-bool verify(const QString& field, const QString& typed);
+bool verify(const QString& field, const QString& typed, CodePage codePage);
 
 }  // namespace PasswordHash
 

@@ -44,23 +44,23 @@ std::vector<Line> splitLines(const QByteArray& all)
 }
 
 // The section name of a "[name]" line, or nullopt for any other line.
-std::optional<QString> sectionOf(const QByteArray& line)
+std::optional<QString> sectionOf(const QByteArray& line, CodePage cp)
 {
     const QByteArray t = line.trimmed();
     if (t.size() < 2 || t.front() != '[') return std::nullopt;
     const qsizetype close = t.indexOf(']');
     if (close < 0) return std::nullopt;
-    return fromAnsi(t.mid(1, close - 1)).trimmed();
+    return fromAnsi(t.mid(1, close - 1), cp).trimmed();
 }
 
 // The key and raw value of a "key=value" line, or nullopt.
-std::optional<std::pair<QString, QString>> entryOf(const QByteArray& line)
+std::optional<std::pair<QString, QString>> entryOf(const QByteArray& line, CodePage cp)
 {
     const qsizetype eq = line.indexOf('=');
     if (eq <= 0) return std::nullopt;
-    const QString key = fromAnsi(line.left(eq)).trimmed();
+    const QString key = fromAnsi(line.left(eq), cp).trimmed();
     if (key.isEmpty() || key.startsWith(';')) return std::nullopt;
-    return std::make_pair(key, fromAnsi(line.mid(eq + 1)));
+    return std::make_pair(key, fromAnsi(line.mid(eq + 1), cp));
 }
 
 QString cleanValue(QString v)
@@ -76,9 +76,9 @@ bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 // Names compare without regard to letter case: the index holds them folded.
 QString folded(const QString& name) { return name.toCaseFolded(); }
 
-// A file parsed once: its sections in file order and, per section name, the keys in
-// file order with the value of each key's first line. A section that appears twice
-// adds its keys to the first.
+// A file parsed once in one code page: its sections in file order and, per section
+// name, the keys in file order with the value of each key's first line. A section that
+// appears twice adds its keys to the first.
 struct Parsed {
     struct Section {
         QStringList keys;                 // as first spelled, in file order
@@ -87,17 +87,17 @@ struct Parsed {
     QStringList sectionNames;             // every "[name]" line, in file order
     QHash<QString, Section> sections;     // folded section name -> its keys
 
-    explicit Parsed(const QByteArray& bytes)
+    Parsed(const QByteArray& bytes, CodePage cp)
     {
         Section* current = nullptr;
         for (const Line& l : splitLines(bytes)) {
-            if (auto s = sectionOf(l.text)) {
+            if (auto s = sectionOf(l.text, cp)) {
                 sectionNames << *s;
                 current = &sections[folded(*s)];
                 continue;
             }
             if (!current) continue;
-            auto e = entryOf(l.text);
+            auto e = entryOf(l.text, cp);
             if (!e) continue;
             const QString key = folded(e->first);
             if (current->values.contains(key)) continue;
@@ -140,11 +140,11 @@ qint64 nowNs() { return QDateTime::currentMSecsSinceEpoch() * 1000000LL; }
 // While its time is that recent, the cached bytes are compared with the file's.
 constexpr qint64 kTimeStepNs = 2500LL * 1000000LL;
 
-// Parsed files by path, reused until the program writes the file or its size, time or
-// identity on disk changes.
+// Files by path: their bytes and their parse in each code page asked for, reused until
+// the program writes the file or its size, time or identity on disk changes.
 class Cache {
 public:
-    std::shared_ptr<const Parsed> get(const QString& path)
+    std::shared_ptr<const Parsed> get(const QString& path, CodePage cp)
     {
         std::lock_guard lock(mutex_);
         const auto stamp = stampOf(path);
@@ -154,7 +154,7 @@ public:
         }
         auto it = entries_.find(path);
         if (it != entries_.end() && it->stamp == *stamp) {
-            if (stamp->mtimeNs + kTimeStepNs < it->checkedNs) return it->parsed;
+            if (stamp->mtimeNs + kTimeStepNs < it->checkedNs) return parsedIn(*it, cp);
             // Changed so recently that a further change may not show in its stamp.
             const qint64 now = nowNs();
             QFile f(path);
@@ -162,14 +162,14 @@ public:
             const QByteArray bytes = f.readAll();
             if (bytes == it->bytes) {
                 it->checkedNs = now;
-                return it->parsed;
+                return parsedIn(*it, cp);
             }
-            return store(path, *stamp, bytes, now);
+            return store(path, *stamp, bytes, now, cp);
         }
         const qint64 now = nowNs();
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return empty();
-        return store(path, *stamp, f.readAll(), now);
+        return store(path, *stamp, f.readAll(), now, cp);
     }
 
     void forget(const QString& path)
@@ -183,17 +183,23 @@ private:
         Stamp stamp;
         qint64 checkedNs = 0;  // when the bytes were last seen to be the file's
         QByteArray bytes;
-        std::shared_ptr<const Parsed> parsed;
+        QHash<int, std::shared_ptr<const Parsed>> parsed;  // by code-page number: the bytes decoded in it
     };
 
-    std::shared_ptr<const Parsed> store(const QString& path, const Stamp& stamp, const QByteArray& bytes, qint64 now)
+    static std::shared_ptr<const Parsed> parsedIn(Entry& e, CodePage cp)
     {
-        Entry e{stamp, now, bytes, std::make_shared<const Parsed>(bytes)};
+        auto& p = e.parsed[static_cast<int>(cp)];
+        if (!p) p = std::make_shared<const Parsed>(e.bytes, cp);
+        return p;
+    }
+
+    std::shared_ptr<const Parsed> store(const QString& path, const Stamp& stamp, const QByteArray& bytes, qint64 now,
+                                        CodePage cp)
+    {
         // A file still being changed is stored with the stamp it had before it was read;
         // the next read then sees the newer stamp and parses it again.
-        auto parsed = e.parsed;
-        entries_.insert(path, std::move(e));
-        return parsed;
+        Entry& e = *entries_.insert(path, Entry{stamp, now, bytes, {}});
+        return parsedIn(e, cp);
     }
 
     static std::shared_ptr<const Parsed> empty()
@@ -214,9 +220,9 @@ Cache& cache()
 
 }  // namespace
 
-std::optional<QString> Find(const QString& path, const QString& section, const QString& key)
+std::optional<QString> Find(const QString& path, const QString& section, const QString& key, CodePage cp)
 {
-    const auto parsed = cache().get(path);
+    const auto parsed = cache().get(path, cp);
     const Parsed::Section* s = parsed->section(section);
     if (!s) return std::nullopt;
     const auto it = s->values.constFind(folded(key));
@@ -225,16 +231,16 @@ std::optional<QString> Find(const QString& path, const QString& section, const Q
 }
 
 QString GetString(const QString& path, const QString& section, const QString& key,
-                  const QString& def, int maxChars)
+                  const QString& def, int maxChars, CodePage cp)
 {
-    QString v = Find(path, section, key).value_or(def);
+    QString v = Find(path, section, key, cp).value_or(def);
     if (maxChars > 0 && v.size() > maxChars - 1) v.truncate(maxChars - 1);
     return v;
 }
 
-int GetInt(const QString& path, const QString& section, const QString& key, int def)
+int GetInt(const QString& path, const QString& section, const QString& key, int def, CodePage cp)
 {
-    const auto v = Find(path, section, key);
+    const auto v = Find(path, section, key, cp);
     if (!v) return def;
     // The whole-number read of the platform: optional sign, then the leading digits.
     const QString t = v->trimmed();
@@ -252,7 +258,7 @@ int GetInt(const QString& path, const QString& section, const QString& key, int 
 }
 
 bool PutString(const QString& path, const QString& section, const QString& key,
-               const QString& value)
+               const QString& value, CodePage cp)
 {
     QByteArray before;
     {
@@ -267,13 +273,13 @@ bool PutString(const QString& path, const QString& section, const QString& key,
             eol = l.eol;
             break;
         }
-    const QByteArray entry = toAnsi(key) + '=' + toAnsi(value);
+    const QByteArray entry = toAnsi(key, cp) + '=' + toAnsi(value, cp);
 
     qsizetype sectionStart = -1;  // index of the section's header line
     qsizetype lastEntry = -1;     // last non-blank line of the section
     bool done = false;
     for (qsizetype i = 0; i < static_cast<qsizetype>(lines.size()) && !done; ++i) {
-        if (auto s = sectionOf(lines[i].text)) {
+        if (auto s = sectionOf(lines[i].text, cp)) {
             if (sectionStart >= 0) break;  // end of our section
             if (same(*s, section)) {
                 sectionStart = i;
@@ -283,7 +289,7 @@ bool PutString(const QString& path, const QString& section, const QString& key,
         }
         if (sectionStart < 0) continue;
         if (!lines[i].text.trimmed().isEmpty()) lastEntry = i;
-        if (auto e = entryOf(lines[i].text); e && same(e->first, key)) {
+        if (auto e = entryOf(lines[i].text, cp); e && same(e->first, key)) {
             lines[i].text = entry;
             done = true;
         }
@@ -295,7 +301,7 @@ bool PutString(const QString& path, const QString& section, const QString& key,
             lines.insert(lines.begin() + lastEntry + 1, Line{entry, eol});
         } else {
             if (!lines.empty() && lines.back().eol.isEmpty()) lines.back().eol = eol;
-            lines.push_back({'[' + toAnsi(section) + ']', eol});
+            lines.push_back({'[' + toAnsi(section, cp) + ']', eol});
             lines.push_back({entry, eol});
         }
     }
@@ -310,13 +316,13 @@ bool PutString(const QString& path, const QString& section, const QString& key,
     return written;
 }
 
-QStringList Keys(const QString& path, const QString& section)
+QStringList Keys(const QString& path, const QString& section, CodePage cp)
 {
-    const auto parsed = cache().get(path);
+    const auto parsed = cache().get(path, cp);
     const Parsed::Section* s = parsed->section(section);
     return s ? s->keys : QStringList();
 }
 
-QStringList Sections(const QString& path) { return cache().get(path)->sectionNames; }
+QStringList Sections(const QString& path, CodePage cp) { return cache().get(path, cp)->sectionNames; }
 
 }  // namespace velmaro::PrivateProfile

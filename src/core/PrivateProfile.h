@@ -11,7 +11,11 @@
 // is removed; a missing file, section or key reads as the default. A write replaces
 // the value of the first matching key, or adds the key at the end of its section
 // (creating the section and the file when missing), and keeps every other line as it
-// was, byte for byte. Texts pass through the ANSI code page.
+// was, byte for byte. Sections, keys and values pass through the file's ANSI code page
+// (Windows-1252 unless the caller names another); a file read in two code pages is
+// parsed once in each.
+
+#include "platform/AnsiText.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,26 +28,29 @@ namespace PrivateProfile {
 // The value of key in section, at most maxChars - 1 characters of it (a value read
 // into a buffer of maxChars characters); def when the file, section or key is missing.
 QString GetString(const QString& path, const QString& section, const QString& key,
-                  const QString& def = {}, int maxChars = 500);
+                  const QString& def = {}, int maxChars = 500,
+                  CodePage cp = CodePage::Windows1252);
 
 // The value as a whole number: its leading optional sign and digits (so "12abc" is 12 and
 // "abc" is 0); def when the key is missing. A number outside the 32-bit range throws
 // SettingError (core/SettingValue.h) naming the key, its value and the file.
-int GetInt(const QString& path, const QString& section, const QString& key, int def);
+int GetInt(const QString& path, const QString& section, const QString& key, int def,
+           CodePage cp = CodePage::Windows1252);
 
 // Writes key=value into section. Returns false when the file could not be written.
 bool PutString(const QString& path, const QString& section, const QString& key,
-               const QString& value);
+               const QString& value, CodePage cp = CodePage::Windows1252);
 
 // The value of the key as it stands in the file, or nullopt when the key is absent
 // (unlike GetString this tells a missing key from an empty value).
-std::optional<QString> Find(const QString& path, const QString& section, const QString& key);
+std::optional<QString> Find(const QString& path, const QString& section, const QString& key,
+                            CodePage cp = CodePage::Windows1252);
 
 // The keys of a section in file order (every key once, as first spelled).
-QStringList Keys(const QString& path, const QString& section);
+QStringList Keys(const QString& path, const QString& section, CodePage cp = CodePage::Windows1252);
 
 // The sections of the file in file order.
-QStringList Sections(const QString& path);
+QStringList Sections(const QString& path, CodePage cp = CodePage::Windows1252);
 
 }  // namespace PrivateProfile
 

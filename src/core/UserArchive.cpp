@@ -17,7 +17,7 @@ constexpr int kMaxField = 0xFFFF;
 // Reads from a byte array that goes on with zero bytes past its end.
 class PaddedReader {
 public:
-    explicit PaddedReader(const QByteArray& b) : bytes_(b) {}
+    PaddedReader(const QByteArray& b, CodePage codePage) : bytes_(b), codePage_(codePage) {}
 
     std::uint8_t byte()
     {
@@ -40,11 +40,12 @@ public:
         if (pos_ < bytes_.size()) out = bytes_.mid(pos_, n);
         out.append(n - out.size(), '\0');
         pos_ += n;
-        return fromAnsi(out);
+        return fromAnsi(out, codePage_);
     }
 
 private:
     const QByteArray& bytes_;
+    CodePage codePage_;
     qsizetype pos_ = 0;
 };
 
@@ -63,9 +64,9 @@ void putWord(QByteArray& out, std::uint16_t v)
     out.append(static_cast<char>(v >> 8));
 }
 
-void putText(QByteArray& out, const QString& text)
+void putText(QByteArray& out, const QString& text, CodePage codePage)
 {
-    const QByteArray b = toAnsi(text).left(kMaxField);
+    const QByteArray b = toAnsi(text, codePage).left(kMaxField);
     putWord(out, static_cast<std::uint16_t>(b.size()));
     out.append(b);
 }
@@ -74,10 +75,10 @@ void putText(QByteArray& out, const QString& text)
 
 QString path(const AppContext& ctx) { return ctx.paths.resolve(QStringLiteral("\\TS001P.SPV")); }
 
-ElencoUtenti parse(const QByteArray& bytes, int* damaged)
+ElencoUtenti parse(const QByteArray& bytes, CodePage codePage, int* damaged)
 {
     ElencoUtenti users;
-    PaddedReader r(bytes);
+    PaddedReader r(bytes, codePage);
     int firstDamaged = -1;
     for (int i = 0; i < kNumUtenti; ++i) {
         auto& u = users[i];
@@ -92,18 +93,18 @@ ElencoUtenti parse(const QByteArray& bytes, int* damaged)
     return users;
 }
 
-QByteArray serialize(const ElencoUtenti& users)
+QByteArray serialize(const ElencoUtenti& users, CodePage codePage)
 {
     QByteArray out;
     for (const auto& u : users) {
-        putText(out, u.name);
-        putText(out, u.password);
+        putText(out, u.name, codePage);
+        putText(out, u.password, codePage);
         putWord(out, static_cast<std::uint16_t>(u.level));
     }
     return out;
 }
 
-ReadResult read(const QString& path, ElencoUtenti& users, int* damaged)
+ReadResult read(const QString& path, ElencoUtenti& users, CodePage codePage, int* damaged)
 {
     if (!QFile::exists(path)) return ReadResult::Missing;
     QFile f(path);
@@ -113,18 +114,18 @@ ReadResult read(const QString& path, ElencoUtenti& users, int* damaged)
     const QByteArray bytes = f.read(kLongest);
     if (f.error() != QFileDevice::NoError) return ReadResult::Unreadable;
     int bad = -1;
-    const ElencoUtenti read = parse(bytes, &bad);
+    const ElencoUtenti read = parse(bytes, codePage, &bad);
     if (damaged) *damaged = bad;
     if (bad >= 0) return ReadResult::Damaged;
     users = read;
     return ReadResult::Ok;
 }
 
-bool write(const QString& path, const ElencoUtenti& users)
+bool write(const QString& path, const ElencoUtenti& users, CodePage codePage)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = serialize(users);
+    const QByteArray bytes = serialize(users, codePage);
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return false;
@@ -171,6 +172,6 @@ QStringList usedNames(const ElencoUtenti& users)
     return names;
 }
 
-QString asStored(const QString& typed) { return fromAnsi(toAnsi(typed)); }
+QString asStored(const QString& typed, CodePage codePage) { return fromAnsi(toAnsi(typed, codePage), codePage); }
 
 }  // namespace velmaro::UserArchive

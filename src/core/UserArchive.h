@@ -2,8 +2,11 @@
 // The user archive "TS001P.SPV" in the program folder: 301 records in slot order,
 // each a 16-bit little-endian name length and the name's bytes, a 16-bit length and
 // the password field's bytes, and a signed 16-bit level. No header, no count.
-// Names and password fields are bytes in the ANSI code page; in memory they are held
-// as the text those bytes stand for (the conversion keeps every byte).
+// Names and password fields are bytes in the ANSI code page of the data files
+// (AppContext::dataCodePage); in memory they are held as the text those bytes stand for
+// (the conversion keeps every byte).
+
+#include "platform/AnsiText.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,10 +45,10 @@ constexpr int kMaxFieldBytes = 255;
 // control character, or its password field has the form of a hash but is not a sound
 // one (PasswordHash::isDamaged: one asking for more work than the login may do
 // included). `damaged` (when given) gets the index of the first damaged record, or -1.
-ElencoUtenti parse(const QByteArray& bytes, int* damaged = nullptr);
+ElencoUtenti parse(const QByteArray& bytes, CodePage codePage, int* damaged = nullptr);
 
 // The 301 records, packed; a field longer than 65,535 bytes is cut to that length.
-QByteArray serialize(const ElencoUtenti& users);
+QByteArray serialize(const ElencoUtenti& users, CodePage codePage);
 
 enum class ReadResult {
     Ok,
@@ -56,10 +59,10 @@ enum class ReadResult {
 
 // Reads the whole archive at path into users (untouched unless Ok). With Damaged,
 // `damaged` (when given) gets the index of the first damaged record.
-ReadResult read(const QString& path, ElencoUtenti& users, int* damaged = nullptr);
+ReadResult read(const QString& path, ElencoUtenti& users, CodePage codePage, int* damaged = nullptr);
 
 // Writes the archive anew, atomically (a previous, longer file leaves nothing behind).
-bool write(const QString& path, const ElencoUtenti& users);
+bool write(const QString& path, const ElencoUtenti& users, CodePage codePage);
 
 // "ADMINISTRATOR" in any letter case.
 bool isAdministratorName(const QString& name);
@@ -80,7 +83,7 @@ QStringList usedNames(const ElencoUtenti& users);
 
 // The text typed in a window as it will be stored (characters the code page cannot
 // hold become '?'), so that comparisons see what the file will hold.
-QString asStored(const QString& typed);
+QString asStored(const QString& typed, CodePage codePage);
 
 }  // namespace UserArchive
 

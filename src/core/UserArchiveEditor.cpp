@@ -27,7 +27,7 @@ bool UserArchiveEditor::load()
     }
     ElencoUtenti read;
     int damaged = -1;
-    switch (UserArchive::read(file, read, &damaged)) {
+    switch (UserArchive::read(file, read, ctx_.dataCodePage(), &damaged)) {
     case UserArchive::ReadResult::Ok: break;
     case UserArchive::ReadResult::Damaged:
         // A damaged record may be the administrator's: editing the rest would let anyone
@@ -46,7 +46,7 @@ bool UserArchiveEditor::load()
         if (u.name.isEmpty()) {
             u.password.clear();
         } else if (!PasswordHash::isHashed(u.password)) {
-            u.password = PasswordHash::make(u.password, hashIterations);
+            u.password = PasswordHash::make(u.password, ctx_.dataCodePage(), hashIterations);
             if (u.password.isEmpty()) {
                 ctx_.dialogs.MsgBox(kCannotRead, vbCritical);
                 return false;
@@ -65,7 +65,7 @@ bool UserArchiveEditor::save()
     const QString file = UserArchive::path(ctx_);
     if (!QFile::exists(file) && ctx_.dialogs.MsgBox(kAskCreate, vbYesNo | vbQuestion) != vbYes)
         return true;  // closes without writing
-    if (!UserArchive::write(file, users_)) {
+    if (!UserArchive::write(file, users_, ctx_.dataCodePage())) {
         ctx_.dialogs.MsgBox(kCannotWrite, vbCritical);
         return false;
     }
@@ -133,7 +133,7 @@ void UserArchiveEditor::newPassword()
 
 void UserArchiveEditor::add()
 {
-    const QString name = UserArchive::asStored(user.text);
+    const QString name = UserArchive::asStored(user.text, ctx_.dataCodePage());
     const int admin = UserArchive::findAdministrator(users_);
     const bool creatingAdmin = UserArchive::isAdministratorName(name);
 
@@ -171,7 +171,7 @@ void UserArchiveEditor::add()
         enterIdle();
         return;
     }
-    const QString hash = PasswordHash::make(passw.text, hashIterations);
+    const QString hash = PasswordHash::make(passw.text, ctx_.dataCodePage(), hashIterations);
     if (hash.isEmpty()) {
         message("MESS_ERRINSUSER", "INT_ERRINSUSER");
         return;
@@ -183,7 +183,7 @@ void UserArchiveEditor::add()
 
 void UserArchiveEditor::change()
 {
-    const QString name = UserArchive::asStored(user.text);
+    const QString name = UserArchive::asStored(user.text, ctx_.dataCodePage());
     const int i = name.isEmpty() ? -1 : UserArchive::findName(users_, name);
     if (i < 0) {
         message("MESS_ERRVALUSER", "INT_ERRVALUSER");
@@ -193,7 +193,7 @@ void UserArchiveEditor::change()
     const bool byAdmin = admin >= 0 && isAdministratorPassword(oldPass.text);
     // The user's own current password changes that password only; without an
     // administrator record nothing changes.
-    const bool byOwner = admin >= 0 && !byAdmin && PasswordHash::verify(users_[i].password, passw.text);
+    const bool byOwner = admin >= 0 && !byAdmin && PasswordHash::verify(users_[i].password, passw.text, ctx_.dataCodePage());
     if (!byAdmin && !byOwner) {
         message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
@@ -211,7 +211,7 @@ void UserArchiveEditor::change()
         message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
     }
-    const QString hash = PasswordHash::make(newPass.text, hashIterations);
+    const QString hash = PasswordHash::make(newPass.text, ctx_.dataCodePage(), hashIterations);
     if (hash.isEmpty()) {
         message("MESS_ERRPASSW", "INT_ERRPASSW");
         return;
@@ -266,7 +266,7 @@ void UserArchiveEditor::message(const char* textName, const char* titleName)
 bool UserArchiveEditor::isAdministratorPassword(const QString& typed) const
 {
     const int admin = UserArchive::findAdministrator(users_);
-    return admin >= 0 && PasswordHash::verify(users_[admin].password, typed);
+    return admin >= 0 && PasswordHash::verify(users_[admin].password, typed, ctx_.dataCodePage());
 }
 
 void UserArchiveEditor::insertSorted(const QString& name)

@@ -74,7 +74,7 @@ void frmLogin::Form_Load()
     cmdCancel->setText(ctx_.caption("frmLogin", "cmdCancel"));
 
     int damaged = -1;
-    switch (UserArchive::read(UserArchive::path(ctx_), users_, &damaged)) {
+    switch (UserArchive::read(UserArchive::path(ctx_), users_, ctx_.dataCodePage(), &damaged)) {
     case UserArchive::ReadResult::Missing:
         ctx_.dialogs.MsgBox(QStringLiteral("Archivio password non trovato!"), vbCritical);
         Unload();
@@ -100,7 +100,7 @@ void frmLogin::cmdOK_Click()
 {
     UserRisp = -1;
     // With an empty list nothing is chosen: the empty name matches no user.
-    const LoginOutcome r = checkLogin(users_, cmbUserList->currentText(), txtPassword->text());
+    const LoginOutcome r = checkLogin(users_, cmbUserList->currentText(), txtPassword->text(), ctx_.dataCodePage());
     switch (r.kind) {
     case LoginOutcome::UnknownUser:
         ctx_.showMessage("MESS_ERRUSER", vbCritical, "INT_ERRPASSW");

@@ -76,7 +76,7 @@ QString formatKey(const RunFormat& r)
 
 // ---------------------------------------------------------------- writer
 
-void appendEscaped(QByteArray& out, const QString& text)
+void appendEscaped(QByteArray& out, const QString& text, CodePage codePage)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -94,7 +94,7 @@ void appendEscaped(QByteArray& out, const QString& text)
         } else if (u < 0x20) {
             // other control characters carry nothing worth keeping
         } else {
-            const QByteArray ansi = toAnsi(QString(c));
+            const QByteArray ansi = toAnsi(QString(c), codePage);
             if (ansi != "?") {
                 out += "\\'" + QByteArray::number(static_cast<uchar>(ansi[0]), 16).rightJustified(2, '0');
             } else {
@@ -107,7 +107,7 @@ void appendEscaped(QByteArray& out, const QString& text)
 
 }  // namespace
 
-QByteArray write(const QTextDocument& document)
+QByteArray write(const QTextDocument& document, CodePage codePage)
 {
     const QFont documentFont = document.defaultFont();
 
@@ -129,10 +129,10 @@ QByteArray write(const QTextDocument& document)
     }
     if (fonts.isEmpty()) fonts << documentFont.family();
 
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(static_cast<int>(codePage)) + "\\deff0{\\fonttbl";
     for (int i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + QByteArray::number(i) + "\\fnil ";
-        appendEscaped(out, fonts[i]);
+        appendEscaped(out, fonts[i], codePage);
         out += ";}";
     }
     out += "}\r\n{\\colortbl ;";
@@ -154,7 +154,7 @@ QByteArray write(const QTextDocument& document)
             if (f.strike) out += "\\strike";
             if (f.color) out += "\\cf" + QByteArray::number(colors.indexOf(*f.color) + 1);
             out += ' ';
-            appendEscaped(out, run.text);
+            appendEscaped(out, run.text, codePage);
             out += '}';
         }
     }
@@ -215,7 +215,7 @@ constexpr std::size_t kMaxParagraphRuns = 10000;
 
 class Reader {
 public:
-    explicit Reader(QByteArrayView in) : in_(in) {}
+    Reader(QByteArrayView in, CodePage codePage) : in_(in), codePage_(codePage) {}
 
     // The paragraphs, or why there are none.
     std::variant<std::vector<Paragraph>, ReadResult> parse()
@@ -276,7 +276,7 @@ public:
                     if (ok) {
                         i += 2;
                         const char byte = static_cast<char>(code);
-                        character(fromAnsi(QByteArrayView(&byte, 1)), state);
+                        character(fromAnsi(QByteArrayView(&byte, 1), codePage_), state);
                     }
                 } else {
                     ++i;
@@ -298,7 +298,7 @@ public:
                 while (i < n && in_[i] != '{' && in_[i] != '}' && in_[i] != '\\' && in_[i] != '\r' &&
                        in_[i] != '\n' && in_[i] != '\0')
                     ++i;
-                character(fromAnsi(in_.sliced(start, i - start)), state);
+                character(fromAnsi(in_.sliced(start, i - start), codePage_), state);
             }
         }
         if (refused_) return ReadResult::TooLarge;
@@ -352,6 +352,10 @@ private:
         else if (w == "strike" || w == "striked") s.strike = v != 0;
         else if (w == "f") s.font = v;
         else if (w == "deff") { defaultFont_ = v; s.font = v; }
+        else if (w == "ansicpg") {
+            // The code page the file says its 8-bit characters are in, when we know it.
+            if (const auto cp = p ? codePageOfNumber(*p) : std::nullopt) codePage_ = *cp;
+        }
         else if (w == "fs") s.halfPoints = v > 0 ? v : 24;
         else if (w == "cf") s.color = v;
         else if (w == "uc") s.unicodeSkip = std::clamp(v, 0, kMaxUnicodeSkip);
@@ -508,6 +512,7 @@ private:
     }
 
     QByteArrayView in_;
+    CodePage codePage_;  // of the 8-bit characters: the caller's, or the file's own \ansicpg
     std::vector<Paragraph> paragraphs_;
     QHash<int, QString> fonts_;
     int defaultFont_ = 0;
@@ -525,9 +530,9 @@ private:
 
 }  // namespace
 
-ReadResult read(QByteArrayView bytes, QTextDocument& document)
+ReadResult read(QByteArrayView bytes, QTextDocument& document, CodePage codePage)
 {
-    auto parsed = Reader(bytes).parse();
+    auto parsed = Reader(bytes, codePage).parse();
     if (auto* refused = std::get_if<ReadResult>(&parsed)) return *refused;
     const auto& paragraphs = std::get<std::vector<Paragraph>>(parsed);
     // A load is not an edit to undo: without the undo records it takes less time and memory.

@@ -8,12 +8,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include "platform/AnsiText.h"
+
 class QTextDocument;
 
 namespace velmaro::rtf {
 
-// The whole document as RTF (ANSI code page 1252; other characters as \uN).
-QByteArray write(const QTextDocument& document);
+// The whole document as RTF in the given ANSI code page (declared as \ansicpg); characters
+// the code page lacks as \uN.
+QByteArray write(const QTextDocument& document, CodePage codePage);
 
 // Groups nested deeper than this are not notes: the file is refused.
 inline constexpr int kMaxGroupDepth = 256;
@@ -29,7 +32,9 @@ enum class ReadResult {
 
 // Replaces the document's content with the RTF text, in one edit block. Unless Loaded,
 // the document is untouched: nothing is half-loaded. A \uN outside the 16-bit range, or
-// half a surrogate pair, reads as U+FFFD; the bytes of "\binN" are skipped unread.
-ReadResult read(QByteArrayView bytes, QTextDocument& document);
+// half a surrogate pair, reads as U+FFFD; the bytes of "\binN" are skipped unread. 8-bit
+// characters are read in the code page the file declares (\ansicpg) when it is one we
+// have, else in the given one.
+ReadResult read(QByteArrayView bytes, QTextDocument& document, CodePage codePage);
 
 }  // namespace velmaro::rtf

@@ -144,7 +144,7 @@ void frmAnnotazioni::mnuOpen_Click()
     rtf::ReadResult result = rtf::ReadResult::TooLarge;
     if (file.size() <= kMaxNotesFile) {
         if (!file.open(QIODevice::ReadOnly)) return;  // unreadable: the text stays as it was
-        result = rtf::read(file.readAll(), *RichTextBox1->document());
+        result = rtf::read(file.readAll(), *RichTextBox1->document(), ctx_.dataCodePage());
     }
     // Not RTF: the text stays as it was, without a word. Too deep or too large to hold:
     // the text stays as it was too, and the box says why.
@@ -160,7 +160,7 @@ void frmAnnotazioni::mnuSave_Click()
     const QString path = ctx_.dialogs.GetSaveFileName(QString(), QString(), dialogFilter());
     if (path.isEmpty()) return;  // cancelled
     QSaveFile file(path);
-    const QByteArray bytes = rtf::write(*RichTextBox1->document());
+    const QByteArray bytes = rtf::write(*RichTextBox1->document(), ctx_.dataCodePage());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         ctx_.dialogs.MsgBox(ctx_.caption("frmAnnotazioni", "msgErrSalva") + QStringLiteral("\n") +
                                 QDir::toNativeSeparators(path),

@@ -159,11 +159,11 @@ QStringList mapSetLines(const EcuImage& image, const DatiMappa& d, QChar sep)
     return lines;
 }
 
-void writeAnsiLines(const QString& path, const QStringList& lines)
+void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage)
 {
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += toAnsi(line);
+        bytes += toAnsi(line, codePage);
         bytes += "\r\n";
     }
     QSaveFile file(path);
@@ -173,7 +173,7 @@ void writeAnsiLines(const QString& path, const QStringList& lines)
 }
 
 QString ScriviFileMappa(const Paths& paths, const EcuImage& image, const DatiMappa& description,
-                        int kindIndex, const QString& name, QChar sep)
+                        int kindIndex, const QString& name, CodePage codePage, QChar sep)
 {
     const auto path = mapSetPath(paths, image.ParamValori[kParamFuel], kindIndex, name);
     if (!path)
@@ -181,7 +181,7 @@ QString ScriviFileMappa(const Paths& paths, const EcuImage& image, const DatiMap
                               .arg(image.ParamValori[kParamFuel])
                               .arg(name)
                               .toStdString());
-    writeAnsiLines(*path, mapSetLines(image, description, sep));
+    writeAnsiLines(*path, mapSetLines(image, description, sep), codePage);
     return *path;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/FormattaCampo.h"
 #include "ecu_link/EcuImage.h"
+#include "platform/AnsiText.h"
 
 #include <QString>
 #include <QStringList>
@@ -125,17 +126,19 @@ std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kin
 // Throws MapSetError when a number-or-empty item of the description is not a 16-bit number.
 QStringList mapSetLines(const EcuImage& image, const DatiMappa& description, QChar decimalSeparator);
 
-// Replaces the file with the lines in ANSI, each ending with CR LF, through a temporary
-// file renamed over the old one: a failure leaves the old file as it was. Throws MapSetError.
-void writeAnsiLines(const QString& path, const QStringList& lines);
+// Replaces the file with the lines in the ANSI code page given, each ending with CR LF,
+// through a temporary file renamed over the old one: a failure leaves the old file as it
+// was. Throws MapSetError.
+void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage);
 
 // The writer of the save window (ScriviFileMappa): writes the image and the description
 // as the set `name` of the kind chosen (0 base, any other index redefined) into the
-// folder of the image's fuel, replacing an existing file. Returns the path written.
+// folder of the image's fuel, replacing an existing file, in the code page of the data
+// files (AppContext::dataCodePage). Returns the path written.
 // Throws MapSetError when there is no path, a description number is wrong or the file
 // cannot be written; the file on disk is then untouched.
 QString ScriviFileMappa(const Paths& paths, const EcuImage& image, const DatiMappa& description,
-                        int kindIndex, const QString& name,
+                        int kindIndex, const QString& name, CodePage codePage,
                         QChar decimalSeparator = decimalSeparatorOf());
 
 }  // namespace velmaro

@@ -12,8 +12,8 @@
 
 namespace velmaro {
 
-bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, const QLocale& locale,
-                MapSetProblem* why)
+bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, CodePage codePage,
+                const QLocale& locale, MapSetProblem* why)
 {
     MapSetProblem problem;
     const auto refuse = [&](const MapSetProblem& p) {
@@ -22,7 +22,7 @@ bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, const
         return false;
     };
     if (!QFile::exists(path)) return refuse({MapSetProblem::Kind::CannotOpen});
-    const auto lines = readMapSetFile(path, &problem);
+    const auto lines = readMapSetFile(path, codePage, &problem);
     if (problem.kind == MapSetProblem::Kind::CannotOpen) return refuse(problem);
     state.FileMappaCorrente = path;  // the file is open
     if (!lines) return refuse(problem);
@@ -100,7 +100,7 @@ bool CaricaFileMappa(AppContext& ctx, const QString& path)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     MapSetProblem problem;
-    const bool loaded = ctx.image && loadMapSet(ctx.state, *ctx.image, path, QLocale(), &problem);
+    const bool loaded = ctx.image && loadMapSet(ctx.state, *ctx.image, path, ctx.dataCodePage(), QLocale(), &problem);
     refreshOpenEditors(ctx);
     QGuiApplication::restoreOverrideCursor();
     if (loaded)
@@ -112,12 +112,12 @@ bool CaricaFileMappa(AppContext& ctx, const QString& path)
     return loaded;
 }
 
-bool AggiornaFileMappa(const QString& path)
+bool AggiornaFileMappa(const QString& path, CodePage codePage)
 {
-    const auto lines = readMapSetFile(path);
+    const auto lines = readMapSetFile(path, codePage);
     if (!lines || lines->size() != mapset::kDataLines) return false;
     try {
-        writeAnsiLines(path, *lines + mapset::defaultDescriptionLines());
+        writeAnsiLines(path, *lines + mapset::defaultDescriptionLines(), codePage);
     } catch (const MapSetError&) {
         return false;
     }

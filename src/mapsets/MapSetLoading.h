@@ -24,14 +24,15 @@ bool CaricaFileMappa(AppContext& ctx, const QString& path);
 // (nozzle, parent map, the three calibration flags), all or nothing: when the file
 // cannot be opened, is too large for a map set, or a header or data line is wrong,
 // neither changes and `why` (when given) says what stopped it. The path goes into
-// FileMappaCorrente as soon as the file is open. True when the set was loaded.
-bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path,
+// FileMappaCorrente as soon as the file is open. The file is read in the code page given
+// (that of the data files). True when the set was loaded.
+bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, CodePage codePage,
                 const QLocale& locale = QLocale(), MapSetProblem* why = nullptr);
 
 // Completes a file of exactly 16 lines with the default vehicle description ("BASE",
 // four cylinders, two valves, nozzle "Ostven 2.1", no flags), replacing it through a
 // temporary file; any other file, or one that cannot be read or rewritten, stays as it
-// was. True when the file was completed.
-bool AggiornaFileMappa(const QString& path);
+// was. The file is read and written in the code page given. True when the file was completed.
+bool AggiornaFileMappa(const QString& path, CodePage codePage);
 
 }  // namespace velmaro

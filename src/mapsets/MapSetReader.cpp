@@ -182,9 +182,9 @@ void readDescription(LineCursor& in, CurrentSetValues& values, const QLocale& lo
 
 }  // namespace
 
-QStringList splitAnsiLines(const QByteArray& bytes)
+QStringList splitAnsiLines(const QByteArray& bytes, CodePage codePage)
 {
-    const QString text = fromAnsi(bytes);
+    const QString text = fromAnsi(bytes, codePage);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -280,7 +280,7 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
     readDescription(in, values, locale);
 }
 
-std::optional<QStringList> readMapSetFile(const QString& path, MapSetProblem* why)
+std::optional<QStringList> readMapSetFile(const QString& path, CodePage codePage, MapSetProblem* why)
 {
     const auto refuse = [why](MapSetProblem p) -> std::optional<QStringList> {
         if (why) *why = std::move(p);
@@ -293,7 +293,7 @@ std::optional<QStringList> readMapSetFile(const QString& path, MapSetProblem* wh
     const QByteArray bytes = file.read(kMaxMapSetFileBytes + 1);
     if (bytes.size() > kMaxMapSetFileBytes) return refuse({MapSetProblem::Kind::TooLarge, 0, -1, {}, kMaxMapSetFileBytes});
     if (file.error() != QFileDevice::NoError) return refuse({MapSetProblem::Kind::CannotOpen});
-    return splitAnsiLines(bytes);
+    return splitAnsiLines(bytes, codePage);
 }
 
 }  // namespace velmaro

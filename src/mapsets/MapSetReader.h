@@ -22,9 +22,9 @@ struct CurrentSetValues {
     bool operator==(const CurrentSetValues&) const = default;
 };
 
-// The lines of an ANSI text file; CR LF, a lone CR or a lone LF ends a line, and a line
-// end at the very end of the file opens no further line.
-QStringList splitAnsiLines(const QByteArray& bytes);
+// The lines of a text file in the ANSI code page given; CR LF, a lone CR or a lone LF
+// ends a line, and a line end at the very end of the file opens no further line.
+QStringList splitAnsiLines(const QByteArray& bytes, CodePage codePage);
 
 // A map set is a few kilobytes: a file larger than this is not read.
 inline constexpr qint64 kMaxMapSetFileBytes = 1024 * 1024;
@@ -32,7 +32,7 @@ inline constexpr qint64 kMaxMapSetFileBytes = 1024 * 1024;
 // The lines of the map-set file at `path` (splitAnsiLines), or nullopt with the reason
 // in `why` when it cannot be opened or read or is larger than kMaxMapSetFileBytes (the
 // size is checked before the file is read whole).
-std::optional<QStringList> readMapSetFile(const QString& path, MapSetProblem* why = nullptr);
+std::optional<QStringList> readMapSetFile(const QString& path, CodePage codePage, MapSetProblem* why = nullptr);
 
 // Reads the lines of a map set into `image` and `values`, which hold the current ones
 // when called: what the file does not give (parameter entries 12, 32 and 33, Prail-RPM

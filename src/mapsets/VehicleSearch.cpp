@@ -144,7 +144,7 @@ QStringList mapSetFolderFiles(const QString& folder)
     return names;
 }
 
-std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs)
+std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs, CodePage codePage)
 {
     std::vector<SchedaMappa> catalogue;
     for (const QString& name : mapSetFolderFiles(folder)) {
@@ -157,7 +157,7 @@ std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs)
             continue;
         }
         file.close();
-        const QStringList lines = splitAnsiLines(bytes);
+        const QStringList lines = splitAnsiLines(bytes, codePage);
         if (lines.size() <= kDataLines) continue;  // no description
 
         SchedaMappa r;
@@ -282,7 +282,7 @@ QString VehicleSearch::Cerca(const SearchEntries& typed)
     st.PercorsoMappaCorrente.clear();
     const std::int32_t fuel = ctx_.image->ParamValori[kParamFuel];
     if (const auto folder = mapSetFolder(ctx_.paths, fuel, true))
-        MappeTrovate = readCatalogue(*folder, ctx_.dialogs);
+        MappeTrovate = readCatalogue(*folder, ctx_.dialogs, ctx_.dataCodePage());
 
     const SchedaMappa found = TrovaMappa(typed.trimmed(), fuel);
     if (found.Percorso.isEmpty()) {

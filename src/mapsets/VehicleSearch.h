@@ -10,6 +10,8 @@
 // weighted relative differences per cylinder; the lowest score wins, the earlier record
 // in listing order on a tie.
 
+#include "platform/AnsiText.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -66,8 +68,9 @@ QStringList mapSetFolderFiles(const QString& folder);
 // in listing order. After a file that cannot be read, or one whose description misses
 // lines or holds a number or flag line that does not convert, one critical box names
 // the last failure of that file, titled "Error " and its number (62 input past end of
-// file, 13 type mismatch, 6 overflow, 70 permission denied); the scan goes on.
-std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs);
+// file, 13 type mismatch, 6 overflow, 70 permission denied); the scan goes on. The
+// files are read in the code page given (that of the data files).
+std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs, CodePage codePage);
 
 // The weights, read at every search. A weight that is missing (IniRead's own notice
 // comes first) or does not convert to a finite single counts 0; after the four reads,

@@ -48,7 +48,7 @@ W* named(W* w, const QString& name, int index)
 }
 
 // The lines of a map-set file, or none when it cannot be read or is too large for a set.
-std::optional<QStringList> readLines(const QString& path) { return readMapSetFile(path); }
+std::optional<QStringList> readLines(const QString& path, CodePage codePage) { return readMapSetFile(path, codePage); }
 
 }  // namespace
 
@@ -363,7 +363,7 @@ void frmConfigCentralina::fillSetList(int i, QComboBox* list, const std::optiona
         const QSignalBlocker quiet(list);
         list->clear();
         for (const QString& name : mapSetFolderFiles(folder.value_or(QString()))) {
-            const auto lines = readLines(*folder + QLatin1Char('/') + name);
+            const auto lines = readLines(*folder + QLatin1Char('/') + name, ctx_.dataCodePage());
             if (!lines) continue;
             const bool listed = lines->size() > kDataLines ? lines->at(kDataLines) == kind : withoutKind;
             if (listed) list->addItem(name);
@@ -408,7 +408,7 @@ void frmConfigCentralina::MostraDatiMappa()
     constexpr int i = kTabRidefinite;
     const auto path = chosenSetPath(ComboMappeRidefinite, false);
     if (!path) return;
-    const auto lines = readLines(*path);
+    const auto lines = readLines(*path, ctx_.dataCodePage());
     if (!lines || lines->size() <= kDataLines) return;
     ProgramState& st = ctx_.state;
 

@@ -166,6 +166,50 @@ TEST_F(Settings, LanguageSectionsReadTheirOwnFileButWritesGoToTheSettingsFile)
     EXPECT_EQ(dialogs.texts(), QStringList{"Value for iniMESS_EXIT not found"});
 }
 
+TEST_F(Settings, EachLanguageFileIsReadInItsOwnCodePage)
+{
+    // Polish and Hungarian files are Windows-1250: 0xB3 is "ł", 0xF5 "ő", 0xFB "ű".
+    writeAll(dir.filePath("VELMAROPOL.ini"),
+             "[Polacco]\r\nfrmSplashlblDescr=Interfejs diagnostyczny uk\xB3" "ad\xF3w wtryskowych\r\n"
+             "Miejscowo\x9C\xE6=\xA3\xF3" "d\x9F\r\nfrmTaraturaMaxLingue=5\r\n");
+    writeAll(dir.filePath("VELMAROHUN.ini"),
+             "[Ungherese]\r\nfrmSplashlblDescr=Diagnosztikai fel\xFClet befecskendez\xF5 rendszerekhez\r\n"
+             "iniMESS_EXIT=Kil\xE9p a programb\xF3l?\r\nfrmSensoriLabelH\xFBt\xF5=H\xFBt\xF5v\xEDz\r\n");
+    // The same bytes in a 1252 file and in the settings file keep their 1252 letters.
+    writeAll(dir.filePath("VELMAROGER.ini"), "[Tedesco]\r\nk=\xB3\xF5\xFB\r\n");
+    settings.IniWrite("Generale", "Byte", QString::fromUtf8("³õû"));
+
+    struct Case { const char* section; const char* key; const char* value; };
+    for (const Case& c : std::vector<Case>{
+             {"Polacco", "frmSplashlblDescr", "Interfejs diagnostyczny układów wtryskowych"},
+             {"Polacco", "Miejscowość", "Łódź"},  // keys are decoded in the file's code page too
+             {"Ungherese", "frmSplashlblDescr", "Diagnosztikai felület befecskendező rendszerekhez"},
+             {"Ungherese", "iniMESS_EXIT", "Kilép a programból?"},
+             {"Ungherese", "frmSensoriLabelHűtő", "Hűtővíz"},
+             {"Tedesco", "k", "³õû"},
+             {"Generale", "Byte", "³õû"},
+         }) {
+        EXPECT_EQ(settings.IniRead(c.section, QString::fromUtf8(c.key)), QString::fromUtf8(c.value)) << c.key;
+    }
+    EXPECT_EQ(settings.IniReadInt("Polacco", "frmTaraturaMaxLingue", 0), 5);
+    EXPECT_TRUE(readAll(ini).contains("Byte=\xB3\xF5\xFB\r\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(LanguageCodePage, PolishAndHungarianAreWindows1250TheOthers1252)
+{
+    struct Case { const char* section; CodePage codePage; };
+    for (const Case& c : std::vector<Case>{{"Italiano", CodePage::Windows1252},  {"Inglese", CodePage::Windows1252},
+                                           {"Francese", CodePage::Windows1252},  {"Spagnolo", CodePage::Windows1252},
+                                           {"Polacco", CodePage::Windows1250},   {"Portoghese", CodePage::Windows1252},
+                                           {"Ungherese", CodePage::Windows1250}, {"Tedesco", CodePage::Windows1252},
+                                           // Not a language: the settings file's code page.
+                                           {"polacco", CodePage::Windows1252},   {"Generale", CodePage::Windows1252},
+                                           {"", CodePage::Windows1252}}) {
+        EXPECT_EQ(ApplicationINI::codePageForSection(QString::fromLatin1(c.section)), c.codePage) << c.section;
+    }
+}
+
 TEST_F(Settings, IniReadIntGivesTheDefaultForAMissingKeyWithoutABox)
 {
     EXPECT_EQ(settings.IniReadInt("Lingua", "MaxLingue", 7), 2);
@@ -284,6 +328,29 @@ TEST(PrivateProfileCache, AParseIsReusedUntilTheFileChangesOnDiskOrIsWritten)
     EXPECT_EQ(PrivateProfile::Find(path, "Italiano", "k"), std::nullopt);
     writeAll(path, "[Italiano]\r\nk=5\r\n");
     EXPECT_EQ(PrivateProfile::GetString(path, "Italiano", "k"), "5");
+}
+
+TEST(PrivateProfileCache, AFileReadInTwoCodePagesKeepsOneParseForEach)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VELMAROPOL.ini");
+    writeAll(path, "[Polacco]\r\nk=\xB3\xF5\r\n");
+    EXPECT_EQ(PrivateProfile::GetString(path, "Polacco", "k", {}, 500, CodePage::Windows1250), QString::fromUtf8("łő"));
+    EXPECT_EQ(PrivateProfile::GetString(path, "Polacco", "k", {}, 500, CodePage::Windows1252), QString::fromUtf8("³õ"));
+    EXPECT_EQ(PrivateProfile::Find(path, "Polacco", "k", CodePage::Windows1250), QString::fromUtf8("łő"));
+
+    // A write in the file's code page is seen by the reads in both.
+    ASSERT_TRUE(PrivateProfile::PutString(path, "Polacco", "k", QString::fromUtf8("źdźbło"), CodePage::Windows1250));
+    EXPECT_EQ(readAll(path), QByteArray("[Polacco]\r\nk=\x9F" "d\x9F" "b\xB3o\r\n"));
+    EXPECT_EQ(PrivateProfile::GetString(path, "Polacco", "k", {}, 500, CodePage::Windows1250), QString::fromUtf8("źdźbło"));
+    EXPECT_EQ(PrivateProfile::GetString(path, "Polacco", "k"), QString::fromUtf8("ŸdŸb³o"));
+
+    // Sections and keys are matched in the code page they are read in.
+    ASSERT_TRUE(PrivateProfile::PutString(path, QString::fromUtf8("Węgry"), QString::fromUtf8("Győr"), "1",
+                                          CodePage::Windows1250));
+    EXPECT_EQ(PrivateProfile::Sections(path, CodePage::Windows1250), QStringList({"Polacco", QString::fromUtf8("Węgry")}));
+    EXPECT_EQ(PrivateProfile::Keys(path, QString::fromUtf8("WĘGRY"), CodePage::Windows1250), QStringList{QString::fromUtf8("Győr")});
+    EXPECT_EQ(PrivateProfile::GetInt(path, QString::fromUtf8("Węgry"), QString::fromUtf8("GYŐR"), 0, CodePage::Windows1250), 1);
 }
 
 TEST(PrivateProfileCache, AFileWhoseTimeIsNotSafelyPastIsComparedByItsBytes)

@@ -346,8 +346,27 @@ TEST(DeliveredKeys, DeliveredTextFilesAreAnsiNotUtf8)
         if (!high) continue;
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         (void)QString(utf8(bytes));
-        EXPECT_TRUE(utf8.hasError()) << QFileInfo(path).fileName().toStdString()
-                                     << " is UTF-8; the program reads it as Windows-1252";
+        EXPECT_TRUE(utf8.hasError()) << QFileInfo(path).fileName().toStdString() << " is UTF-8; the program reads it as Windows-"
+                                     << static_cast<int>(ApplicationINI::codePageForSection(sectionOfFile(path)));
+    }
+}
+
+TEST(DeliveredKeys, EachLanguageFileDecodesInItsCodePageAndEncodesBackToItsBytes)
+{
+    for (const QString& path : languageFiles()) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = f.readAll();
+        const CodePage codePage = ApplicationINI::codePageForSection(sectionOfFile(path));
+        const QString text = fromAnsi(bytes, codePage);
+        EXPECT_EQ(toAnsi(text, codePage), bytes) << QFileInfo(path).fileName().toStdString();
+        // A byte the code page leaves undefined reads as a C1 control: no editor of that
+        // code page writes one.
+        const auto undefined = std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
+        EXPECT_EQ(undefined, text.end()) << QFileInfo(path).fileName().toStdString() << ": byte 0x" << std::hex
+                                         << (undefined == text.end() ? 0 : undefined->unicode()) << " at offset " << std::dec
+                                         << (undefined - text.begin()) << " is not a letter of Windows-"
+                                         << static_cast<int>(codePage);
     }
 }
 

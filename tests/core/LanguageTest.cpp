@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/PrivateProfile.h"
+#include "platform/AnsiText.h"
 #include "support/TestContext.h"
+
+#include <QFile>
 
 using namespace velmaro;
 using velmaro::test::TestContext;
@@ -86,4 +89,40 @@ TEST(Captions, AreReadByWindowAndControlInTheCurrentLanguage)
 
     EXPECT_EQ(t.ctx.caption("frmNessuna"), QString());
     EXPECT_EQ(t.dialogs.texts(), QStringList{"Value for frmNessunaCaption not found"});
+}
+
+TEST(DataCodePage, IsThatOfTheLanguageInUse)
+{
+    TestContext t;
+    struct Case { int index; CodePage codePage; };
+    for (const Case& c : std::vector<Case>{{4, CodePage::Windows1250}, {0, CodePage::Windows1252}, {6, CodePage::Windows1250},
+                                           {9, CodePage::Windows1250},  // an index outside 0..7 keeps the language
+                                           {1, CodePage::Windows1252}, {2, CodePage::Windows1252}, {3, CodePage::Windows1252},
+                                           {5, CodePage::Windows1252}, {7, CodePage::Windows1252}}) {
+        t.ctx.ImpostaLingua(c.index);
+        EXPECT_EQ(t.ctx.dataCodePage(), c.codePage) << c.index;
+    }
+    t.ctx.state.SezioneLingua.clear();
+    EXPECT_EQ(t.ctx.dataCodePage(), CodePage::Windows1252);
+}
+
+TEST(TestContextSettings, LanguageFilesAreEditedInTheirOwnCodePage)
+{
+    TestContext t;
+    const QString polishFile = t.ctx.ini.fileForSection("Polacco");
+    const auto bytes = [&polishFile] {
+        QFile f(polishFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    t.setSetting("Polacco", "frmProvaCaption", QString::fromUtf8("Próba układu"));
+    t.setSetting("Polacco", "frmProvacmdOk", QString::fromUtf8("Dalej →"));  // no such letter in Windows-1250
+    EXPECT_TRUE(bytes().contains("frmProvaCaption=Pr\xF3" "ba uk\xB3" "adu"));
+    EXPECT_TRUE(bytes().contains("frmProvacmdOk=Dalej ?"));
+    t.ctx.ImpostaLingua(4);
+    EXPECT_EQ(t.ctx.caption("frmProva"), QString::fromUtf8("Próba układu"));
+
+    t.removeSetting("Polacco", "frmProvaCaption");
+    EXPECT_FALSE(bytes().contains("frmProvaCaption"));
+    EXPECT_TRUE(bytes().contains("frmProvacmdOk"));
+    EXPECT_TRUE(t.dialogs.messages.empty());
 }

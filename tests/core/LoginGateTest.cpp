@@ -150,10 +150,10 @@ TEST_F(LoginGate, WithDuplicateNamesTheFirstRecordsPasswordIsChecked)
 
 TEST_F(LoginGate, HashedAndOldClearPasswordsBothLogIn)
 {
-    writeArchive({{"Chiaro", "uno", 2}, {"Hash", PasswordHash::make("due", 1000), 2}});
+    writeArchive({{"Chiaro", "uno", 2}, {"Hash", PasswordHash::make("due", CodePage::Windows1252, 1000), 2}});
     EXPECT_TRUE(gate(login(0, "uno")));
     EXPECT_TRUE(gate(login(1, "due")));
-    EXPECT_FALSE(gate(login(1, PasswordHash::make("due", 1000))));
+    EXPECT_FALSE(gate(login(1, PasswordHash::make("due", CodePage::Windows1252, 1000))));
 }
 
 TEST_F(LoginGate, AnEmptyArchiveReadsAsUnusedSlotsAndLogsNobodyIn)
@@ -197,7 +197,7 @@ TEST_F(LoginGate, WithoutAnArchiveTheWindowClosesInsideItsLoad)
 
 TEST_F(LoginGate, ADamagedArchiveIsSaidAndLogsNobodyIn)
 {
-    const QString hash = PasswordHash::make("pw2", 1000);
+    const QString hash = PasswordHash::make("pw2", CodePage::Windows1252, 1000);
     struct Case { const char* what; std::vector<UserSpec> users; int record; };
     const std::vector<Case> cases{
         {"a name with a control character", {{"Due", hash, 2}, {"Tre\x1b", hash, 3}}, 2},

@@ -36,10 +36,12 @@ std::vector<RawRecord> walk(const QByteArray& bytes)
     return out;
 }
 
-// A name byte that is no character: C0, DEL, and the five bytes Windows-1252 leaves out.
-bool controlByte(std::uint8_t b)
+// A name byte that is no character: C0, DEL, and the five bytes the code page leaves out.
+bool controlByte(std::uint8_t b, CodePage codePage)
 {
-    return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    if (b < 0x20 || b == 0x7F) return true;
+    if (codePage == CodePage::Windows1250) return b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
 // Whether a password field is a hash that is no sound one, told from its text alone:
@@ -63,13 +65,10 @@ bool damagedHash(const QByteArray& field)
     return !salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != 32;
 }
 
-}  // namespace
-
-std::string fuzzUserArchive(const std::uint8_t* data, std::size_t size)
+std::string readIn(const QByteArray& bytes, CodePage codePage)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     int damaged = -2;
-    const ElencoUtenti users = UserArchive::parse(bytes, &damaged);
+    const ElencoUtenti users = UserArchive::parse(bytes, codePage, &damaged);
     if (damaged < -1 || damaged >= kNumUtenti) return "no verdict on the archive";
 
     int expected = -1;
@@ -77,7 +76,7 @@ std::string fuzzUserArchive(const std::uint8_t* data, std::size_t size)
     for (int i = 0; i < kNumUtenti && expected < 0; ++i) {
         const RawRecord& r = raw[static_cast<std::size_t>(i)];
         bool bad = r.nameLength > 255 || r.passwordLength > 255 || damagedHash(r.password);
-        for (const char b : r.name) bad = bad || controlByte(static_cast<std::uint8_t>(b));
+        for (const char b : r.name) bad = bad || controlByte(static_cast<std::uint8_t>(b), codePage);
         if (bad) expected = i;
     }
     if (damaged != expected)
@@ -85,13 +84,24 @@ std::string fuzzUserArchive(const std::uint8_t* data, std::size_t size)
     if (damaged >= 0) {
         // A damaged hash never logs anybody in, not even with its own text.
         const QString field = users[static_cast<std::size_t>(damaged)].password;
-        if (PasswordHash::isDamaged(field) && PasswordHash::verify(field, field)) return "a damaged hash matched";
+        if (PasswordHash::isDamaged(field) && PasswordHash::verify(field, field, codePage)) return "a damaged hash matched";
         return {};
     }
     // A sound archive is written back as the same records.
     int again = -2;
-    if (UserArchive::parse(UserArchive::serialize(users), &again) != users || again != -1)
+    if (UserArchive::parse(UserArchive::serialize(users, codePage), codePage, &again) != users || again != -1)
         return "a sound archive does not survive being written";
+    return {};
+}
+
+}  // namespace
+
+std::string fuzzUserArchive(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const CodePage codePage : {CodePage::Windows1252, CodePage::Windows1250})
+        if (std::string problem = readIn(bytes, codePage); !problem.empty())
+            return "Windows-" + std::to_string(static_cast<int>(codePage)) + ": " + problem;
     return {};
 }
 

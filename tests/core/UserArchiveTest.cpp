@@ -13,21 +13,43 @@ TEST(UserArchiveFormat, RecordsArePackedLittleEndianWithAnsiBytes)
     ElencoUtenti users;
     users[0] = {QString::fromUtf8("Perù"), QStringLiteral("x"), -2};
     users[1] = {QStringLiteral("AB"), QString(), 513};
-    const QByteArray bytes = UserArchive::serialize(users);
+    const QByteArray bytes = UserArchive::serialize(users, CodePage::Windows1252);
     const QByteArray head("\x04\x00Per\xF9\x01\x00x\xFE\xFF\x02\x00" "AB\x00\x00\x01\x02", 19);
     EXPECT_EQ(bytes.left(head.size()), head);
     EXPECT_EQ(bytes.size(), 19 + 299 * 6);
-    EXPECT_EQ(UserArchive::parse(bytes), users);
+    EXPECT_EQ(UserArchive::parse(bytes, CodePage::Windows1252), users);
+}
+
+TEST(UserArchiveFormat, NamesAndPasswordsAreBytesInTheCodePageGiven)
+{
+    ElencoUtenti users;
+    users[0] = {QString::fromUtf8("Łukasz"), QString::fromUtf8("żółw"), 2};
+    users[1] = {QString::fromUtf8("Gőz"), QStringLiteral("x"), 1};
+    const QByteArray bytes = UserArchive::serialize(users, CodePage::Windows1250);
+    const QByteArray head("\x06\x00\xA3ukasz\x04\x00\xBF\xF3\xB3w\x02\x00\x03\x00G\xF5z\x01\x00x\x01\x00", 26);
+    EXPECT_EQ(bytes.left(head.size()), head);
+    EXPECT_EQ(UserArchive::parse(bytes, CodePage::Windows1250), users);
+    EXPECT_EQ(UserArchive::parse(bytes, CodePage::Windows1252)[0].name, QString::fromUtf8("£ukasz"));
+
+    EXPECT_EQ(UserArchive::asStored(QString::fromUtf8("Łukasz"), CodePage::Windows1250), QString::fromUtf8("Łukasz"));
+    EXPECT_EQ(UserArchive::asStored(QString::fromUtf8("Łukasz"), CodePage::Windows1252), QStringLiteral("?ukasz"));
+
+    // Passwords in that code page: letters the settings' code page lacks still tell passwords apart.
+    const QString hash = PasswordHash::make(QString::fromUtf8("źdźbło"), CodePage::Windows1250, 1000);
+    EXPECT_TRUE(PasswordHash::verify(hash, QString::fromUtf8("źdźbło"), CodePage::Windows1250));
+    EXPECT_FALSE(PasswordHash::verify(hash, QString::fromUtf8("śdśbło"), CodePage::Windows1250));
+    EXPECT_TRUE(PasswordHash::verify(users[0].password, QString::fromUtf8("żółw"), CodePage::Windows1250));
+    EXPECT_FALSE(PasswordHash::verify(users[0].password, QString::fromUtf8("źółw"), CodePage::Windows1250));
 }
 
 TEST(UserArchiveFormat, ShortFilesReadAsIfPaddedWithZeros)
 {
-    const ElencoUtenti empty = UserArchive::parse(QByteArray());
+    const ElencoUtenti empty = UserArchive::parse(QByteArray(), CodePage::Windows1252);
     for (const auto& u : empty) EXPECT_EQ(u, (RecordUtente{QString(), QString(), 0}));
-    EXPECT_EQ(UserArchive::serialize(empty).size(), 1806);
+    EXPECT_EQ(UserArchive::serialize(empty, CodePage::Windows1252).size(), 1806);
 
     // A record cut inside its password: the missing bytes are zeros.
-    const ElencoUtenti cut = UserArchive::parse(QByteArray("\x02\x00" "Al" "\x04\x00" "pw", 8));
+    const ElencoUtenti cut = UserArchive::parse(QByteArray("\x02\x00" "Al" "\x04\x00" "pw", 8), CodePage::Windows1252);
     EXPECT_EQ(cut[0].name, "Al");
     EXPECT_EQ(cut[0].password, QString::fromLatin1("pw\0\0", 4));
     EXPECT_EQ(cut[0].level, 0);
@@ -38,16 +60,16 @@ TEST(UserArchiveFormat, BytesAfterTheLastRecordAreIgnored)
 {
     ElencoUtenti users;
     users[300] = {QStringLiteral("Ultimo"), QStringLiteral("pw"), 3};
-    const QByteArray bytes = UserArchive::serialize(users);
-    EXPECT_EQ(UserArchive::parse(bytes + QByteArray("\x05\x00" "Ghost", 7)), users);
+    const QByteArray bytes = UserArchive::serialize(users, CodePage::Windows1252);
+    EXPECT_EQ(UserArchive::parse(bytes + QByteArray("\x05\x00" "Ghost", 7), CodePage::Windows1252), users);
 }
 
 TEST_F(UserArchiveFile, ReadReportsMissingAndUnreadableArchives)
 {
     ElencoUtenti users;
-    EXPECT_EQ(UserArchive::read(archivePath(), users), UserArchive::ReadResult::Missing);
+    EXPECT_EQ(UserArchive::read(archivePath(), users, ctx.dataCodePage()), UserArchive::ReadResult::Missing);
     ASSERT_TRUE(QDir().mkpath(archivePath()));  // a folder in the archive's place
-    EXPECT_EQ(UserArchive::read(archivePath(), users), UserArchive::ReadResult::Unreadable);
+    EXPECT_EQ(UserArchive::read(archivePath(), users, ctx.dataCodePage()), UserArchive::ReadResult::Unreadable);
 }
 
 TEST_F(UserArchiveFile, WriteReplacesALongerFileWhole)
@@ -55,32 +77,32 @@ TEST_F(UserArchiveFile, WriteReplacesALongerFileWhole)
     ElencoUtenti users;
     users[0] = {QStringLiteral("Rossi"), QStringLiteral("h"), 2};
     writeRecords(users, QByteArray(4000, 'Z'));
-    ASSERT_TRUE(UserArchive::write(archivePath(), users));
-    EXPECT_EQ(archiveBytes(), UserArchive::serialize(users));
+    ASSERT_TRUE(UserArchive::write(archivePath(), users, ctx.dataCodePage()));
+    EXPECT_EQ(archiveBytes(), UserArchive::serialize(users, CodePage::Windows1252));
 }
 
 TEST(PasswordHashTest, HashesAreSaltedSlowAndSelfDescribing)
 {
-    const QString a = PasswordHash::make(QStringLiteral("segreto"), 1000);
-    const QString b = PasswordHash::make(QStringLiteral("segreto"), 1000);
+    const QString a = PasswordHash::make(QStringLiteral("segreto"), CodePage::Windows1252, 1000);
+    const QString b = PasswordHash::make(QStringLiteral("segreto"), CodePage::Windows1252, 1000);
     EXPECT_TRUE(a.startsWith("$pbkdf2-sha256$1000$")) << a.toStdString();
     EXPECT_NE(a, b);  // fresh salt each time
     EXPECT_FALSE(a.contains("segreto"));
     EXPECT_TRUE(PasswordHash::isHashed(a));
-    EXPECT_TRUE(PasswordHash::verify(a, "segreto"));
-    EXPECT_TRUE(PasswordHash::verify(b, "segreto"));
-    EXPECT_FALSE(PasswordHash::verify(a, "Segreto"));
-    EXPECT_FALSE(PasswordHash::verify(a, ""));
-    EXPECT_FALSE(PasswordHash::verify(a, a));
+    EXPECT_TRUE(PasswordHash::verify(a, "segreto", CodePage::Windows1252));
+    EXPECT_TRUE(PasswordHash::verify(b, "segreto", CodePage::Windows1252));
+    EXPECT_FALSE(PasswordHash::verify(a, "Segreto", CodePage::Windows1252));
+    EXPECT_FALSE(PasswordHash::verify(a, "", CodePage::Windows1252));
+    EXPECT_FALSE(PasswordHash::verify(a, a, CodePage::Windows1252));
 
-    const QString empty = PasswordHash::make(QString(), 1000);
-    EXPECT_TRUE(PasswordHash::verify(empty, ""));
-    EXPECT_FALSE(PasswordHash::verify(empty, " "));
+    const QString empty = PasswordHash::make(QString(), CodePage::Windows1252, 1000);
+    EXPECT_TRUE(PasswordHash::verify(empty, "", CodePage::Windows1252));
+    EXPECT_FALSE(PasswordHash::verify(empty, " ", CodePage::Windows1252));
 }
 
 TEST(PasswordHashTest, OtherFieldsAreOldClearTextPasswordsOrDamage)
 {
-    const QString hash = PasswordHash::make(QStringLiteral("pw"), 1000);
+    const QString hash = PasswordHash::make(QStringLiteral("pw"), CodePage::Windows1252, 1000);
     const auto asking = [&hash](const char* iterations) {
         return QString(hash).replace("$1000$", QStringLiteral("$%1$").arg(QLatin1String(iterations)));
     };
@@ -106,7 +128,7 @@ TEST(PasswordHashTest, OtherFieldsAreOldClearTextPasswordsOrDamage)
         EXPECT_EQ(PasswordHash::isHashed(c.field), c.hashed) << c.field.toStdString();
         EXPECT_EQ(PasswordHash::isDamaged(c.field), c.damaged) << c.field.toStdString();
         if (c.field != asking("1800000")) {  // a sound hash of that cost is tried: its hash does not match
-            EXPECT_EQ(PasswordHash::verify(c.field, c.typed), c.match) << c.field.toStdString();
+            EXPECT_EQ(PasswordHash::verify(c.field, c.typed, CodePage::Windows1252), c.match) << c.field.toStdString();
         }
     }
 }
@@ -117,13 +139,13 @@ QByteArray withRecord(int slot, const QByteArray& name, const QByteArray& passwo
                       int passwordLength = -1)
 {
     ElencoUtenti users;
-    users[0] = {QStringLiteral("Rossi"), PasswordHash::make(QStringLiteral("pw"), 1000), 2};
-    users[1] = {QStringLiteral("ADMINISTRATOR"), PasswordHash::make(QStringLiteral("root"), 1000), 9};
+    users[0] = {QStringLiteral("Rossi"), PasswordHash::make(QStringLiteral("pw"), CodePage::Windows1252, 1000), 2};
+    users[1] = {QStringLiteral("ADMINISTRATOR"), PasswordHash::make(QStringLiteral("root"), CodePage::Windows1252, 1000), 9};
     QByteArray out;
     for (int i = 0; i < kNumUtenti; ++i) {
         ElencoUtenti one;
         one[0] = users[i];
-        QByteArray record = UserArchive::serialize(one).left(6 + toAnsi(users[i].name).size() + toAnsi(users[i].password).size());
+        QByteArray record = UserArchive::serialize(one, CodePage::Windows1252).left(6 + toAnsi(users[i].name).size() + toAnsi(users[i].password).size());
         if (i == slot) {
             const auto word = [](int v) { return QByteArray(1, static_cast<char>(v & 0xFF)) + char(v >> 8 & 0xFF); };
             record = word(nameLength < 0 ? name.size() : nameLength) + name +
@@ -136,7 +158,7 @@ QByteArray withRecord(int slot, const QByteArray& name, const QByteArray& passwo
 
 TEST(UserArchiveFormat, DamagedRecordsMakeTheArchiveDamaged)
 {
-    const QByteArray hash = PasswordHash::make(QStringLiteral("pw"), 1000).toLatin1();
+    const QByteArray hash = PasswordHash::make(QStringLiteral("pw"), CodePage::Windows1252, 1000).toLatin1();
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -168,7 +190,7 @@ TEST(UserArchiveFormat, DamagedRecordsMakeTheArchiveDamaged)
     };
     for (const auto& c : cases) {
         int damaged = 99;
-        UserArchive::parse(c.bytes, &damaged);
+        UserArchive::parse(c.bytes, CodePage::Windows1252, &damaged);
         EXPECT_EQ(damaged, c.damaged) << c.what;
     }
 }

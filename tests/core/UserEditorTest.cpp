@@ -82,7 +82,7 @@ protected:
 // Whether `password` logs in `name` against the editor's copy.
 bool logsIn(const Editor& e, const QString& name, const QString& password)
 {
-    return checkLogin(e.users(), name, password).kind == LoginOutcome::Success;
+    return checkLogin(e.users(), name, password, CodePage::Windows1252).kind == LoginOutcome::Success;
 }
 
 int levelOf(const Editor& e, const QString& name)
@@ -279,7 +279,22 @@ TEST_F(UserEditor, RebuildPutsUsersInCaseInsensitiveOrderFromSlotZero)
     EXPECT_EQ(saved[2].level, 1);
     EXPECT_EQ(saved[1].level, 3);
     for (int i = 4; i < kNumUtenti; ++i) EXPECT_EQ(saved[i], (RecordUtente{QString(), QString(), 1})) << i;
-    EXPECT_EQ(checkLogin(saved, "alberti", "a").kind, LoginOutcome::Success);
+    EXPECT_EQ(checkLogin(saved, "alberti", "a", CodePage::Windows1252).kind, LoginOutcome::Success);
+}
+
+TEST_F(UserEditor, NamesAndPasswordsAreKeptInTheCodePageOfTheLanguageInUse)
+{
+    ctx.ImpostaLingua(4);  // Polish: the archive is Windows-1250
+    writeArchive({{"ADMINISTRATOR", "capo", 0}});
+    auto e = open();
+    addUser(*e, "capo", QString::fromUtf8("Łukasz"), QString::fromUtf8("źdźbło"), QString::fromUtf8("źdźbło"), 2);
+    ASSERT_TRUE(e->save());
+    EXPECT_TRUE(archiveBytes().contains(QByteArray("\x06\x00\xA3ukasz", 8)));
+    const ElencoUtenti saved = archive();
+    EXPECT_EQ(checkLogin(saved, QString::fromUtf8("Łukasz"), QString::fromUtf8("źdźbło"), ctx.dataCodePage()).kind,
+              LoginOutcome::Success);
+    EXPECT_EQ(checkLogin(saved, QString::fromUtf8("Łukasz"), QString::fromUtf8("śdśbło"), ctx.dataCodePage()).kind,
+              LoginOutcome::WrongPassword);
 }
 
 TEST_F(UserEditor, OldClearPasswordsAreHashedOnReadingAndSavedHashed)
@@ -294,20 +309,20 @@ TEST_F(UserEditor, OldClearPasswordsAreHashedOnReadingAndSavedHashed)
     ASSERT_TRUE(e->save());
     const QByteArray bytes = archiveBytes();
     for (const char* secret : {"segreto1", "capo", "scarto"}) EXPECT_FALSE(bytes.contains(secret)) << secret;
-    EXPECT_EQ(checkLogin(archive(), "Rossi", "segreto1").kind, LoginOutcome::Success);
-    EXPECT_EQ(checkLogin(archive(), "ADMINISTRATOR", "capo").kind, LoginOutcome::Success);
+    EXPECT_EQ(checkLogin(archive(), "Rossi", "segreto1", CodePage::Windows1252).kind, LoginOutcome::Success);
+    EXPECT_EQ(checkLogin(archive(), "ADMINISTRATOR", "capo", CodePage::Windows1252).kind, LoginOutcome::Success);
 }
 
 TEST_F(UserEditor, SavingDropsWhateverFollowedTheLastRecord)
 {
     ElencoUtenti users;
-    users[0] = {"ADMINISTRATOR", PasswordHash::make("capo", 1000), 0};
+    users[0] = {"ADMINISTRATOR", PasswordHash::make("capo", CodePage::Windows1252, 1000), 0};
     const QByteArray tail = QByteArray("\x05\x00" "Vecch" "\x09\x00" "vecchiapw", 18);
     writeRecords(users, tail);
     auto e = open();
     ASSERT_TRUE(e->save());
     const QByteArray bytes = archiveBytes();
-    EXPECT_EQ(bytes.size(), UserArchive::serialize(e->users()).size());
+    EXPECT_EQ(bytes.size(), UserArchive::serialize(e->users(), CodePage::Windows1252).size());
     EXPECT_FALSE(bytes.contains("vecchiapw"));
 }
 
@@ -328,7 +343,7 @@ TEST_F(UserEditor, AMissingArchiveIsCreatedOnlyWhenTheUserAgrees)
     ASSERT_TRUE(e->save());
     const ElencoUtenti saved = archive();
     EXPECT_EQ(saved[0].name, "ADMINISTRATOR");
-    EXPECT_EQ(checkLogin(saved, "ADMINISTRATOR", "capo").kind, LoginOutcome::Success);
+    EXPECT_EQ(checkLogin(saved, "ADMINISTRATOR", "capo", CodePage::Windows1252).kind, LoginOutcome::Success);
     for (int i = 1; i < kNumUtenti; ++i) EXPECT_EQ(saved[i].level, 1);
 
     // Removed while the editor is open: declining writes nothing.
@@ -359,7 +374,7 @@ TEST_F(UserEditor, ADamagedArchiveIsNotEditedSoNobodyCanCreateAnAdministrator)
          {{"Rossi", "rossi", 2}, {"Bianchi", "b", 2}, {QString(300, 'x'), "x", 2}},
          QString::fromUtf8("L'archivio password è danneggiato (record 3): non viene usato finché non è ripristinato.")},
         {"a hash asking for 10,000,000 iterations",
-         {{"ADMINISTRATOR", QString(PasswordHash::make("capo", 1000)).replace("$1000$", "$10000000$"), 9}},
+         {{"ADMINISTRATOR", QString(PasswordHash::make("capo", CodePage::Windows1252, 1000)).replace("$1000$", "$10000000$"), 9}},
          QString::fromUtf8("L'archivio password è danneggiato (record 1): non viene usato finché non è ripristinato.")},
     };
     for (const auto& c : cases) {
@@ -381,9 +396,9 @@ TEST_F(UserEditor, ADamagedArchiveIsNotEditedSoNobodyCanCreateAnAdministrator)
 TEST_F(UserEditor, WindowWritesAtOkAndNothingAtAnnulla)
 {
     // Hashed already, so that loading the window hashes nothing.
-    writeArchive({{"Rossi", PasswordHash::make("rossi", 1000), 2},
-                  {"ADMINISTRATOR", PasswordHash::make("capo", 1000), 0},
-                  {"Advanced", PasswordHash::make("adv", 1000), 5}});
+    writeArchive({{"Rossi", PasswordHash::make("rossi", CodePage::Windows1252, 1000), 2},
+                  {"ADMINISTRATOR", PasswordHash::make("capo", CodePage::Windows1252, 1000), 0},
+                  {"Advanced", PasswordHash::make("adv", CodePage::Windows1252, 1000), 5}});
     const QByteArray before = archiveBytes();
     const auto addBianchi = [](frmPassword& w) {
         w.editor().hashIterations = 1000;
@@ -424,7 +439,7 @@ TEST_F(UserEditor, WindowWritesAtOkAndNothingAtAnnulla)
     const ElencoUtenti saved = archive();
     EXPECT_EQ(saved[2].name, "Bianchi");
     EXPECT_EQ(saved[2].level, 3);
-    EXPECT_EQ(checkLogin(saved, "Bianchi", "b").kind, LoginOutcome::Success);
+    EXPECT_EQ(checkLogin(saved, "Bianchi", "b", CodePage::Windows1252).kind, LoginOutcome::Success);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

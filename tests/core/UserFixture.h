@@ -34,7 +34,7 @@ protected:
     }
     void writeRecords(const ElencoUtenti& list, const QByteArray& extra = {})
     {
-        writeBytes(UserArchive::serialize(list) + extra);
+        writeBytes(UserArchive::serialize(list, ctx.dataCodePage()) + extra);
     }
     void writeBytes(const QByteArray& bytes)
     {
@@ -47,7 +47,7 @@ protected:
         QFile f(archivePath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    ElencoUtenti archive() const { return UserArchive::parse(archiveBytes()); }
+    ElencoUtenti archive() const { return UserArchive::parse(archiveBytes(), ctx.dataCodePage()); }
 
     TestContext t;
     FakeDialogs& dialogs = t.dialogs;

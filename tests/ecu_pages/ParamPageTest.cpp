@@ -470,7 +470,7 @@ protected:
         ctx.state.ModoSuperUser = true;
         ElencoUtenti users;
         users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
-        EXPECT_TRUE(UserArchive::write(UserArchive::path(ctx), users));
+        EXPECT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
     }
 
     // Clicks the unlock button and logs in as the technician from the login window.

@@ -43,7 +43,7 @@ protected:
         f.setFontWeight(QFont::Bold);
         c.insertText(QStringLiteral("alta"), f);
     }
-    QByteArray content() { return rtf::write(*editor()->document()); }
+    QByteArray content() { return rtf::write(*editor()->document(), t.ctx.dataCodePage()); }
 
     test::TestContext t;
     QPointer<frmAnnotazioni> window;

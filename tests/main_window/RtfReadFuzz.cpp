@@ -39,14 +39,11 @@ bool hasLoneSurrogate(const QString& text)
     return false;
 }
 
-}  // namespace
-
-std::string fuzzRtfRead(const std::uint8_t* data, std::size_t size)
+std::string readIn(const QByteArray& bytes, CodePage codePage)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("kept"));
-    const rtf::ReadResult result = rtf::read(bytes, doc);
+    const rtf::ReadResult result = rtf::read(bytes, doc, codePage);
     const bool rtf = bytes.startsWith("{\\rtf");
     if ((result == rtf::ReadResult::NotRtf) == rtf) return "RTF and not RTF told apart wrongly";
     if (result != rtf::ReadResult::Loaded) {
@@ -67,8 +64,20 @@ std::string fuzzRtfRead(const std::uint8_t* data, std::size_t size)
 
     // What the notes hold is saved and read back as the same text.
     QTextDocument back;
-    if (rtf::read(rtf::write(doc), back) != rtf::ReadResult::Loaded) return "the saved document does not load";
+    if (rtf::read(rtf::write(doc, codePage), back, codePage) != rtf::ReadResult::Loaded)
+        return "the saved document does not load";
     if (paragraphs(back) != written(text)) return "the saved document reads back as other text";
+    return {};
+}
+
+}  // namespace
+
+std::string fuzzRtfRead(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const CodePage codePage : {CodePage::Windows1252, CodePage::Windows1250})
+        if (std::string problem = readIn(bytes, codePage); !problem.empty())
+            return "Windows-" + std::to_string(static_cast<int>(codePage)) + ": " + problem;
     return {};
 }
 

@@ -95,15 +95,15 @@ TEST_P(RtfRoundTrip, KeepsTextParagraphsAndFormats)
 {
     QTextDocument original;
     fill(original, GetParam().paragraphs);
-    const QByteArray bytes = rtf::write(original);
+    const QByteArray bytes = rtf::write(original, CodePage::Windows1252);
     ASSERT_TRUE(bytes.startsWith("{\\rtf1"));
     QTextDocument back;
     fill(back, {{plain("old text")}});
-    ASSERT_EQ(rtf::read(bytes, back), rtf::ReadResult::Loaded);
+    ASSERT_EQ(rtf::read(bytes, back, CodePage::Windows1252), rtf::ReadResult::Loaded);
     EXPECT_EQ(runsOf(back), runsOf(original)) << bytes.toStdString();
     EXPECT_EQ(back.toPlainText(), original.toPlainText());
     // Writing what was read gives the same file.
-    EXPECT_EQ(rtf::write(back), bytes);
+    EXPECT_EQ(rtf::write(back, CodePage::Windows1252), bytes);
 }
 
 TextRun all(QString t)
@@ -146,7 +146,7 @@ QByteArray fixture(const char* name)
 TEST(RtfRead, AWordPadFileLoadsItsTextAndFormats)
 {
     QTextDocument doc;
-    ASSERT_EQ(rtf::read(fixture("wordpad.rtf"), doc), rtf::ReadResult::Loaded);
+    ASSERT_EQ(rtf::read(fixture("wordpad.rtf"), doc, CodePage::Windows1252), rtf::ReadResult::Loaded);
     const QStringList lines = doc.toPlainText().split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], "Cliente: Rossi Mario");
@@ -168,7 +168,7 @@ TEST(RtfRead, AWordPadFileLoadsItsTextAndFormats)
 TEST(RtfRead, AWordFileSkipsTablesStylesInfoAndFieldInstructions)
 {
     QTextDocument doc;
-    ASSERT_EQ(rtf::read(fixture("word.rtf"), doc), rtf::ReadResult::Loaded);
+    ASSERT_EQ(rtf::read(fixture("word.rtf"), doc, CodePage::Windows1252), rtf::ReadResult::Loaded);
     const QStringList lines = doc.toPlainText().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "Controllo perdite: negativo");
@@ -186,7 +186,7 @@ TEST(RtfRead, NotRtfLeavesTheDocumentAlone)
     QTextDocument doc;
     doc.setPlainText("keep me");
     for (const QByteArray& bytes : {QByteArray(), QByteArray("plain text"), QByteArray("<html>{\\rtf1}</html>")})
-        EXPECT_EQ(rtf::read(bytes, doc), rtf::ReadResult::NotRtf);
+        EXPECT_EQ(rtf::read(bytes, doc, CodePage::Windows1252), rtf::ReadResult::NotRtf);
     EXPECT_EQ(doc.toPlainText(), "keep me");
 }
 
@@ -205,7 +205,7 @@ TEST(RtfRead, DamagedFilesNeverFail)
     };
     for (const auto& [in, text] : cases) {
         QTextDocument doc;
-        EXPECT_EQ(rtf::read(QByteArray(in), doc), rtf::ReadResult::Loaded) << in;
+        EXPECT_EQ(rtf::read(QByteArray(in), doc, CodePage::Windows1252), rtf::ReadResult::Loaded) << in;
         EXPECT_TRUE(doc.toPlainText().startsWith(QString::fromUtf8(text))) << in << " -> " << doc.toPlainText().toStdString();
     }
 }
@@ -232,7 +232,7 @@ TEST(RtfRead, TextThatWasReadWrongBefore)
     };
     for (const auto& [in, text] : cases) {
         QTextDocument doc;
-        ASSERT_EQ(rtf::read(QByteArray(in), doc), rtf::ReadResult::Loaded) << in;
+        ASSERT_EQ(rtf::read(QByteArray(in), doc, CodePage::Windows1252), rtf::ReadResult::Loaded) << in;
         QString got;
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
             if (b != doc.begin()) got += QChar(0x2029);
@@ -272,7 +272,7 @@ TEST(RtfRead, FilesTooDeepOrTooLargeAreRefusedWhole)
     for (const auto& c : cases) {
         QTextDocument doc;
         doc.setPlainText("keep me");
-        EXPECT_EQ(rtf::read(c.bytes, doc), c.result) << c.name;
+        EXPECT_EQ(rtf::read(c.bytes, doc, CodePage::Windows1252), c.result) << c.name;
         if (c.result == rtf::ReadResult::Loaded) {
             EXPECT_TRUE(doc.toPlainText().endsWith(QLatin1Char('x'))) << c.name;
             EXPECT_FALSE(doc.toPlainText().contains(QLatin1String("keep me"))) << c.name;
@@ -291,11 +291,49 @@ TEST(RtfRead, ALoadIsOneChangeOfTheDocumentAndNoEditToUndo)
     doc.setPlainText("before");
     int changes = 0;
     QObject::connect(&doc, &QTextDocument::contentsChange, [&changes](int, int, int) { ++changes; });
-    ASSERT_EQ(rtf::read(in, doc), rtf::ReadResult::Loaded);
+    ASSERT_EQ(rtf::read(in, doc, CodePage::Windows1252), rtf::ReadResult::Loaded);
     EXPECT_EQ(changes, 1);  // the whole new text in one change
     EXPECT_EQ(doc.blockCount(), 2);
     EXPECT_FALSE(doc.isUndoAvailable());
     EXPECT_TRUE(doc.isUndoRedoEnabled());
+}
+
+TEST(RtfCodePage, NotesAreWrittenInTheCodePageGivenAndSayWhichItIs)
+{
+    QTextDocument doc;
+    fill(doc, {{plain(QString::fromUtf8("Łódź, Győr"))}});
+    struct Case { CodePage codePage; const char* header; const char* text; };
+    for (const Case& c : std::vector<Case>{
+             {CodePage::Windows1250, "{\\rtf1\\ansi\\ansicpg1250\\", "\\'a3\\'f3d\\'9f, Gy\\'f5r"},
+             // Letters the code page lacks go as \uN with a stand-in.
+             {CodePage::Windows1252, "{\\rtf1\\ansi\\ansicpg1252\\", "\\u321?\\'f3d\\u378?, Gy\\u337?r"},
+         }) {
+        const QByteArray bytes = rtf::write(doc, c.codePage);
+        EXPECT_TRUE(bytes.startsWith(c.header)) << bytes.left(40).toStdString();
+        EXPECT_TRUE(bytes.contains(c.text)) << bytes.toStdString();
+        // Read back in the other code page, the file's own declaration wins.
+        QTextDocument back;
+        const CodePage other = c.codePage == CodePage::Windows1250 ? CodePage::Windows1252 : CodePage::Windows1250;
+        ASSERT_EQ(rtf::read(bytes, back, other), rtf::ReadResult::Loaded);
+        EXPECT_EQ(back.toPlainText(), QString::fromUtf8("Łódź, Győr"));
+    }
+}
+
+TEST(RtfCodePage, EightBitCharactersFollowTheFilesCodePageOrElseTheOneGiven)
+{
+    struct Case { const char* in; CodePage given; const char* text; };
+    for (const Case& c : std::vector<Case>{
+             {"{\\rtf1\\ansi \\'b3\xF5}", CodePage::Windows1250, "łő"},
+             {"{\\rtf1\\ansi \\'b3\xF5}", CodePage::Windows1252, "³õ"},
+             {"{\\rtf1\\ansi\\ansicpg1252 \\'b3\xF5}", CodePage::Windows1250, "³õ"},
+             {"{\\rtf1\\ansi\\ansicpg1250 \\'b3\xF5}", CodePage::Windows1252, "łő"},
+             // A code page we have no table for: the one given.
+             {"{\\rtf1\\ansi\\ansicpg1251 \\'b3\xF5}", CodePage::Windows1250, "łő"},
+         }) {
+        QTextDocument doc;
+        ASSERT_EQ(rtf::read(QByteArray(c.in), doc, c.given), rtf::ReadResult::Loaded) << c.in;
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text)) << c.in;
+    }
 }
 
 }  // namespace

@@ -447,7 +447,7 @@ TEST_F(InjectorEditor, PasswordsLockTheApplyButtonsUntilTheGateGrantsThem)
 {
     ElencoUtenti users;
     users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
-    ASSERT_TRUE(UserArchive::write(UserArchive::path(ctx), users));
+    ASSERT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
     ctx.state.UsaPassword = true;
     open();
     for (int i = A; i <= H; ++i) EXPECT_FALSE(w->cmdNewval[static_cast<std::size_t>(i)]->isEnabled()) << i;

@@ -366,7 +366,7 @@ TEST_F(MapInsertion, TheGateLocksTheInsertionsUntilItGrantsThem)
 {
     ElencoUtenti users;
     users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
-    ASSERT_TRUE(UserArchive::write(UserArchive::path(ctx), users));
+    ASSERT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
     ctx.state.UsaPassword = true;
     open();
     EXPECT_FALSE(w->cmdInsK->isEnabled());

@@ -22,11 +22,11 @@ protected:
         t.ctx.image = &image;
         image.ParamValori.fill(11);
         goodPath = dir.filePath("good.tab");
-        writeAnsiLines(goodPath, mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf()));
+        writeAnsiLines(goodPath, mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf()), t.ctx.dataCodePage());
         QStringList bad = mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf());
         bad[12].replace(0, 10, "1.1000000x");
         badPath = dir.filePath("bad.tab");
-        writeAnsiLines(badPath, bad);
+        writeAnsiLines(badPath, bad, t.ctx.dataCodePage());
     }
     RecordingEditor* open(const QString& name)
     {

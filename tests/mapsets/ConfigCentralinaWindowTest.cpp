@@ -60,7 +60,7 @@ protected:
     QString addSet(const QString& name, const Vehicle& v = {}, bool base = false, const EcuImage& im = setImage())
     {
         const QString path = programFile(base ? "GPLMaps/StandardMaps/" + name : "GPLMaps/" + name);
-        writeAnsiLines(path, mapSetLines(im, DatiMappa{}, QLatin1Char('.')).mid(0, 16) + v.lines());
+        writeAnsiLines(path, mapSetLines(im, DatiMappa{}, QLatin1Char('.')).mid(0, 16) + v.lines(), CodePage::Windows1252);
         return path;
     }
 
@@ -160,7 +160,8 @@ TEST_F(ConfigCentralinaTest, RedefinedListHoldsTheSetsMarkedExactlyRedefined)
     blank.tipo = QStringLiteral(" REDEFINED");
     addSet("e.tab", blank);
     addSet("A.txt");
-    writeAnsiLines(programFile("GPLMaps/f.tab"), mapSetLines(setImage(), DatiMappa{}, QLatin1Char('.')).mid(0, 16));
+    writeAnsiLines(programFile("GPLMaps/f.tab"), mapSetLines(setImage(), DatiMappa{}, QLatin1Char('.')).mid(0, 16),
+                   CodePage::Windows1252);
     addSet("std.tab", {}, true);  // in the standard folder
 
     frmConfigCentralina* w = openOnTab1();
@@ -347,7 +348,7 @@ TEST_P(ConfigCentralinaNoLoadTest, NothingSent)
     QStringList lines = mapSetLines(im, DatiMappa{}, QLatin1Char('.')).mid(0, 16) + Vehicle{}.lines();
     if (c.brokenFile) lines[12].replace(0, 10, QStringLiteral("1.1000000x"));  // a Trail field that is no number
     const QString path = programFile("GPLMaps/a.tab");
-    writeAnsiLines(path, lines);
+    writeAnsiLines(path, lines, CodePage::Windows1252);
     frmConfigCentralina* w = open();
     w->SSTabConfCen->setCurrentIndex(c.tab);
     if (c.searchFirst) {

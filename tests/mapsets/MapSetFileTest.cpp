@@ -6,6 +6,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
 #include "support/QStringPrinter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ TEST_F(MapSetFiles, WrittenFileIsAnsiWithCrLf)
 {
     EcuImage im = goldenImage();
     im.ParamValori[38] = 1;
-    const QString path = ScriviFileMappa(paths, im, goldenDescription(), 0, "Panda", QLatin1Char(','));
+    const QString path = ScriviFileMappa(paths, im, goldenDescription(), 0, "Panda", CodePage::Windows1252, QLatin1Char(','));
     EXPECT_EQ(path, at("CNGMaps/StandardMaps/Panda.tab"));
     const QByteArray bytes = bytesOf(path);
     EXPECT_TRUE(bytes.startsWith("9\r\n11\r\n16\r\n39\r\n33\r\n"));
@@ -87,6 +88,53 @@ TEST_F(MapSetFiles, WrittenFileIsAnsiWithCrLf)
     EXPECT_EQ(QDir(at("CNGMaps/StandardMaps")).entryList(QDir::Files), QStringList{"Panda.tab"});
 }
 
+// A workshop working in Polish or Hungarian writes and reads its sets in Windows-1250:
+// brand, model and notes with the letters of its language survive a save and a load.
+TEST(MapSetCodePage, ADescriptionInTheLanguageInUseSurvivesASaveAndALoad)
+{
+    struct Case {
+        int language;
+        const char* marca;
+        const char* modello;
+        const char* note;
+        QByteArray written;  // lines 18 and 19 and 27 as the file holds them
+    };
+    const Case cases[] = {
+        {4, "Żuk", "A-11 Łódź", "wymieniony reduktor, źle dobrane wtryski",
+         "\xAF" "uk\r\nA-11 \xA3\xF3" "d\x9F\r\n|wymieniony reduktor, \x9Fle dobrane wtryski\r\n"},
+        {6, "Rába", "Győr 1.6", "fűtés után újrakalibrálva",
+         "R\xE1" "ba\r\nGy\xF5r 1.6\r\n|f\xFBt\xE9s ut\xE1n \xFAjrakalibr\xE1lva\r\n"},
+        {0, "Citroën", "C3 Picasso", "rifatta dopo il cambio riduttore",
+         "Citro\xEBn\r\nC3 Picasso\r\n|rifatta dopo il cambio riduttore\r\n"},
+    };
+    for (const Case& c : cases) {
+        TestContext t(c.language);
+        ASSERT_TRUE(QDir(t.folder.path()).mkpath("GPLMaps"));
+        DatiMappa d = goldenDescription();
+        d.Marca = QString::fromUtf8(c.marca);
+        d.Modello = QString::fromUtf8(c.modello);
+        d.Note = QString::fromUtf8(c.note);
+        const QString path = ScriviFileMappa(t.ctx.paths, goldenImage(), d, 1, "set", t.ctx.dataCodePage());
+
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        for (const QByteArray& part : c.written.split('|')) EXPECT_TRUE(bytes.contains(part)) << c.marca;
+
+        const auto lines = readMapSetFile(path, t.ctx.dataCodePage());
+        ASSERT_TRUE(lines.has_value());
+        ASSERT_EQ(lines->size(), 31);
+        EXPECT_EQ(lines->at(17), d.Marca);
+        EXPECT_EQ(lines->at(18), d.Modello);
+        EXPECT_EQ(lines->at(26), d.Note);
+
+        EcuImage image;
+        ProgramState state;
+        EXPECT_TRUE(loadMapSet(state, image, path, t.ctx.dataCodePage()));
+        EXPECT_EQ(state.TipoUgelloCorrente, 6);  // "Ostven 3.2" from the description
+    }
+}
+
 TEST_F(MapSetFiles, FailedWriteLeavesTheOldFile)
 {
     const QString path = at("GPLMaps/Panda.tab");
@@ -94,17 +142,17 @@ TEST_F(MapSetFiles, FailedWriteLeavesTheOldFile)
 
     DatiMappa bad = goldenDescription();
     bad.Cilindrata = QStringLiteral("1.6 litri");
-    EXPECT_THROW(ScriviFileMappa(paths, goldenImage(), bad, 1, "Panda"), MapSetError);
+    EXPECT_THROW(ScriviFileMappa(paths, goldenImage(), bad, 1, "Panda", CodePage::Windows1252), MapSetError);
     EXPECT_EQ(bytesOf(path), "old\r\n");
 
     EcuImage otherFuel = goldenImage();
     otherFuel.ParamValori[38] = 3;
-    EXPECT_THROW(ScriviFileMappa(paths, otherFuel, goldenDescription(), 1, "Panda"), MapSetError);
+    EXPECT_THROW(ScriviFileMappa(paths, otherFuel, goldenDescription(), 1, "Panda", CodePage::Windows1252), MapSetError);
 
     ASSERT_TRUE(QDir(at("CNGMaps/StandardMaps")).removeRecursively());
     EcuImage cng = goldenImage();
     cng.ParamValori[38] = 1;
-    EXPECT_THROW(ScriviFileMappa(paths, cng, goldenDescription(), 0, "Panda"), MapSetError);
+    EXPECT_THROW(ScriviFileMappa(paths, cng, goldenDescription(), 0, "Panda", CodePage::Windows1252), MapSetError);
     EXPECT_FALSE(QDir(at("CNGMaps/StandardMaps")).exists());  // folders are never created
     EXPECT_EQ(QDir(at("GPLMaps")).entryList(QDir::Files), QStringList{"Panda.tab"});
 }
@@ -113,8 +161,8 @@ TEST_F(MapSetFiles, ExistingFileIsReplaced)
 {
     const QString path = at("GPLMaps/Panda.tab");
     put(path, QByteArray(5000, 'x'));
-    ScriviFileMappa(paths, goldenImage(), goldenDescription(), 1, "Panda");
-    EXPECT_EQ(splitAnsiLines(bytesOf(path)), mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf()));
+    ScriviFileMappa(paths, goldenImage(), goldenDescription(), 1, "Panda", CodePage::Windows1252);
+    EXPECT_EQ(splitAnsiLines(bytesOf(path), CodePage::Windows1252), mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf()));
 }
 
 TEST_F(MapSetFiles, UpgradeCompletesOnlySixteenLineFiles)
@@ -124,8 +172,8 @@ TEST_F(MapSetFiles, UpgradeCompletesOnlySixteenLineFiles)
 
     const QString sixteen = at("GPLMaps/old.tab");
     put(sixteen, joined(full.mid(0, 16)));
-    EXPECT_TRUE(AggiornaFileMappa(sixteen));
-    const QStringList upgraded = splitAnsiLines(bytesOf(sixteen));
+    EXPECT_TRUE(AggiornaFileMappa(sixteen, CodePage::Windows1252));
+    const QStringList upgraded = splitAnsiLines(bytesOf(sixteen), CodePage::Windows1252);
     EXPECT_EQ(upgraded.mid(0, 16), full.mid(0, 16));
     EXPECT_EQ(upgraded.mid(16), QStringList({"BASE", "0", "0", "0", "0", "0", "4", "2", "0", "Ostven 2.1",
                                              "", "0", "0", "0", "0"}));
@@ -135,10 +183,10 @@ TEST_F(MapSetFiles, UpgradeCompletesOnlySixteenLineFiles)
         const QString other = at(QStringLiteral("GPLMaps/%1.tab").arg(count));
         const QByteArray bytes = joined(full.mid(0, count));
         put(other, bytes);
-        EXPECT_FALSE(AggiornaFileMappa(other)) << count;
+        EXPECT_FALSE(AggiornaFileMappa(other, CodePage::Windows1252)) << count;
         EXPECT_EQ(bytesOf(other), bytes) << count;
     }
-    EXPECT_FALSE(AggiornaFileMappa(at("GPLMaps/missing.tab")));
+    EXPECT_FALSE(AggiornaFileMappa(at("GPLMaps/missing.tab"), CodePage::Windows1252));
     EXPECT_FALSE(QFile::exists(at("GPLMaps/missing.tab")));
 }
 
@@ -165,7 +213,7 @@ protected:
     QString writeLines(const QStringList& lines, const QString& name = QStringLiteral("set.tab"))
     {
         const QString path = at("GPLMaps/" + name);
-        writeAnsiLines(path, lines);
+        writeAnsiLines(path, lines, CodePage::Windows1252);
         return path;
     }
     void expectUnchanged()
@@ -185,8 +233,8 @@ protected:
 
 TEST_F(MapSetLoad, WholeSetAndItsDescription)
 {
-    const QString path = ScriviFileMappa(paths, goldenImage(), goldenDescription(), 1, "Panda");
-    ASSERT_TRUE(loadMapSet(state, image, path));
+    const QString path = ScriviFileMappa(paths, goldenImage(), goldenDescription(), 1, "Panda", CodePage::Windows1252);
+    ASSERT_TRUE(loadMapSet(state, image, path, CodePage::Windows1252));
     EXPECT_EQ(image.MappaMolt[0][0].Molt, 16000);
     EXPECT_EQ(image.MappaMolt[0][0].ParteAlta, 3);
     EXPECT_EQ(image.VettMoltTrail, goldenImage().VettMoltTrail);
@@ -215,7 +263,7 @@ TEST_F(MapSetLoad, FailedLoadChangesNothing)
     shortLine[15].chop(8);
     for (const auto& lines : {badCount, badTrail, shortLine, good.mid(0, 14)}) {
         const QString path = writeLines(lines);
-        EXPECT_FALSE(loadMapSet(state, image, path));
+        EXPECT_FALSE(loadMapSet(state, image, path, CodePage::Windows1252));
         expectUnchanged();
         EXPECT_EQ(state.FileMappaCorrente, path);  // it was opened
     }
@@ -223,7 +271,7 @@ TEST_F(MapSetLoad, FailedLoadChangesNothing)
 
 TEST_F(MapSetLoad, MissingFileKeepsTheLastPath)
 {
-    EXPECT_FALSE(loadMapSet(state, image, at("GPLMaps/none.tab")));
+    EXPECT_FALSE(loadMapSet(state, image, at("GPLMaps/none.tab"), CodePage::Windows1252));
     expectUnchanged();
     EXPECT_EQ(state.FileMappaCorrente, "earlier.tab");
 }
@@ -232,14 +280,14 @@ TEST_F(MapSetLoad, SixteenLineFileBeforeAndAfterTheUpgrade)
 {
     const QString path =
         writeLines(mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf()).mid(0, 16));
-    ASSERT_TRUE(loadMapSet(state, image, path));
+    ASSERT_TRUE(loadMapSet(state, image, path, CodePage::Windows1252));
     EXPECT_EQ(state.TipoUgelloCorrente, 0);
     EXPECT_EQ(state.MappaPadre, 0);
     EXPECT_FALSE(state.FlagAutoTaratura || state.FlagTaraturaAvanzata || state.FlagTaraturaManuale);
 
     SetUp();  // the values of before the load again
-    ASSERT_TRUE(AggiornaFileMappa(path));
-    ASSERT_TRUE(loadMapSet(state, image, path));
+    ASSERT_TRUE(AggiornaFileMappa(path, CodePage::Windows1252));
+    ASSERT_TRUE(loadMapSet(state, image, path, CodePage::Windows1252));
     EXPECT_EQ(state.TipoUgelloCorrente, 0);
     EXPECT_EQ(state.MappaPadre, 0);
     EXPECT_FALSE(state.FlagAutoTaratura || state.FlagTaraturaAvanzata || state.FlagTaraturaManuale);

@@ -413,11 +413,11 @@ TEST(MapSetRead, InjectorWordsReadWrittenPlainOrSigned)
 
 TEST(MapSetRead, LineEnds)
 {
-    EXPECT_EQ(splitAnsiLines("a\r\nb\r\n"), QStringList({"a", "b"}));
-    EXPECT_EQ(splitAnsiLines("a\r\n\r\nb"), QStringList({"a", "", "b"}));
-    EXPECT_EQ(splitAnsiLines("a\rb\nc"), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(splitAnsiLines("Citro\xEBn\r\n\x80"), QStringList({"Citroën", "€"}));
-    EXPECT_TRUE(splitAnsiLines("").isEmpty());
+    EXPECT_EQ(splitAnsiLines("a\r\nb\r\n", CodePage::Windows1252), QStringList({"a", "b"}));
+    EXPECT_EQ(splitAnsiLines("a\r\n\r\nb", CodePage::Windows1252), QStringList({"a", "", "b"}));
+    EXPECT_EQ(splitAnsiLines("a\rb\nc", CodePage::Windows1252), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(splitAnsiLines("Citro\xEBn\r\n\x80", CodePage::Windows1252), QStringList({"Citroën", "€"}));
+    EXPECT_TRUE(splitAnsiLines("", CodePage::Windows1252).isEmpty());
 }
 
 }  // namespace

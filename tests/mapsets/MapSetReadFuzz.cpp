@@ -43,7 +43,8 @@ std::string fuzzMapSetRead(const std::uint8_t* data, std::size_t size)
     const QLocale locale = data[0] & 1 ? QLocale(QLocale::Italian, QLocale::Italy)
                                        : QLocale(QLocale::English, QLocale::UnitedStates);
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    const QStringList lines = splitAnsiLines(bytes);
+    const CodePage codePage = data[0] & 2 ? CodePage::Windows1250 : CodePage::Windows1252;
+    const QStringList lines = splitAnsiLines(bytes, codePage);
     const EcuImage before = previousImage();
     EcuImage image = before;
     CurrentSetValues values{5, 99, true, true, true};

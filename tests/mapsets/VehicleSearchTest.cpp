@@ -40,7 +40,7 @@ QStringList dataLines(std::int32_t fuel)
     return mapSetLines(image, DatiMappa{}, QLatin1Char('.')).mid(0, 16);
 }
 
-void writeLines(const QString& path, const QStringList& lines) { writeAnsiLines(path, lines); }
+void writeLines(const QString& path, const QStringList& lines) { writeAnsiLines(path, lines, CodePage::Windows1252); }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -95,7 +95,7 @@ TEST_P(CatalogueFileTest, RecordAndBoxes)
 {
     const CatalogueCase& c = GetParam();
     writeBytes(lpgBase() + "/Set.tab", c.bytes);
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs);
+    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
     EXPECT_EQ(catalogue.size(), c.catalogued ? 1u : 0u);
     QStringList titles;
     for (const auto& m : t.dialogs.messages) {
@@ -145,7 +145,7 @@ TEST_F(VehicleSearchTest, CatalogueTakesEveryFileWhateverItsExtensionInNameOrder
     writeLines(lpgBase() + "/old.tab", dataLines(0));  // 16 lines: not a record
     QDir().mkpath(lpgBase() + "/folder.tab");
 
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs);
+    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
     QStringList names;
     for (const auto& r : catalogue) names << r.NomeFile;
     EXPECT_EQ(names, (QStringList{"A.tab", "a.TXT", "b.tab", "C"}));
@@ -173,7 +173,7 @@ TEST_F(VehicleSearchTest, CatalogueRecordHoldsTheDescriptionAsWritten)
     v.tarMan = QStringLiteral("-1");
     addSet(lpgBase(), "Punto.tab", v);
 
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs);
+    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
     ASSERT_EQ(catalogue.size(), 1u);
     const SchedaMappa& r = catalogue.front();
     EXPECT_EQ(r.TipoMappa, "REDEFINED");
@@ -202,7 +202,7 @@ TEST_F(VehicleSearchTest, UnreadableFileAddsNoRecordAndShowsItsBox)
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), lpgBase() + "/B.tab"));
     addSet(lpgBase(), "C.tab", Vehicle{});
 
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs);
+    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
     ASSERT_EQ(catalogue.size(), 2u);
     EXPECT_EQ(catalogue[0].NomeFile, "A.tab");
     EXPECT_EQ(catalogue[1].NomeFile, "C.tab");
@@ -232,7 +232,7 @@ class CatalogueFuelTest : public VehicleSearchTest, public ::testing::WithParamI
 TEST_P(CatalogueFuelTest, FuelOfTheRecord)
 {
     writeLines(lpgBase() + "/Set.tab", GetParam().lines);
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs);
+    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
     ASSERT_EQ(catalogue.size(), 1u);
     EXPECT_EQ(catalogue.front().Carburante, GetParam().fuel);
 }

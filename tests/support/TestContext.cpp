@@ -1,6 +1,7 @@
 #include "support/TestContext.h"
 
 #include "core/PrivateProfile.h"
+#include "platform/AnsiText.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +30,14 @@ TestContext::TestContext(int languageIndex)
 
 void TestContext::setSetting(const QString& section, const QString& key, const QString& value)
 {
-    PrivateProfile::PutString(ctx.ini.fileForSection(section), section, key, value);
+    PrivateProfile::PutString(ctx.ini.fileForSection(section), section, key, value,
+                              ApplicationINI::codePageForSection(section));
 }
 
 void TestContext::removeSetting(const QString& section, const QString& key)
 {
     const QString path = ctx.ini.fileForSection(section);
+    const CodePage cp = ApplicationINI::codePageForSection(section);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return;
     QList<QByteArray> lines = f.readAll().split('\n');
@@ -42,7 +45,7 @@ void TestContext::removeSetting(const QString& section, const QString& key)
     bool in = false;
     QByteArray out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString t = QString::fromLatin1(lines[i]).trimmed();
+        const QString t = fromAnsi(lines[i], cp).trimmed();
         if (t.startsWith('[')) in = t.mid(1, t.indexOf(']') - 1).compare(section, Qt::CaseInsensitive) == 0;
         else if (in && t.section('=', 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0) continue;
         out += lines[i];

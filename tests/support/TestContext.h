@@ -34,14 +34,16 @@ private:
 
 class TestContext {
 public:
-    // languageIndex: 0 Italiano, 1 Inglese. The boxes shown while setting up are cleared.
+    // languageIndex: 0 Italiano, 1 Inglese ... 7 Tedesco (ApplicationINI::languageSections()).
+    // The boxes shown while setting up are cleared.
     explicit TestContext(int languageIndex = 0);
 
     FakeDialogs dialogs;
     TestProgramFolder folder;
     AppContext ctx;
 
-    // Writes a key of the copy of VELMARO.INI (or of a language file, with its section name).
+    // Writes a key of the copy of VELMARO.INI (or of a language file, with its section name,
+    // in that file's code page).
     void setSetting(const QString& section, const QString& key, const QString& value);
     // Removes a key from the copy of VELMARO.INI or of a language file.
     void removeSetting(const QString& section, const QString& key);
