@@ -118,7 +118,7 @@ protected:
 TEST_P(HandWrittenSets, CurrentLayout)
 {
     const QString path = copy("current.tab");
-    ASSERT_TRUE(loadMapSet(state, image, path, locale()));
+    ASSERT_TRUE(loadMapSet(state, image, path, CodePage::Windows1252, locale()));
     expectFixtureImage(image);
     EXPECT_EQ(state.TipoUgelloCorrente, 4);  // "Ostven 2.8"
     EXPECT_EQ(state.MappaPadre, 512);
@@ -130,7 +130,7 @@ TEST_P(HandWrittenSets, CurrentLayout)
 
 TEST_P(HandWrittenSets, OlderLayoutWithoutLineNine)
 {
-    ASSERT_TRUE(loadMapSet(state, image, copy("older.tab"), locale()));
+    ASSERT_TRUE(loadMapSet(state, image, copy("older.tab"), CodePage::Windows1252, locale()));
     expectFixtureImage(image);
     EXPECT_EQ(state.TipoUgelloCorrente, 7);  // "Ostven 3.4"
     EXPECT_EQ(state.MappaPadre, 0);          // an empty line 28
@@ -142,13 +142,13 @@ TEST_P(HandWrittenSets, OlderLayoutWithoutLineNine)
 TEST_P(HandWrittenSets, SixteenLinesBeforeAndAfterTheUpgrade)
 {
     const QString path = copy("sixteen.tab");
-    ASSERT_TRUE(loadMapSet(state, image, path, locale()));
+    ASSERT_TRUE(loadMapSet(state, image, path, CodePage::Windows1252, locale()));
     expectFixtureImage(image);
     EXPECT_EQ(state.TipoUgelloCorrente, 0);
     EXPECT_EQ(state.MappaPadre, 0);
     EXPECT_FALSE(state.FlagAutoTaratura || state.FlagTaraturaAvanzata || state.FlagTaraturaManuale);
 
-    ASSERT_TRUE(AggiornaFileMappa(path));
+    ASSERT_TRUE(AggiornaFileMappa(path, CodePage::Windows1252));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -161,7 +161,7 @@ TEST_P(HandWrittenSets, SixteenLinesBeforeAndAfterTheUpgrade)
     state.MappaPadre = 99;
     state.FlagAutoTaratura = state.FlagTaraturaAvanzata = state.FlagTaraturaManuale = true;
     image = imageBefore();
-    ASSERT_TRUE(loadMapSet(state, image, path, locale()));
+    ASSERT_TRUE(loadMapSet(state, image, path, CodePage::Windows1252, locale()));
     expectFixtureImage(image);
     EXPECT_EQ(state.TipoUgelloCorrente, 0);
     EXPECT_EQ(state.MappaPadre, 0);
