@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <vector>
+
 using namespace velmaro;
 using velmaro::test::TestContext;
 
@@ -208,4 +210,58 @@ TEST(Splash, PickingFromTheOpenedListLeavesTheTimerRunning)
     EXPECT_TRUE(s.isVisible());
     fire(s, 1);
     EXPECT_FALSE(s.isVisible());
+}
+
+TEST(Splash, ListsTheEightLanguagesAsTheCurrentLanguageFileNamesThem)
+{
+    struct Case { int indice; std::vector<const char*> names; };
+    for (const Case& c : std::vector<Case>{
+             {0, {"Italiano", "English", "Français", "Español", "Polski", "Português", "Magyar", "Deutsch"}},
+             {2, {"Italiano", "English", "Français", "Español", "Polski", "Português", "Magyar", "Deutsch"}},
+             // Windows-1250 has no "ñ" or "ê": those two are named in the file's own tongue.
+             {4, {"Italiano", "English", "Français", "Hiszpański", "Polski", "Portugalski", "Magyar", "Deutsch"}},
+             {6, {"Italiano", "English", "Français", "Spanyol", "Polski", "Portugál", "Magyar", "Deutsch"}},
+         }) {
+        SplashFixture f(c.indice, 8);
+        frmSplash s(f.t.ctx);
+        QStringList listed, expected;
+        for (int i = 0; i < s.ComboLingua->count(); ++i) listed << s.ComboLingua->itemText(i);
+        for (const char* n : c.names) expected << QString::fromUtf8(n);
+        EXPECT_EQ(listed, expected) << c.indice;
+        EXPECT_EQ(s.ComboLingua->currentIndex(), c.indice);
+        EXPECT_TRUE(f.t.dialogs.messages.empty()) << c.indice;
+    }
+}
+
+TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
+{
+    struct Case { int index; const char* section; const char* descr; const char* exit; const char* noEcu; };
+    for (const Case& c : std::vector<Case>{
+             {0, "Italiano", "Interfaccia diagnostica per sistemi ad iniezione", "Uscire dal programma?",
+              "Centralina non collegata."},
+             {1, "Inglese", "Diagnostic interface for injection systems", "Exit the program?", "ECU not connected."},
+             {2, "Francese", "Interface de diagnostic pour systèmes à injection", "Quitter le programme ?",
+              "Calculateur non connecté."},
+             {3, "Spagnolo", "Interfaz de diagnóstico para sistemas de inyección", "¿Salir del programa?",
+              "Centralita no conectada."},
+             {4, "Polacco", "Interfejs diagnostyczny do układów wtryskowych", "Zakończyć program?",
+              "Sterownik niepodłączony."},
+             {5, "Portoghese", "Interface de diagnóstico para sistemas de injeção", "Sair do programa?",
+              "Centralina não ligada."},
+             {6, "Ungherese", "Diagnosztikai felület befecskendezős rendszerekhez", "Kilép a programból?",
+              "A vezérlőegység nincs csatlakoztatva."},
+             {7, "Tedesco", "Diagnoseschnittstelle für Einspritzsysteme", "Programm beenden?",
+              "Steuergerät nicht verbunden."},
+         }) {
+        // Started in another language, so that the pick has something to change.
+        SplashFixture f(c.index == 1 ? 0 : 1, 8);
+        frmSplash s(f.t.ctx);
+        s.ComboLingua->setCurrentIndex(c.index);
+        emit s.ComboLingua->activated(c.index);
+        EXPECT_EQ(f.t.ctx.state.SezioneLingua, c.section);
+        EXPECT_EQ(s.lblDescr->text(), QString::fromUtf8(c.descr)) << c.section;
+        EXPECT_EQ(f.t.ctx.messages.MESS_EXIT, QString::fromUtf8(c.exit)) << c.section;
+        EXPECT_EQ(f.t.ctx.message("iniMESS_NOECU"), QString::fromUtf8(c.noEcu)) << c.section;
+        EXPECT_TRUE(f.t.dialogs.messages.empty()) << c.section;
+    }
 }

@@ -75,7 +75,7 @@ TEST_F(Startup, RunsEveryStepInOrderWithTheDeliveredSettings)
     EXPECT_EQ(s.VersioneProgramma, "Ver. 2.22.0");
     EXPECT_EQ(s.TipoECU, 40);
     EXPECT_EQ(s.LivelloAccessoCorrente, 10);
-    EXPECT_EQ(s.NumeroLingue, 2);
+    EXPECT_EQ(s.NumeroLingue, 8);
     EXPECT_EQ(s.IndiceLingua, 0);
     EXPECT_EQ(s.SezioneLingua, "Italiano");
     EXPECT_EQ(s.SogliaComparatore1, 100);

@@ -109,6 +109,31 @@ TEST_F(MainWindowTest, LoadSetsEveryCaptionFromTheLanguageFile)
     EXPECT_EQ(window->LabelNomeMappa->text(), "MAPA NON CARICATA");
 }
 
+TEST_F(MainWindowTest, EachDeliveredLanguageBringsUpTheMainWindowInIt)
+{
+    struct Case { int index; const char* title; const char* file; const char* maps; const char* exitTip; };
+    for (const Case& c : std::vector<Case>{
+             {0, "VELMARO - Gestione centralina iniezione gas", "&File", "Mappe", "Esci dal programma"},
+             {1, "VELMARO - Gas injection ECU manager", "&File", "Maps", "Leave the program"},
+             {2, "VELMARO - Gestion du calculateur d'injection gaz", "&Fichier", "Cartographies", "Quitter le programme"},
+             {3, "VELMARO - Gestión de centralita de inyección de gas", "&Archivo", "Mapas", "Salir del programa"},
+             {4, "VELMARO - Obsługa sterownika wtrysku gazu", "&Plik", "Mapy", "Zakończ program"},
+             {5, "VELMARO - Gestão da centralina de injeção de gás", "&Ficheiro", "Mapas", "Sair do programa"},
+             {6, "VELMARO - Gázbefecskendező vezérlőegység kezelése", "&Fájl", "Térképek", "Kilépés a programból"},
+             {7, "VELMARO - Verwaltung Gaseinspritz-Steuergerät", "&Datei", "Kennfelder", "Programm beenden"},
+         }) {
+        newContext();
+        ctx->ImpostaLingua(c.index);
+        ctx->CaricaMessaggi();
+        loadMainWindow();
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title)) << c.index;
+        EXPECT_EQ(window->mnuFile->title(), QString::fromUtf8(c.file)) << c.index;
+        EXPECT_EQ(window->LabelBottoni[0]->text(), QString::fromUtf8(c.maps)) << c.index;
+        EXPECT_EQ(window->LabelBottoni[6]->toolTip(), QString::fromUtf8(c.exitTip)) << c.index;
+        EXPECT_TRUE(dialogs().messages.empty()) << c.index << ": " << dialogs().texts().join(" | ").toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, AMissingCaptionKeyShowsItsBoxAndLeavesTheCaptionEmpty)
 {
     removeSetting("Italiano", "mnuDati");
