@@ -14,6 +14,7 @@
 namespace velmaro {
 
 class OB_MappeColl;  // mapsets: the counts of the map-set file being read
+struct AdvancedCalibrationData;  // calibration: the advanced calibration's points and levels
 
 struct ProgramState {
     // --- application core (start-up, switches, settings flags) ---
@@ -83,6 +84,13 @@ struct ProgramState {
     bool ModoMessaggiTest = false;  // calibration states come from MsgTaratura, not the ECU
     bool TimeoutComTaratura = false;      // the guided calibration's communication time-out is armed
     bool TaraturaAvanzataAttiva = false;  // the advanced calibration window is open with a working link
+    // The advanced calibration's acquisition; kept for the whole run, through Stop, Start and the window.
+    bool AcquisizioneInCorso = false;  // sampling runs (Start to Stop, or the window's close)
+    std::int16_t RigaCellaAcq = 0;     // grid row 2..5 where the last acquiring poll found the live point; 0 before
+    std::int16_t ColCellaAcq = 0;      // grid column 2..5 of that cell; 0 before
+    std::int16_t ContaStabile = 0;     // consecutive polls with the live point inside its cell's window, 0..3
+    // The 6 x 6 points (CelleTaratura) and the level tables (MapTaratura, RpmTaratura); made by the first window.
+    std::shared_ptr<AdvancedCalibrationData> advancedCalibration;
 
     // --- map-set files and vehicle configuration ---
     QString PercorsoMappaCorrente;        // the set chosen in the vehicle window; "" when none

@@ -1,20 +1,21 @@
 #pragma once
-// The guided calibration against the ECU simulator: a context on the delivered language
-// files, the real serial link on the simulator's pseudo-terminal with the ECU's
-// calibration script (every phase one poll long), and a stand-in for the main window
-// that offers what the calibration reaches by name: the polling tick timerSens_Timer,
-// TimerEventi, BloccaMenu and SbloccaMenu.
-//
-// The stand-in tick does what the polling loop does for the calibration: it returns at
-// once while a tick runs; it runs when the link is up and no frame is being sent, or in
-// test-message mode; outside that mode it reads the live values the calibration uses
-// (reducer temperature, rail pressure, RPM, status word); with the link up and
-// TaraturaInCorso it runs the per-poll step; with the link down it arms the time-out.
+// The calibration against the ECU simulator: a context on the delivered language files,
+// the real serial link on the simulator's pseudo-terminal with the ECU's calibration
+// script (every phase one poll long), and a stand-in for the main window that offers
+// what the calibration reaches by name: the polling tick timerSens_Timer (the program's
+// own polling loop: every sensor, the flags and version words and the time unit, then
+// the calibration steps of the open windows, and with the link down the link indication
+// that arms the guided calibration's time-out), TimerEventi, BloccaMenu and SbloccaMenu.
+// The guided calibration runs in its window, which the tick reaches by name.
 
 #include "CalibrationScript.h"
+#include "calibration/CalibrationCodes.h"
 #include "calibration/GuidedCalibration.h"
+#include "calibration/frmTaratura.h"
 #include "core/AppContext.h"
 #include "ecu_link/EcuImage.h"
+#include "main_window/LinkSupervisor.h"
+#include "main_window/PollingLoop.h"
 #include "platform/VbTimer.h"
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
@@ -31,56 +32,41 @@ namespace velmaro::test {
 class MainWindowStandIn : public QWidget {
     Q_OBJECT
 public:
-    MainWindowStandIn(AppContext& ctx) : ctx_(ctx), TimerEventi(new VbTimer(this, 500, false))
+    explicit MainWindowStandIn(AppContext& ctx)
+        : timerSens(new VbTimer(this, 500, false)), TimerLink(new VbTimer(this, 300, false)),
+          TimerEventi(new VbTimer(this, 500, false)),
+          polling_(ctx, flags_, *TimerLink,
+                   PollingLoop::Panel{[] {}, [](float, int, int) {}, [this](bool up) { linkLamp = up; }})
     {
         setObjectName(QStringLiteral("frmMDImain"));
+        timerSens->setObjectName(QStringLiteral("timerSens"));
+        TimerLink->setObjectName(QStringLiteral("TimerLink"));
         TimerEventi->setObjectName(QStringLiteral("TimerEventi"));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new QMdiArea(this));  // child windows go here
         resize(1000, 700);
     }
 
-    // What the tick calls while a calibration runs (default: the window by name).
-    std::function<void()> perPoll;
     int blocca = 0, sblocca = 0, ticks = 0;
+    bool linkLamp = false;  // what the tick last showed of the link
 
 public slots:
     void timerSens_Timer()
     {
-        if (inTick_) return;
-        ProgramState& s = ctx_.state;
-        if (!((s.EcuConnessa == 1 && !ctx_.link->InvioInCorso) || s.ModoMessaggiTest)) return;
-        inTick_ = true;
         ++ticks;
-        if (!s.ModoMessaggiTest)
-            for (int e : {1, 2, 5, 10}) {
-                const double v = ctx_.link->LeggiIndirizzo(ctx_.image->SensIndirizzi[e], ctx_.image->SensDimensioni[e]);
-                ctx_.image->SensValori[e] = static_cast<std::int32_t>(v);
-            }
-        if (s.EcuConnessa == 1 && s.TaraturaInCorso) {
-            if (perPoll) perPoll();
-            else ctx_.forms.call(QStringLiteral("frmTaratura"), "ControllaStatoTaratura");
-        }
-        if (s.EcuConnessa == 0 && s.TaraturaInCorso && !s.TimeoutComTaratura) {
-            s.TimeoutComTaratura = true;
-            if (QWidget* w = ctx_.forms.find(QStringLiteral("frmTaratura")))
-                if (auto* t = w->findChild<VbTimer*>(QStringLiteral("tmrToComTar"))) {
-                    t->setEnabled(false);
-                    t->setInterval(5000);
-                    t->setEnabled(true);
-                }
-        }
-        inTick_ = false;
+        polling_.timerSens_Timer();
     }
     void BloccaMenu() { ++blocca; }
     void SbloccaMenu() { ++sblocca; }
 
-private:
-    AppContext& ctx_;
-    bool inTick_ = false;
-
 public:
+    VbTimer* timerSens;
+    VbTimer* TimerLink;
     VbTimer* TimerEventi;
+
+private:
+    MainWindowFlags flags_;
+    PollingLoop polling_;
 };
 
 class CalibrationTest : public ::testing::Test {
@@ -91,25 +77,28 @@ protected:
         t.ctx.link = &line.link;
         t.ctx.mainWindow = &main;
         t.ctx.forms.add(&main);
+        line.link.setPollingTimer(main.timerSens);
         t.ctx.state.EcuConnessa = 1;
         script = ecusim::CalibrationScript::install(line.ecu(), ecusim::CalibrationScript::brevi());
         script->setPressureScript({99, 109, 119});
     }
+    ~CalibrationTest() override { window.reset(); }
 
-    // A machine on this context; its unload requests are counted.
+    // A guided calibration window on this context (its creation runs the load: command 6);
+    // its machine's unload requests are counted. A window made before goes first.
     GuidedCalibration& newMachine()
     {
-        machine = std::make_unique<GuidedCalibration>(t.ctx);
-        QObject::connect(machine.get(), &GuidedCalibration::unloadRequested, [this] { ++unloads; });
-        main.perPoll = [this] { machine->ControllaStatoTaratura(); };
-        return *machine;
+        window.reset();
+        window = std::make_unique<frmTaratura>(t.ctx);
+        t.ctx.forms.add(window.get());
+        QObject::connect(&window->macchina(), &GuidedCalibration::unloadRequested, [this] { ++unloads; });
+        return window->macchina();
     }
 
     // A machine loaded as the dispatcher's event 1 leaves it: command 6 acknowledged.
     GuidedCalibration& startedMachine()
     {
         GuidedCalibration& m = newMachine();
-        m.Form_Load();
         EXPECT_TRUE(t.ctx.state.TaraturaInCorso);
         return m;
     }
@@ -117,16 +106,17 @@ protected:
     void tick() { main.timerSens_Timer(); }
 
     // One tick whose per-poll step runs onFrame at every reply frame of its ECU
-    // exchanges, that is inside its waits, where clicks and timer ticks land.
-    void duringPoll(GuidedCalibration& m, const std::function<void()>& onFrame)
+    // exchanges, that is inside its waits, where clicks and timer ticks land. The step
+    // begins with the calibration poll (command 8); the tick's reads before it do not count.
+    void duringPoll(GuidedCalibration&, const std::function<void()>& onFrame)
     {
-        main.perPoll = [&] {
-            auto c = QObject::connect(&line.link, &ConnSeriale::frameReceived, onFrame);
-            m.ControllaStatoTaratura();
-            QObject::disconnect(c);
-        };
+        bool inStep = false;
+        auto c = QObject::connect(&line.link, &ConnSeriale::frameReceived, [&] {
+            inStep = inStep || frameWord(line.link.FrameInvio) >> 10 == taratura::CmdPollTaratura;
+            if (inStep) onFrame();
+        });
         tick();
-        main.perPoll = [&m] { m.ControllaStatoTaratura(); };
+        QObject::disconnect(c);
     }
 
     // Plays the run the way a technician follows it (the auto-advance when armed, Next
@@ -158,7 +148,7 @@ protected:
     SimulatedEcuLine line;
     MainWindowStandIn main;
     std::shared_ptr<ecusim::CalibrationScript> script;
-    std::unique_ptr<GuidedCalibration> machine;
+    std::unique_ptr<frmTaratura> window;
     int unloads = 0;
 };
 

@@ -350,6 +350,46 @@ TEST_F(CalibrationTest, FailedRegisterReadsArmTheTimeOutAndAGoodReadDisarmsIt)
     EXPECT_EQ(dialogs().last().text, t.ctx.message("MESS_ERRCOMTAR"));
 }
 
+TEST_F(CalibrationTest, ATickWithTheLinkDownArmsTheTimeOutThatEndsTheRun)
+{
+    GuidedCalibration& m = startedMachine();
+    runUntilStep(m, 2);
+    t.ctx.state.EcuConnessa = 0;  // link supervision found the ECU silent
+    line.ecu().clearLog();
+    tick();
+    EXPECT_TRUE(line.frames().empty());  // nothing is read with the link down
+    EXPECT_FALSE(main.linkLamp);
+    EXPECT_TRUE(t.ctx.state.TimeoutComTaratura);
+    EXPECT_TRUE(m.tmrToComTar->Enabled());
+    EXPECT_EQ(m.tmrToComTar->Interval(), 5000);
+    tick();  // armed once: a second tick does not restart it
+    EXPECT_TRUE(m.tmrToComTar->Enabled());
+    ASSERT_TRUE(m.tmrToComTar->fire());
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(t.ctx.state.TaraturaInCorso);
+    EXPECT_EQ(dialogs().texts(), QStringList{t.ctx.message("MESS_ERRCOMTAR")});
+}
+
+TEST_F(CalibrationTest, EachTickReadsTheLiveValuesBeforeTheCalibrationPoll)
+{
+    startedMachine();
+    line.ecu().clearLog();
+    tick();
+    const auto log = line.frames();
+    const std::vector<int> sensors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 320};
+    ASSERT_GT(log.size(), sensors.size() + 2);
+    for (std::size_t k = 0; k < sensors.size(); ++k) {
+        EXPECT_EQ(log[k].command, 0) << k;
+        EXPECT_EQ(log[k].cell, sensors[k]) << k;
+    }
+    // The guided step comes last: the calibration poll, then the register.
+    const auto& poll = log[log.size() - 2];
+    EXPECT_EQ(poll.command, 8);
+    EXPECT_EQ(log.back().command, 0);
+    EXPECT_EQ(log.back().cell, 485);
+    EXPECT_TRUE(main.linkLamp);
+}
+
 // ---------------- re-entry ----------------
 
 
@@ -482,8 +522,7 @@ TEST_F(CalibrationTest, UnacknowledgedStartShowsTheMessageAndRunsNothing)
 {
     line.ecu().setCommandFault(6, ecusim::Fault::NoReply);
     line.ecu().setCell(414, 5);
-    GuidedCalibration& m = newMachine();
-    m.Form_Load();
+    GuidedCalibration& m = newMachine();  // the window's load
     EXPECT_FALSE(t.ctx.state.TaraturaInCorso);
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().last().text, t.ctx.message("MESS_ERR_SER1"));

@@ -26,17 +26,12 @@ private:
     LocaleScope scope_;
 };
 
-std::string localeName(const ::testing::TestParamInfo<QLocale>& info)
-{
-    return info.param.decimalPoint() == QLatin1String(",") ? "DecimalComma" : "DecimalPoint";
-}
-
 // A text written with the current locale's separator: "2.5" -> "2,5" under a comma.
 LooseValue T(const char* text) { return LooseValue(localNumber(QString::fromUtf8(text))); }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Locales, InLocale, ::testing::ValuesIn(velmaro::test::bothDecimalLocales()), localeName);
+INSTANTIATE_TEST_SUITE_P(Locales, InLocale, ::testing::ValuesIn(velmaro::test::bothDecimalLocales()), velmaro::test::decimalLocaleName);
 
 TEST_P(InLocale, ValIntAndValLngRoundHalfToEvenAndFallBackToZero)
 {

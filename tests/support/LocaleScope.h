@@ -4,6 +4,8 @@
 // decimal comma: INSTANTIATE over velmaro::test::bothDecimalLocales().
 
 #include <QLocale>
+#include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace velmaro::test {
@@ -22,6 +24,12 @@ private:
 inline QLocale decimalPointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 inline QLocale decimalCommaLocale() { return QLocale(QLocale::Italian, QLocale::Italy); }
 inline std::vector<QLocale> bothDecimalLocales() { return {decimalPointLocale(), decimalCommaLocale()}; }
+
+// The name of a test instantiated over bothDecimalLocales(): "DecimalPoint" or "DecimalComma".
+inline std::string decimalLocaleName(const ::testing::TestParamInfo<QLocale>& info)
+{
+    return info.param.decimalPoint() == QLatin1String(",") ? "DecimalComma" : "DecimalPoint";
+}
 
 // "1.5" written with the current locale's decimal separator ("1,5" under a comma).
 inline QString localNumber(QString text)
