@@ -5,6 +5,7 @@
 #include "core/GeneralFunction.h"
 #include "core/MousePointer.h"
 #include "ecu_link/EcuImage.h"
+#include "platform/EventWait.h"
 #include "platform/VbRound.h"
 
 #include <algorithm>
@@ -117,7 +118,10 @@ QString testoCellaTaratura(const CellaTaratura& c, float unitaTbenz, bool moltNo
     }
 }
 
-AdvancedCalibration::AdvancedCalibration(AppContext& ctx, AdvancedCalibrationView& view) : ctx_(ctx), view_(view) {}
+AdvancedCalibration::AdvancedCalibration(AppContext& ctx, AdvancedCalibrationView& view) : ctx_(ctx), view_(view)
+{
+    Pausa = [](int ms) { Sleep(ms); };
+}
 
 AdvancedCalibrationData& AdvancedCalibration::dati()
 {

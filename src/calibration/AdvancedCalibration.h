@@ -30,6 +30,8 @@
 namespace velmaro {
 
 struct AppContext;
+class Dialogs;
+class EcuImage;
 
 // One working point.
 struct CellaTaratura {
@@ -82,6 +84,18 @@ FinestraLivello finestraLivello(const std::array<std::int16_t, 5>& livelli, cons
 // milliseconds ("Standard" format), "#" and the theoretical multiplier, " ! " and the
 // mean multiplier, both in display units.
 QString testoCellaTaratura(const CellaTaratura& cella, float unitaTbenz, bool moltNormale16000);
+
+// The multiplier of the current map at a MAP and an RPM level: the cell of the highest
+// row and column whose breakpoints equal the levels; a multiplier of 0 counts as 16000.
+// A level that equals no breakpoint throws VbError 9.
+std::int32_t MoltiplicatoreBase(const EcuImage& image, std::int16_t livelloMap, std::int16_t livelloRpm);
+// The value at x of the line through (x1, y1) and (x2, y2), rounded; the midpoint when
+// x1 = x2. A difference or result beyond 32 bits shows the critical box
+// "InterPolazioneLineareInteri" titled "Error 6" and gives 0.
+std::int32_t InterPolazioneLineareInteri(Dialogs& dialogs, std::int32_t y1, std::int32_t x1, std::int32_t y2,
+                                         std::int32_t x2, std::int32_t x);
+// The same on single values, worked out in double; a result beyond single range throws VbOverflow.
+float InterPolazioneLineare(float y1, float x1, float y2, float x2, float x);
 
 // The pictures of the level grid's cells.
 enum class ImmagineCella { Nessuna, GasBenz, SoloBenz, SoloGas, Acquisizione };
@@ -174,6 +188,22 @@ public:
     void impostaPulsanti(const StatoPulsanti& stato);
     const StatoPulsanti& pulsanti() const { return pulsanti_; }
 
+    // --- computation, transfer and write-back ---
+    // "&Calcola Mappa": theoretical multipliers of the complete points, the others filled
+    // in, the slopes against the current map, the redraw and the transfer onto the map.
+    // A failure of one point shows a critical box ("Error " and its number) and the
+    // computation goes on with the next point.
+    void CmdCalcola_Click();
+    // The slopes spread over the 99 cells of the multiplier map (then the map editor's refresh).
+    void TrasferisciMappaPrincipale();
+    // "Applica &ECU": the 99 multiplier cells written to the ECU, stopping at the first that
+    // cannot be written; anything short of all 99 is reported and leaves MappaApplicata False.
+    void CmdApplica_Click();
+    // The window's switch to petrol (command 12), asked for before writing on gas.
+    std::function<void()> CommutaBenzina;
+    // The blocking waits of Applica, in milliseconds (a plain sleep).
+    std::function<void(int ms)> Pausa;
+
     // --- per window ---
     int XCellaAtt = 0;  // grid row of the live cell painted by the previous poll
     int YCellaAtt = 0;  // its grid column
@@ -189,6 +219,9 @@ private:
     // The live values of the last poll, or nothing when the poll cannot be used.
     std::optional<ValoriVivi> valoriVivi() const;
     bool suGas() const;
+    // The base of point (riga, colonna); a level on no breakpoint gives 16000 and its error number.
+    std::int32_t basePunto(int riga, int colonna, int& errore);
+    void mostraErrore(int numero, const QString& testo);
 
     AppContext& ctx_;
     AdvancedCalibrationView& view_;

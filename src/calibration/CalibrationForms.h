@@ -1,7 +1,7 @@
 #pragma once
-// The factories of the calibration windows, by name: "frmTaratura" (a child window of
-// the main window; creating it runs its load) and "frmTestTaratura" (a tool window of
-// its own). Registered after the main window's, they replace any window of the same name.
+// The factories of the calibration windows, by name: "frmTaratura" and
+// "frmTaraturaAvanzata" (child windows of the main window; creating one runs its load)
+// and "frmTestTaratura" (a tool window of its own). Registered after the main window's, they replace any window of the same name.
 
 namespace velmaro {
 

@@ -234,15 +234,15 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 
 // ---------------------------------------------------------------- upload
 
-void ImageTransfer::ChiediCaricaDatiECU(bool ask)
+bool ImageTransfer::ChiediCaricaDatiECU(bool ask)
 {
-    if (ctx_.state.CaricamentoInCorso) return;
+    if (ctx_.state.CaricamentoInCorso) return false;
     UploadInCorso inCorso(ctx_.state);
-    if (ask && ctx_.dialogs.MsgBox(ctx_.languageText("ReqUp"), vbYesNo | vbQuestion) != vbYes) return;
-    CaricaDatiECU();
+    if (ask && ctx_.dialogs.MsgBox(ctx_.languageText("ReqUp"), vbYesNo | vbQuestion) != vbYes) return false;
+    return CaricaDatiECU();
 }
 
-void ImageTransfer::CaricaDatiECU()
+bool ImageTransfer::CaricaDatiECU()
 {
     ProgramState& st = ctx_.state;
     ConnSeriale& link = *ctx_.link;
@@ -253,7 +253,7 @@ void ImageTransfer::CaricaDatiECU()
         clessidra.restituisci();
         ctx_.dialogs.MsgBox(ctx_.languageText("KoUpSer"), vbOKOnly | vbExclamation,
                             ctx_.message(QStringLiteral("INT_ERR_SER1")));
-        return;
+        return false;
     }
     Avanzamento avanzamento(ctx_, ctx_.languageText("UpMappe"), 99);
     avanzamento.fermaPolling();
@@ -353,6 +353,7 @@ void ImageTransfer::CaricaDatiECU()
                             vbOKOnly | vbExclamation);
     avanzamento.riavviaPolling();
     if (falliti == 0) st.RiletturaNecessaria = false;
+    return !incompleta;
 }
 
 }  // namespace velmaro

@@ -37,8 +37,11 @@ public:
     bool ScaricaDatiECU(bool saltaDomanda = false);
 
     // The upload request: dropped at once while an upload (or its question) runs;
-    // with ask, the question "ReqUp" comes first and only Yes uploads.
-    void ChiediCaricaDatiECU(bool ask);
+    // with ask, the question "ReqUp" comes first and only Yes uploads. True when an
+    // upload ran and left a complete image: false when it was dropped or declined, the
+    // ECU did not answer the presence check, or a read the download writes back failed
+    // (ImmagineIncompleta).
+    bool ChiediCaricaDatiECU(bool ask);
 
     // Entries 12, 32 and 33 go to the ECU only when this version gate passes: minor
     // above 7 and major (field - 10) at least 1, each compared by itself; a version
@@ -49,7 +52,7 @@ public:
     static constexpr const char* Chiamante = "frmMDImain";
 
 private:
-    void CaricaDatiECU();
+    bool CaricaDatiECU();
 
     AppContext& ctx_;
 };

@@ -71,7 +71,8 @@ protected:
 // The advanced calibration window as the menus and the pending-event dispatcher see
 // it: its load locks the menus and starts the calibration (command 2), setting
 // TaraturaAvanzataAttiva when the ECU acknowledges; its unload clears the flag and
-// unlocks the menus. To be replaced by the calibration subsystem's window.
+// unlocks the menus. The program registers the calibration subsystem's window over it;
+// the main window's own tests keep this one.
 class TaraturaAvanzataStandIn : public NamedForm {
     Q_OBJECT
 public:

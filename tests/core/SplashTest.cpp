@@ -235,23 +235,23 @@ TEST(Splash, ListsTheEightLanguagesAsTheCurrentLanguageFileNamesThem)
 
 TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
 {
-    struct Case { int index; const char* section; const char* descr; const char* exit; const char* noEcu; };
+    struct Case { int index; const char* section; const char* descr; const char* exit; const char* wrongPassword; };
     for (const Case& c : std::vector<Case>{
              {0, "Italiano", "Interfaccia diagnostica per sistemi ad iniezione", "Uscire dal programma?",
-              "Centralina non collegata."},
-             {1, "Inglese", "Diagnostic interface for injection systems", "Exit the program?", "ECU not connected."},
+              "Password errata."},
+             {1, "Inglese", "Diagnostic interface for injection systems", "Exit the program?", "Wrong password."},
              {2, "Francese", "Interface de diagnostic pour systèmes à injection", "Quitter le programme ?",
-              "Calculateur non connecté."},
+              "Mot de passe erroné."},
              {3, "Spagnolo", "Interfaz de diagnóstico para sistemas de inyección", "¿Salir del programa?",
-              "Centralita no conectada."},
+              "Contraseña errónea."},
              {4, "Polacco", "Interfejs diagnostyczny do układów wtryskowych", "Zakończyć program?",
-              "Sterownik niepodłączony."},
+              "Błędne hasło."},
              {5, "Portoghese", "Interface de diagnóstico para sistemas de injeção", "Sair do programa?",
-              "Centralina não ligada."},
+              "Palavra-passe errada."},
              {6, "Ungherese", "Diagnosztikai felület befecskendezős rendszerekhez", "Kilép a programból?",
-              "A vezérlőegység nincs csatlakoztatva."},
+              "Hibás jelszó."},
              {7, "Tedesco", "Diagnoseschnittstelle für Einspritzsysteme", "Programm beenden?",
-              "Steuergerät nicht verbunden."},
+              "Falsches Passwort."},
          }) {
         // Started in another language, so that the pick has something to change.
         SplashFixture f(c.index == 1 ? 0 : 1, 8);
@@ -261,7 +261,7 @@ TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
         EXPECT_EQ(f.t.ctx.state.SezioneLingua, c.section);
         EXPECT_EQ(s.lblDescr->text(), QString::fromUtf8(c.descr)) << c.section;
         EXPECT_EQ(f.t.ctx.messages.MESS_EXIT, QString::fromUtf8(c.exit)) << c.section;
-        EXPECT_EQ(f.t.ctx.message("iniMESS_NOECU"), QString::fromUtf8(c.noEcu)) << c.section;
+        EXPECT_EQ(f.t.ctx.message("iniMESS_ERRPASSW"), QString::fromUtf8(c.wrongPassword)) << c.section;
         EXPECT_TRUE(f.t.dialogs.messages.empty()) << c.section;
     }
 }

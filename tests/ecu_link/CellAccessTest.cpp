@@ -349,4 +349,17 @@ TEST_F(CellAccess, SimulatorTakesBehaviourFromOutside)
     EXPECT_EQ(link.LeggiIndirizzo(485, 1), 130);
     EXPECT_FALSE(link.InviaComando(0, 7));
     EXPECT_TRUE(link.InviaComando(0, 9));  // the others keep their built-in behaviour
+
+    // A cell-read hook: the status word shows gas from the third read on; a read that
+    // gets no reply does not count.
+    int reads = 0;
+    ecu.setCell(11, 0x4000);
+    ecu.setReadHook(11, [&reads](ecusim::EcuSimulator& e, int cell) {
+        if (++reads == 3) e.setCell(cell, e.cell(cell) | 4u);
+    });
+    EXPECT_EQ(link.LeggiIndirizzo(11, 2), 0x4000);
+    ecu.setCellFault(11, ecusim::Fault::NoReply, 1);
+    EXPECT_EQ(link.LeggiIndirizzo(11, 2), 0x4000);  // its second attempt is answered
+    EXPECT_EQ(link.LeggiIndirizzo(11, 2), 0x4004);
+    EXPECT_EQ(reads, 3);
 }

@@ -153,10 +153,10 @@ struct ImageTransferTest : ::testing::Test {
         return e;
     }
 
-    void upload()
+    bool upload()
     {
         t.dialogs.clear();
-        transfer().ChiediCaricaDatiECU(false);
+        return transfer().ChiediCaricaDatiECU(false);
     }
 
 private:
@@ -348,7 +348,8 @@ TEST_P(UploadSilentCellTest, FailureIsCountedAndAnIncompleteImageIsNotDownloaded
     line.ecu().setCell(412, 5);
     line.ecu().setCellFault(c.cell, Fault::NoReply);
 
-    upload();
+    // The upload's result: the image is complete or not.
+    EXPECT_EQ(upload(), !c.imageIncomplete);
 
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
     EXPECT_EQ(t.dialogs.last().text, text("KoUp") + ' ' + QString::number(c.failedReads));
@@ -432,9 +433,9 @@ TEST_F(ImageTransferTest, FailedReadOfTheCalibrationBitsKeepsTheFlags)
 TEST_F(ImageTransferTest, CompleteUploadLiftsTheIncompleteMark)
 {
     line.ecu().setCellFault(415, Fault::NoReply, 3);  // one read's three attempts
-    upload();
+    EXPECT_FALSE(upload());
     EXPECT_TRUE(t.ctx.state.ImmagineIncompleta);
-    upload();
+    EXPECT_TRUE(upload());
     EXPECT_FALSE(t.ctx.state.ImmagineIncompleta);
     EXPECT_FALSE(t.ctx.state.RiletturaNecessaria);
     EXPECT_EQ(t.dialogs.last().text, text("OkUp"));
@@ -468,7 +469,7 @@ TEST_P(PresenceFailsTest, OnlyPresenceFramesAndTheImageStaysAsItWas)
             hourglassAtBox = screenHourglass();
         };
         if (download) EXPECT_FALSE(transfer().ScaricaDatiECU());
-        else transfer().ChiediCaricaDatiECU(false);
+        else EXPECT_FALSE(transfer().ChiediCaricaDatiECU(false));
 
         const auto sent = line.exchanges();
         ASSERT_EQ(sent.size(), 1u);
@@ -501,7 +502,7 @@ TEST_F(ImageTransferTest, QuestionAnsweredNoSendsNothing)
     };
     line.ecu().clearLog();
     t.dialogs.queueAnswer(vbNo);
-    transfer().ChiediCaricaDatiECU(true);
+    EXPECT_FALSE(transfer().ChiediCaricaDatiECU(true));
     t.dialogs.queueAnswer(vbNo);
     EXPECT_FALSE(transfer().ScaricaDatiECU(false));
 
@@ -519,8 +520,8 @@ TEST_F(ImageTransferTest, UploadAskedForWhileItsQuestionIsOpenIsDropped)
     t.dialogs.whileShown = [&](const test::ShownMessage& m) {
         if (m.text != text("ReqUp")) return;
         runningDuringQuestion = t.ctx.state.CaricamentoInCorso;
-        transfer().ChiediCaricaDatiECU(true);   // a button
-        transfer().ChiediCaricaDatiECU(false);  // a timer
+        EXPECT_FALSE(transfer().ChiediCaricaDatiECU(true));   // a button
+        EXPECT_FALSE(transfer().ChiediCaricaDatiECU(false));  // a timer
     };
     line.ecu().clearLog();
     t.dialogs.queueAnswer(vbNo);
@@ -535,11 +536,11 @@ TEST_F(ImageTransferTest, UploadAskedForWhileOneRunsIsDropped)
 {
     RecordingEditor* editor = openEditor("frmMappe");
     editor->during = [&] {
-        transfer().ChiediCaricaDatiECU(true);
-        transfer().ChiediCaricaDatiECU(false);
+        EXPECT_FALSE(transfer().ChiediCaricaDatiECU(true));
+        EXPECT_FALSE(transfer().ChiediCaricaDatiECU(false));
     };
     line.ecu().clearLog();
-    upload();
+    EXPECT_TRUE(upload());
     EXPECT_EQ(refreshes.size(), 1);
     EXPECT_EQ(sent(), expectedUpload());
     EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkUp")});

@@ -220,6 +220,12 @@ void EcuSimulator::setWriteHook(int cell, WriteHook hook)
     writeHooks_[cell] = std::move(hook);
 }
 
+void EcuSimulator::setReadHook(int cell, ReadHook hook)
+{
+    std::lock_guard lock(mutex_);
+    readHooks_[cell] = std::move(hook);
+}
+
 std::array<std::uint8_t, 9> EcuSimulator::makeFrame(std::uint16_t word, std::uint32_t data)
 {
     std::array<std::uint8_t, 9> f{};
@@ -323,6 +329,7 @@ void EcuSimulator::handle(const Request& req, Clock::time_point firstByte, SimOu
     std::uint16_t word = 0;
     std::uint32_t data = 0;
     if (req.command == CmdRead) {
+        if (auto it = readHooks_.find(req.cell); it != readHooks_.end() && it->second) it->second(*this, req.cell);
         word = req.word;
         data = cells_[req.cell];
         if (fault == Fault::WrongEcho) word = static_cast<std::uint16_t>((req.cell + 1) % NumCells);

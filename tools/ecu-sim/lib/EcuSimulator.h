@@ -7,8 +7,9 @@
 //
 // Thread-safe: tests change cells and faults and read the log while the simulator's
 // thread answers frames. Extension points for later behaviour: command handlers
-// (setCommandHandler) and cell-write hooks (setWriteHook), both called on the
-// simulator's thread with the simulator's lock held (they may call its methods).
+// (setCommandHandler), cell-write hooks (setWriteHook) and cell-read hooks
+// (setReadHook), all called on the simulator's thread with the simulator's lock held
+// (they may call its methods).
 
 #include <array>
 #include <cstdint>
@@ -99,6 +100,10 @@ public:
     // Called after a write has stored its value in the cell.
     using WriteHook = std::function<void(EcuSimulator&, int cell, std::uint32_t value)>;
     void setWriteHook(int cell, WriteHook hook);
+    // Called when a read of the cell is about to be answered; what it stores in the cell
+    // is what the reply carries.
+    using ReadHook = std::function<void(EcuSimulator&, int cell)>;
+    void setReadHook(int cell, ReadHook hook);
 
     // Pure frame helpers (also used by tests).
     static std::array<std::uint8_t, 9> makeFrame(std::uint16_t word, std::uint32_t data);
@@ -122,6 +127,7 @@ private:
     std::map<int, FaultSlot> commandFaults_;
     std::map<int, CommandHandler> commandHandlers_;
     std::map<int, WriteHook> writeHooks_;
+    std::map<int, ReadHook> readHooks_;
     bool linkUp_ = true;
     int lateDelayMs_ = 1500;
     int baud_ = 0;
