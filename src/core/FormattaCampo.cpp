@@ -145,4 +145,41 @@ QString FormattaCampo(double value, int width, const QLocale& locale)
     return FormattaCampo(value, width, decimalSeparatorOf(locale));
 }
 
+QString formatOneOrTwoDecimals(double value, QChar sep)
+{
+    if (!std::isfinite(value)) return vbNumberText(value, sep);
+    const bool negative = value < 0;
+    QString whole = QStringLiteral("0"), fraction;
+    if (value != 0) {
+        const Decimal d = roundedDecimal(std::fabs(value), 14);
+        if (d.exponent >= 0) {
+            whole = d.digits.left(d.exponent + 1);
+            whole.append(QString(d.exponent + 1 - whole.size(), QLatin1Char('0')));
+            fraction = d.digits.mid(d.exponent + 1);
+        } else {
+            fraction = QString(-d.exponent - 1, QLatin1Char('0')) + d.digits;
+        }
+    }
+    fraction = fraction.leftJustified(3, QLatin1Char('0'));
+    // Hundredths as a digit string, rounded half away from zero on the third decimal.
+    QString hundredths = whole + fraction.left(2);
+    if (fraction.at(2) >= QLatin1Char('5')) {
+        qsizetype i = hundredths.size() - 1;
+        for (; i >= 0 && hundredths.at(i) == QLatin1Char('9'); --i) hundredths[i] = QLatin1Char('0');
+        if (i < 0) hundredths.prepend(QLatin1Char('1'));
+        else hundredths[i] = QChar(hundredths.at(i).unicode() + 1);
+    }
+    QString s = negative ? QStringLiteral("-") : QString();
+    s.append(hundredths.left(hundredths.size() - 2));
+    s.append(sep);
+    s.append(hundredths.at(hundredths.size() - 2));
+    if (hundredths.back() != QLatin1Char('0')) s.append(hundredths.back());
+    return s;
+}
+
+QString formatOneOrTwoDecimals(double value, const QLocale& locale)
+{
+    return formatOneOrTwoDecimals(value, decimalSeparatorOf(locale));
+}
+
 }  // namespace velmaro

@@ -28,6 +28,13 @@ QChar decimalSeparatorOf(const QLocale& locale = QLocale());
 QString FormattaCampo(double value, int width, QChar decimalSeparator);
 QString FormattaCampo(double value, int width, const QLocale& locale = QLocale());
 
+// The format "0.0#": at least one digit before the separator, then one decimal and a
+// second one when it is not 0. The value's 15-significant-digit decimal text is rounded
+// half away from zero (1.005 -> "1.01", 0.995 -> "1.0"); a negative value that rounds
+// to zero keeps its sign ("-0.0").
+QString formatOneOrTwoDecimals(double value, QChar decimalSeparator);
+QString formatOneOrTwoDecimals(double value, const QLocale& locale = QLocale());
+
 // The longest text a field may have before the padding.
 inline constexpr int kFieldTextLimit = 10;
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace velmaro {
@@ -102,6 +103,8 @@ struct ProgramState {
     bool FlagTaraturaManuale = false;     // ... was edited by hand
     bool LeggiPrimaDiSalvare = false;     // the save window reads the whole image from the ECU first
     std::shared_ptr<OB_MappeColl> MappaturaCaricata;  // counts of the last file read; made by the first load
+    // Export paths browsed this run, by the language key of their row ("frmExportDatalblFileMappaBenz").
+    std::map<QString, QString> PercorsiEsportazione;
 };
 
 }  // namespace velmaro

@@ -155,6 +155,7 @@ void frmDefVett::setCaptions()
     cmdMinusTrail->setText(ctx_.caption(QStringLiteral("frmDefVett"), QStringLiteral("cmdMinusTrail")));
     cmdMinusPrail->setText(ctx_.caption(QStringLiteral("frmDefVett"), QStringLiteral("cmdMinusPrail")));
     cmdMinusPortata->setText(ctx_.caption(QStringLiteral("frmDefVett"), QStringLiteral("cmdMinusPortata")));
+    for (QPushButton* b : cmdNewval) b->setText(ctx_.caption(QStringLiteral("frmDefVett"), QStringLiteral("cmdNewval")));
 }
 
 void frmDefVett::Form_Load()

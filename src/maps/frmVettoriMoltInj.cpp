@@ -136,6 +136,7 @@ void frmVettoriMoltInj::setCaptions()
         // language-keys: frmVettoriMoltInjLabInj_{1..8}
         LabInj[i]->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("LabInj_%1").arg(i)));
     cmdAbilita->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("cmdAbilita")));
+    cmdStartStop->setText(ctx_.caption(QStringLiteral("frmVettoriMoltInj"), QStringLiteral("cmdStartStop")));
     fitNames();
 }
 

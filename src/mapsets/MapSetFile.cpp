@@ -153,13 +153,15 @@ QStringList mapSetLines(const EcuImage& image, const DatiMappa& d, QChar sep)
     lines << numberOrEmpty(d.Cilindrata, "Cilindrata") << numberOrEmpty(d.Potenza, "Potenza")
           << numberOrEmpty(d.NumCilindri, "NumCilindri") << numberOrEmpty(d.NumValvole, "NumValvole")
           << numberOrEmpty(d.NumBancate, "NumBancate");
+    // The parent goes as entered, but only when the loader can read it back as a number.
+    numberOrEmpty(d.Padre, "Padre");
     lines << d.TipoIniettore << d.Note << d.Padre;
     lines << QString::number(d.AutoTaratura) << QString::number(d.TaraturaAvanzata)
           << QString::number(d.TaraturaManuale);
     return lines;
 }
 
-void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage)
+void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage, bool directWriteFallback)
 {
     QByteArray bytes;
     for (const QString& line : lines) {
@@ -167,6 +169,7 @@ void writeAnsiLines(const QString& path, const QStringList& lines, CodePage code
         bytes += "\r\n";
     }
     QSaveFile file(path);
+    file.setDirectWriteFallback(directWriteFallback);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw MapSetError(
             QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());

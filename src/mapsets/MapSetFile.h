@@ -123,13 +123,16 @@ std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kin
                                   const QString& name);
 
 // The 31 lines of a set, without line ends, numbers with the given decimal separator.
-// Throws MapSetError when a number-or-empty item of the description is not a 16-bit number.
+// Throws MapSetError when a number-or-empty item of the description, or the parent
+// (written as entered), is not a 16-bit number.
 QStringList mapSetLines(const EcuImage& image, const DatiMappa& description, QChar decimalSeparator);
 
 // Replaces the file with the lines in the ANSI code page given, each ending with CR LF,
 // through a temporary file renamed over the old one: a failure leaves the old file as it
-// was. Throws MapSetError.
-void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage);
+// was. With directWriteFallback, a folder where no temporary file can be made has the
+// file written in place instead. Throws MapSetError.
+void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage,
+                    bool directWriteFallback = false);
 
 // The writer of the save window (ScriviFileMappa): writes the image and the description
 // as the set `name` of the kind chosen (0 base, any other index redefined) into the

@@ -12,7 +12,6 @@
 #include "platform/VbRound.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -149,15 +148,12 @@ std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs, 
     std::vector<SchedaMappa> catalogue;
     for (const QString& name : mapSetFolderFiles(folder)) {
         const QString path = folder + QLatin1Char('/') + name;
-        QFile file(path);
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        const auto read = readMapSetFile(path, codePage);
+        if (!read) {  // cannot be read, or far larger than any set
             report(dialogs, kPermissionDenied);
             continue;
         }
-        file.close();
-        const QStringList lines = splitAnsiLines(bytes, codePage);
+        const QStringList& lines = *read;
         if (lines.size() <= kDataLines) continue;  // no description
 
         SchedaMappa r;

@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFocusEvent>
 #include <QFont>
 #include <QGridLayout>
@@ -531,17 +530,6 @@ bool frmConfigCentralina::eventFilter(QObject* watched, QEvent* event)
             cmdEsc->setFocus();
     }
     return MaximisedWindow::eventFilter(watched, event);
-}
-
-void registerConfigCentralina(AppContext& ctx)
-{
-    ctx.forms.registerFactory(QStringLiteral("frmConfigCentralina"), [&ctx]() -> QWidget* {
-        auto* w = new frmConfigCentralina(ctx);
-        adoptAsMdiChildWithoutControlBox(ctx, w);
-        ctx.forms.add(w);
-        w->Form_Load();
-        return w;
-    });
 }
 
 }  // namespace velmaro

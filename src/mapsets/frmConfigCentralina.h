@@ -98,7 +98,4 @@ private:
     AppContext& ctx_;
 };
 
-// Registers the vehicle configuration window by name (after the main window's stand-in).
-void registerConfigCentralina(AppContext& ctx);
-
 }  // namespace velmaro

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <map>
 #include <set>
 
 using namespace velmaro;
@@ -330,6 +331,34 @@ TEST(DeliveredKeys, LanguageFilesHoldTheSameKeysInTheirOwnSectionOnly)
         for (const QString& k : keys)
             EXPECT_TRUE(reference.contains(k, Qt::CaseInsensitive))
                 << k.toStdString() << " is in " << QFileInfo(file).fileName().toStdString() << " only";
+    }
+}
+
+TEST(DeliveredKeys, NoKeyTwiceInASection)
+{
+    // The program reads a key's first line only: a second line of the same key (letter case
+    // aside) is text nobody sees, often the one meant, and a sign of a bad merge.
+    QStringList files = languageFiles();
+    files << kData + "/VELMARO.INI";
+    for (const QString& path : files) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QString section;
+        std::map<QString, int> firstLine;  // "section/key" in lower case -> line number
+        for (int n = 1; n <= lines.size(); ++n) {
+            const QString line = QString::fromLatin1(lines[n - 1]).trimmed();
+            if (line.startsWith('[')) {
+                section = line.mid(1, line.indexOf(']') - 1).trimmed().toLower();
+                continue;
+            }
+            const qsizetype eq = line.indexOf('=');
+            if (line.startsWith(';') || eq <= 0) continue;
+            const QString key = line.left(eq).trimmed();
+            const auto [at, added] = firstLine.emplace(section + '/' + key.toLower(), n);
+            EXPECT_TRUE(added) << QFileInfo(path).fileName().toStdString() << ": " << key.toStdString()
+                               << " on line " << n << " again (first on line " << at->second << ")";
+        }
     }
 }
 

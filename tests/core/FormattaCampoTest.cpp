@@ -128,3 +128,46 @@ TEST(FormattaCampo, ExponentFieldsReadBackAsTheSameSingle)
 }
 
 }  // namespace
+
+namespace {
+
+// "0.0#": each case under both separators.
+const TextCase kOneOrTwoDecimals[] = {
+    {0, "0.0"},
+    {-0.0, "0.0"},
+    {16.0, "16.0"},
+    {0.016, "0.02"},  // 16 us x 1 count
+    {1.25, "1.25"},
+    {0.5, "0.5"},
+    {1.5999900341033936, "1.6"},  // 5.3333 x 300 counts
+    {1.005, "1.01"},              // ties of the decimal text round away from zero,
+    {1.125, "1.13"},
+    {0.995, "1.0"},
+    {-1.255, "-1.26"},
+    {-0.004, "-0.0"},  // a negative value keeps its sign
+    {0.004, "0.0"},
+    {99.999, "100.0"},
+    {9.996, "10.0"},
+    {static_cast<double>(1.1f), "1.1"},
+    {static_cast<double>(99999.99f), "99999.99"},
+    {0.00001, "0.0"},  // no exponent form
+    {1e20, "100000000000000000000.0"},
+    {-123.404, "-123.4"},
+};
+
+TEST(OneOrTwoDecimals, RoundedDecimalTextUnderBothSeparators)
+{
+    for (const TextCase& c : kOneOrTwoDecimals) {
+        EXPECT_EQ(formatOneOrTwoDecimals(c.value, QLatin1Char('.')), QLatin1String(c.text)) << c.value;
+        EXPECT_EQ(formatOneOrTwoDecimals(c.value, kComma), withComma(QLatin1String(c.text))) << c.value;
+    }
+}
+
+TEST(OneOrTwoDecimals, NotWhatFixedTwoDecimalsGives)
+{
+    // The binary value of 1.005 lies below the tie: a fixed two-decimal conversion gives 1.00.
+    EXPECT_EQ(QString::number(1.005, 'f', 2), "1.00");
+    EXPECT_EQ(formatOneOrTwoDecimals(1.005, kPoint), "1.01");
+}
+
+}  // namespace

@@ -232,6 +232,13 @@ TEST_F(DefaultSetDialog, OpensOnTheConfirmedSetOfTheChosenVector)
     EXPECT_TRUE(line.frames().empty());
 }
 
+TEST_F(DefaultSetDialog, TheValueButtonsShowTheirLanguageText)
+{
+    t.setSetting(QStringLiteral("Italiano"), QStringLiteral("frmDefVettcmdNewval"), QStringLiteral("Applica valore"));
+    open();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->cmdNewval[static_cast<std::size_t>(k)]->text(), "Applica valore") << k;
+}
+
 TEST_F(DefaultSetDialog, TheEditorsDefaultButtonOpensItOnceForPortata)
 {
     frmVettori& e = openEditor();

@@ -443,6 +443,13 @@ TEST_F(InjectorEditor, TheReReadOfferAsksOnceAndReadsWithoutAnotherQuestion)
     EXPECT_EQ(uploads, (std::vector<bool>{false, true}));
 }
 
+TEST_F(InjectorEditor, TheCursorSwitchShowsItsLanguageText)
+{
+    t.setSetting(QStringLiteral("Italiano"), QStringLiteral("frmVettoriMoltInjcmdStartStop"), QStringLiteral("Cursore &on/off"));
+    open();
+    EXPECT_EQ(w->cmdStartStop->text(), "Cursore &on/off");
+}
+
 TEST_F(InjectorEditor, PasswordsLockTheApplyButtonsUntilTheGateGrantsThem)
 {
     ElencoUtenti users;

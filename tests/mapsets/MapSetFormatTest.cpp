@@ -144,6 +144,19 @@ TEST(MapSetLines, DescriptionNumbers)
     }
 }
 
+TEST(MapSetLines, ParentAsEnteredWhenItReadsBack)
+{
+    DatiMappa d = goldenDescription();
+    for (const char* good : {"", "0120", "10000"}) {
+        d.Padre = QString::fromLatin1(good);
+        EXPECT_EQ(mapSetLines(goldenImage(), d, QLatin1Char(','))[27], QString::fromLatin1(good));
+    }
+    for (const char* bad : {"-40000", "x1", "40000"}) {
+        d.Padre = QString::fromLatin1(bad);
+        EXPECT_THROW(mapSetLines(goldenImage(), d, QLatin1Char(',')), MapSetError) << bad;
+    }
+}
+
 struct LocalePair {
     const char* name;
     QLocale writer, reader;

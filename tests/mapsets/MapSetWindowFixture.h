@@ -1,6 +1,6 @@
 #pragma once
 // The map-set windows on a fresh program: the delivered settings and languages, the
-// main window (created, not loaded: no port, no polling), the map-set windows
+// main window (created and shown, not loaded: no port, no polling), the map-set windows
 // registered by name, and the ECU simulator on the real serial path, linked up with a
 // software version that passes the version gate.
 
@@ -35,6 +35,7 @@ protected:
         main = new frmMDImain(ctx, port);
         ctx.mainWindow = main;
         ctx.forms.add(main);
+        main->show();  // its child windows show (and activate) with it
         registerMapSetForms(ctx);
         for (const char* folder : {"GPLMaps/StandardMaps", "CNGMaps/StandardMaps"})
             QDir().mkpath(t.folder.file(QLatin1String(folder)));

@@ -1,0 +1,75 @@
+#pragma once
+// The save configuration window: saves the PC-side image with a vehicle description as
+// a map set. It opens (through the main window's pending event 2) after a guided
+// calibration, after an advanced calibration and from the save menu item, proposes the
+// description of the current set, records in three check boxes which calibrations the
+// image went through (and marks them in parameter 12), and writes the file.
+//
+// The map kind and the three boxes keep each other consistent: a box that changes sets
+// the kind ("BASE" when none is ticked, else "REDEFINED"); once the window has been
+// activated, a kind that changes resets the boxes (only "edited by hand" ticked for
+// "REDEFINED", none for "BASE").
+
+#include "core/ChildWindow.h"
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmaro {
+
+struct AppContext;
+struct DatiMappa;
+
+class frmSalvaConfigurazione : public MaximisedWindow {
+    Q_OBJECT
+public:
+    explicit frmSalvaConfigurazione(AppContext& ctx, QWidget* parent = nullptr);
+    ~frmSalvaConfigurazione() override;  // every close clears LeggiPrimaDiSalvare
+
+    // The fill: captions, lists, the current set's description, the calibration marks
+    // (parameter 12, written to the ECU behind the version gate), the whole-image read
+    // when LeggiPrimaDiSalvare asks for it. Run once, before the first show.
+    void Form_Load();
+
+    bool Attivata = false;  // from the first activation after the fill on
+
+    // The description as the fields hold it, for the writer.
+    DatiMappa datiMappa() const;
+
+    // --- controls ---
+    QLabel *LabelTitolo, *Label1;
+    QGroupBox* FrameDatiMappa;
+    QLineEdit* TextNomeMappa;
+    QComboBox *ComboTipoMappa, *ComboNumeroCilindri, *ComboNumeroValvole, *ComboTipoIniettore;
+    QLineEdit *TextMarca, *TextModello, *TextCodMotore, *TextCilindrata, *TextPotenza, *TextNumBancate, *TextNote,
+        *TextPadre;
+    QCheckBox *CheckAutoTar, *CheckTarAv, *CheckTarMan;
+    QLabel *LabelTipoMappa, *LabelMarca, *LabelModello, *LabelCodMotore, *LabelCilindrata, *LabelPotenza,
+        *LabelNumCilindri, *LabelNumValvole, *LabelNumBancate, *LabelTipoIniettore, *LabelNote, *LabelPadre;
+    QPushButton *ComSalva, *cmdEsc;
+
+public slots:
+    void ComSalva_Click();
+    void cmdEsc_Click();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void setCaptions();
+    void fillFromCurrentSet();
+    // Rule B (true: the boxes from the kind) or rule K (false: the kind from the boxes).
+    void SincronizzaTipoMappa(bool daLista);
+    void reportWriteFailure();
+
+    AppContext& ctx_;
+    bool caricata_ = false;  // the fill has run
+};
+
+}  // namespace velmaro
