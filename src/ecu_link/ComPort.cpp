@@ -26,6 +26,32 @@ QStringList comPortDevices(const QString& devRoot)
     return out;
 }
 
+std::optional<PortSettings> parsePortSettings(const QString& settings)
+{
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4) return std::nullopt;
+    PortSettings out;
+    bool ok = false;
+    out.baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || out.baud <= 0) return std::nullopt;
+    const QString p = parts[1].trimmed().toUpper();
+    if (p == QLatin1String("N")) out.parity = QSerialPort::NoParity;
+    else if (p == QLatin1String("E")) out.parity = QSerialPort::EvenParity;
+    else if (p == QLatin1String("O")) out.parity = QSerialPort::OddParity;
+    else if (p == QLatin1String("M")) out.parity = QSerialPort::MarkParity;
+    else if (p == QLatin1String("S")) out.parity = QSerialPort::SpaceParity;
+    else return std::nullopt;
+    const int bits = parts[2].trimmed().toInt(&ok);
+    if (!ok || bits < 5 || bits > 8) return std::nullopt;
+    out.dataBits = static_cast<QSerialPort::DataBits>(bits);
+    const QString s = parts[3].trimmed();
+    if (s == QLatin1String("1")) out.stopBits = QSerialPort::OneStop;
+    else if (s == QLatin1String("1.5")) out.stopBits = QSerialPort::OneAndHalfStop;
+    else if (s == QLatin1String("2")) out.stopBits = QSerialPort::TwoStop;
+    else return std::nullopt;
+    return out;
+}
+
 int commOpenErrorOf(QSerialPort::SerialPortError error)
 {
     switch (error) {

@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace velmaro {
 
@@ -17,6 +18,19 @@ enum CommOpenError {
     comPortAlreadyOpen = 8005,     // the device is held open (by us or another program)
     comSetCommStateFailed = 8015,  // the settings (speed...) are refused by the device
 };
+
+// A port settings text "38400,N,8,1" taken apart: speed, parity (N, E, O, M or S), data
+// bits (5 to 8) and stop bits (1, 1.5 or 2).
+struct PortSettings {
+    int baud = 0;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+};
+
+// The settings a text names; empty for a text the port control does not take (not four
+// fields, or a field it does not know).
+std::optional<PortSettings> parsePortSettings(const QString& settings);
 
 // The port control's error number for a failed QSerialPort::open.
 int commOpenErrorOf(QSerialPort::SerialPortError error);

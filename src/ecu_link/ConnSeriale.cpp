@@ -45,31 +45,12 @@ QString ConnSeriale::portDevice() const
 
 bool ConnSeriale::setSettings(const QString& settings)
 {
-    const QStringList parts = settings.split(QLatin1Char(','));
-    if (parts.size() != 4) return false;
-    bool ok = false;
-    const int baud = parts[0].trimmed().toInt(&ok);
-    if (!ok || baud <= 0) return false;
-    QSerialPort::Parity parity;
-    const QString p = parts[1].trimmed().toUpper();
-    if (p == QLatin1String("N")) parity = QSerialPort::NoParity;
-    else if (p == QLatin1String("E")) parity = QSerialPort::EvenParity;
-    else if (p == QLatin1String("O")) parity = QSerialPort::OddParity;
-    else if (p == QLatin1String("M")) parity = QSerialPort::MarkParity;
-    else if (p == QLatin1String("S")) parity = QSerialPort::SpaceParity;
-    else return false;
-    const int bits = parts[2].trimmed().toInt(&ok);
-    if (!ok || bits < 5 || bits > 8) return false;
-    QSerialPort::StopBits stop;
-    const QString s = parts[3].trimmed();
-    if (s == QLatin1String("1")) stop = QSerialPort::OneStop;
-    else if (s == QLatin1String("1.5")) stop = QSerialPort::OneAndHalfStop;
-    else if (s == QLatin1String("2")) stop = QSerialPort::TwoStop;
-    else return false;
-    baud_ = baud;
-    parity_ = parity;
-    dataBits_ = static_cast<QSerialPort::DataBits>(bits);
-    stopBits_ = stop;
+    const std::optional<PortSettings> parsed = parsePortSettings(settings);
+    if (!parsed) return false;
+    baud_ = parsed->baud;
+    parity_ = parsed->parity;
+    dataBits_ = parsed->dataBits;
+    stopBits_ = parsed->stopBits;
     settings_ = settings;
     if (port_.isOpen()) {
         port_.setBaudRate(baud_);
@@ -109,6 +90,7 @@ bool ConnSeriale::PortOpen() const { return port_.isOpen(); }
 void ConnSeriale::Output(const QByteArray& bytes)
 {
     if (!port_.isOpen() || bytes.isEmpty()) return;
+    emit aboutToWrite(bytes);
     port_.write(bytes);
     port_.flush();  // hand everything to the device now, in one write
 }

@@ -121,6 +121,9 @@ public:
 signals:
     // A valid frame was parsed (for the frame tester and diagnostics).
     void frameReceived();
+    // Output is about to write these bytes on the open port (for a line monitor that
+    // wants the program's own time of each write).
+    void aboutToWrite(const QByteArray& bytes);
 
 private:
     void onReadyRead();

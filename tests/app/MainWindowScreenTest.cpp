@@ -6,6 +6,7 @@
 #include "EcuSimulator.h"
 #include "ProgramOnScreen.h"
 #include "app/Forms.h"
+#include "platform/EventWait.h"
 #include "support/TestContext.h"
 
 #include <QGuiApplication>
@@ -39,12 +40,13 @@ TEST(MainWindowScreen, FillsTheAvailableScreenWithoutAWindowManager)
     ASSERT_NE(window, nullptr);
     t.ctx.mainWindow = window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(200);  // the X server's answer to the window's geometry
 
-    // The whole available area, or as much of it as the window's minimum size allows.
+    // The whole available area, or as much of it as the window's minimum size allows;
+    // the X server answers the window's geometry in its own time (a busy one late).
     const QRect available = window->screen()->availableGeometry();
-    EXPECT_EQ(window->frameGeometry(),
-              QRect(available.topLeft(), available.size().expandedTo(window->minimumSizeHint())));
+    const QRect expected(available.topLeft(), available.size().expandedTo(window->minimumSizeHint()));
+    waitWithEvents(10000, [&] { return window->frameGeometry() == expected; });
+    EXPECT_EQ(window->frameGeometry(), expected);
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
 
     window->setAttribute(Qt::WA_DeleteOnClose, false);

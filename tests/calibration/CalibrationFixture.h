@@ -131,12 +131,12 @@ protected:
         ASSERT_EQ(m.PassoTaratura, target);
     }
 
-    // The values the program wrote to the calibration register, in order.
+    // The values the program wrote to the calibration register, one per exchange, in order.
     std::vector<int> requestsWritten() const
     {
         std::vector<int> out;
-        for (const auto& r : line.frames())
-            if (r.command == 1 && r.cell == 485) out.push_back(static_cast<int>(r.data & 0xFF));
+        for (const auto& e : line.exchanges())
+            if (e.command == 1 && e.cell == 485) out.push_back(static_cast<int>(e.data & 0xFF));
         return out;
     }
 

@@ -459,7 +459,7 @@ TEST_F(CalibrationTest, PollDuringAnAdvanceIsSkippedAndATimeOutDuringAPollWaitsF
     ASSERT_EQ(m.PassoTaratura, 1);
     auto polls = [&] {
         int n = 0;
-        for (const auto& r : line.frames()) n += r.command == 8;
+        for (const auto& e : line.exchanges()) n += e.command == 8;
         return n;
     };
     const int before = polls();
@@ -549,7 +549,7 @@ TEST_F(CalibrationTest, KnobWritesTheFactorOfItsPositionOnly)
         image.ParamValori[13] = 77;
         line.ecu().clearLog();
         m.CWFattRPM_ValoreCambiato(c.position);
-        const auto log = line.frames();
+        const auto log = line.exchanges();
         if (c.written < 0) {
             EXPECT_TRUE(log.empty());
             EXPECT_EQ(image.ParamValori[13], 77);

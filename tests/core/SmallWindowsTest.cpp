@@ -345,6 +345,8 @@ TEST(SysyTray, AddingFillsTheRecordOnce)
     EXPECT_EQ(tray.DatiIconaTray.szTip, "Velmaro Ver. 2.22.0");
     ASSERT_NE(tray.icona(), nullptr);
     EXPECT_EQ(tray.icona()->toolTip(), "Velmaro Ver. 2.22.0");
+    tray.icona()->show();  // as a desktop with a notification area would
+    ASSERT_TRUE(tray.icona()->isVisible());
     tray.ShellTrayRemove();
     EXPECT_FALSE(tray.icona()->isVisible());
 }
@@ -387,6 +389,9 @@ TEST_F(SmallWindowsFixture, TheMainWindowsTraySupportCarriesTheProgramVersionAnd
     tray->AgganciaProcFinestra(&mainWindow);
     tray->ShellTrayAdd(&mainWindow);
     EXPECT_EQ(tray->DatiIconaTray.szTip, "Velmaro Ver. 2.22.0");
+    tray->icona()->show();  // as a desktop with a notification area would
+    ASSERT_TRUE(tray->icona()->isVisible());
+    ASSERT_TRUE(tray->ProcAgganciata);
     rimuoviIconaTray(ctx);
     EXPECT_FALSE(tray->ProcAgganciata);
     EXPECT_FALSE(tray->icona()->isVisible());

@@ -36,31 +36,34 @@ protected:
     ConnSeriale& link = line.link;
     ecusim::EcuSimulator& ecu = line.ecu();
 
-    // (cell, command) of every frame the ECU received, in order.
-    std::vector<std::pair<int, int>> words() const
+    // (cell, command) of every exchange with the ECU, in order, and the attempts of each.
+    std::vector<std::pair<int, int>> words(test::Repeats repeats = test::Repeats::AfterTheReplyWindow) const
     {
-        std::vector<std::pair<int, int>> out;
-        for (const auto& r : line.frames()) out.emplace_back(r.cell, r.command);
-        return out;
+        return test::viewOf(line.exchanges(repeats), test::cellAndCommandOf);
+    }
+    std::vector<int> attempts(test::Repeats repeats = test::Repeats::AfterTheReplyWindow) const
+    {
+        return test::viewOf(line.exchanges(repeats), [](const test::Exchange& e) { return e.attempts; });
     }
 };
 
 using Words = std::vector<std::pair<int, int>>;
+constexpr auto AtOnceToo = test::Repeats::AtOnceToo;
 
 }  // namespace
 
 TEST_F(CellAccess, ReadSendsTheFrameAndComposesTheValue)
 {
     EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
-    ASSERT_EQ(line.frames().size(), 1u);
-    EXPECT_EQ(bytesOf(line.frames()[0]), hex("F5B90100000000BA5F"));
+    ASSERT_EQ(line.exchanges().size(), 1u);
+    EXPECT_EQ(bytesOf(line.exchanges()[0]), hex("F5B90100000000BA5F"));
 
     ecu.setCell(300, 0x0000012A);
     EXPECT_EQ(link.LeggiIndirizzo(300, 4), 298);
     ecu.setCell(69, 0xFFFFFFFF);
     EXPECT_EQ(link.LeggiIndirizzo(69, 4), 4294967295.0);
     EXPECT_EQ(link.LeggiElemento(2, 3, 69, 11, 4), 16000);
-    EXPECT_EQ(line.frames().back().cell, 82);
+    EXPECT_EQ(line.exchanges().back().cell, 82);
 }
 
 TEST_F(CellAccess, WriteSendsTheValuesLowBytesAndIsAcknowledged)
@@ -77,7 +80,7 @@ TEST_F(CellAccess, WriteSendsTheValuesLowBytesAndIsAcknowledged)
     for (const Case& c : cases) {
         ecu.clearLog();
         EXPECT_TRUE(link.ScriviIndirizzo(c.cell, c.width, c.value)) << c.value;
-        const auto frames = line.frames();
+        const auto frames = line.exchanges();
         ASSERT_EQ(frames.size(), 1u) << c.value;
         const auto& r = frames[0];
         EXPECT_EQ(r.command, 1);
@@ -91,7 +94,7 @@ TEST_F(CellAccess, ACommandWithoutDataRepeatsTheWritesDataByte)
 {
     ASSERT_TRUE(link.ScriviIndirizzo(414, 1, 300));
     ASSERT_TRUE(link.InviaComando(0, 2));
-    const auto f = line.frames();
+    const auto f = line.exchanges();
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(bytesOf(f[0]), hex("F59E052C000000CF5F"));
     EXPECT_EQ(bytesOf(f[1]), hex("F500082C000000345F"));
@@ -100,12 +103,13 @@ TEST_F(CellAccess, ACommandWithoutDataRepeatsTheWritesDataByte)
 TEST_F(CellAccess, CommandsAreAcknowledgedAndCarryTheirData)
 {
     EXPECT_TRUE(link.InviaComandoDati(0, 16, hex("E803C800")));
-    EXPECT_EQ(bytesOf(line.frames().back()).mid(1, 6), hex("0040E803C800"));
+    EXPECT_EQ(bytesOf(line.exchanges().back()).mid(1, 6), hex("0040E803C800"));
     ecu.setCell(11, 0);
     EXPECT_TRUE(link.InviaComando(0, 13));  // to gas: the ECU sets its status bit
     EXPECT_EQ(ecu.cell(11) & 4u, 4u);
     EXPECT_FALSE(link.InviaComando(0, 5));  // not a command the ECU answers
-    EXPECT_EQ(line.frames().size(), 5u);    // 1 + 1 + 3 attempts
+    EXPECT_EQ(test::commandsOf(line.exchanges()), (std::vector<int>{16, 13, 5}));
+    EXPECT_EQ(line.exchanges().back().attempts, 3);
 }
 
 TEST_F(CellAccess, SilentEcu)
@@ -114,12 +118,14 @@ TEST_F(CellAccess, SilentEcu)
     state.EcuConnessa = 1;
     EXPECT_EQ(link.LeggiIndirizzo(441, 2), -1);
     EXPECT_EQ(state.EcuConnessa, 0);
-    EXPECT_EQ(words(), (Words{{441, 0}, {441, 0}, {441, 0}, {0, 2}, {0, 2}, {0, 2}}));
+    EXPECT_EQ(words(), (Words{{441, 0}, {0, 2}}));
+    EXPECT_EQ(attempts(), (std::vector<int>{3, 3}));
 
     ecu.clearLog();
     state.EcuConnessa = 1;
     EXPECT_FALSE(link.ScriviIndirizzo(414, 1, 7));
-    EXPECT_EQ(words(), (Words{{414, 1}, {414, 1}, {414, 1}}));
+    EXPECT_EQ(words(), (Words{{414, 1}}));
+    EXPECT_EQ(attempts(), std::vector<int>{3});
     EXPECT_EQ(state.EcuConnessa, 1);  // a write does not touch the link state
 
     // The ECU comes back: the presence check is acknowledged and reads work again.
@@ -134,56 +140,71 @@ TEST_F(CellAccess, AFailedReadWithTheEcuPresentMarksTheLinkUp)
     state.EcuConnessa = 0;
     EXPECT_EQ(link.LeggiIndirizzo(5, 2), -1);
     EXPECT_EQ(state.EcuConnessa, 1);
-    EXPECT_EQ(words(), (Words{{5, 0}, {5, 0}, {5, 0}, {0, 2}}));
+    EXPECT_EQ(words(), (Words{{5, 0}, {0, 2}}));
+    EXPECT_EQ(attempts().front(), 3);
 }
 
 TEST_F(CellAccess, FaultsTheRetriesOvercome)
 {
-    struct Case { Fault fault; int count; std::size_t frames; };
-    // count = -1: every reply has the fault; the reply is still taken (stray bytes,
-    // split, two frames) or the retries use up (the others).
+    // count = -1: every reply has the fault and is still taken (stray bytes, split,
+    // two frames); count = 1: the first reply is refused, the next attempt gets the value.
+    // A wrong echo or acknowledge is refused as it comes, the others after the window.
+    struct Case { Fault fault; int count; test::Repeats repeats; };
     const Case cases[] = {
-        {Fault::NoReply, 1, 2},     {Fault::BadChecksum, 1, 2}, {Fault::WrongEcho, 1, 2},
-        {Fault::Acknowledge, 1, 2}, {Fault::StrayBytes, -1, 1}, {Fault::Split, -1, 1},
-        {Fault::TwoFrames, -1, 1},
-        {Fault::Late, 1, 2},  // last: its late reply lands after the others have run
+        {Fault::NoReply, 1, test::Repeats::AfterTheReplyWindow},
+        {Fault::BadChecksum, 1, test::Repeats::AfterTheReplyWindow},
+        {Fault::WrongEcho, 1, AtOnceToo},
+        {Fault::Acknowledge, 1, AtOnceToo},
+        {Fault::StrayBytes, -1, test::Repeats::AfterTheReplyWindow},
+        {Fault::Split, -1, test::Repeats::AfterTheReplyWindow},
+        {Fault::TwoFrames, -1, test::Repeats::AfterTheReplyWindow},
+        {Fault::Late, 1, test::Repeats::AfterTheReplyWindow},  // last: its late reply lands after the others have run
     };
     for (const Case& c : cases) {
         ecu.clearLog();
         ecu.clearFaults();
         ecu.setCellFault(441, c.fault, c.count);
         EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196) << static_cast<int>(c.fault);
-        EXPECT_EQ(line.frames().size(), c.frames) << static_cast<int>(c.fault);
+        EXPECT_EQ(words(c.repeats), (Words{{441, 0}})) << static_cast<int>(c.fault);
+        if (c.count == 1) {
+            EXPECT_GE(attempts(c.repeats).front(), 2) << static_cast<int>(c.fault);
+        }
     }
 }
 
 TEST_F(CellAccess, FaultsThatMakeEveryAttemptFail)
 {
-    for (Fault fault : {Fault::BadChecksum, Fault::WrongEcho, Fault::Acknowledge}) {
+    const std::pair<Fault, test::Repeats> faults[] = {{Fault::BadChecksum, test::Repeats::AfterTheReplyWindow},
+                                                       {Fault::WrongEcho, AtOnceToo},
+                                                       {Fault::Acknowledge, AtOnceToo}};
+    for (const auto& [fault, repeats] : faults) {
         ecu.clearLog();
         ecu.clearFaults();
         ecu.setCellFault(441, fault);
         EXPECT_EQ(link.LeggiIndirizzo(441, 2), -1) << static_cast<int>(fault);
-        EXPECT_EQ(words(), (Words{{441, 0}, {441, 0}, {441, 0}, {0, 2}})) << static_cast<int>(fault);
+        EXPECT_EQ(words(repeats), (Words{{441, 0}, {0, 2}})) << static_cast<int>(fault);
+        EXPECT_EQ(attempts(repeats).front(), 3) << static_cast<int>(fault);
         EXPECT_EQ(state.EcuConnessa, 1);
     }
     ecu.clearLog();
     ecu.clearFaults();
     ecu.setCommandFault(2, Fault::WrongEcho);
     EXPECT_FALSE(link.InviaComando(0, 2));
-    EXPECT_EQ(words(), (Words{{0, 2}, {0, 2}, {0, 2}}));
+    EXPECT_EQ(words(AtOnceToo), (Words{{0, 2}}));
+    EXPECT_EQ(attempts(AtOnceToo), std::vector<int>{3});
 }
 
 TEST_F(CellAccess, AWriteAcknowledgedForAnotherCellCounts)
 {
     ecu.setCellFault(414, Fault::Acknowledge);
     EXPECT_TRUE(link.ScriviIndirizzo(414, 1, 9));
-    EXPECT_EQ(line.frames().size(), 1u);
+    EXPECT_EQ(words(), (Words{{414, 1}}));
     // A write answered with its own word (no acknowledge) fails after 3 attempts.
     ecu.setCellFault(414, Fault::WrongEcho);
     ecu.clearLog();
     EXPECT_FALSE(link.ScriviIndirizzo(414, 1, 9));
-    EXPECT_EQ(line.frames().size(), 3u);
+    EXPECT_EQ(words(AtOnceToo), (Words{{414, 1}}));
+    EXPECT_EQ(attempts(AtOnceToo), std::vector<int>{3});
 }
 
 TEST_F(CellAccess, AWritePausesTheRunningPollingTimerAndRestoresIt)
@@ -273,9 +294,30 @@ TEST_F(CellAccess, BootLoaderModeLeavesTheLineToTheFirmwareDialogue)
 
 TEST_F(CellAccess, AnErrorEventReopensThePort)
 {
-    link.Comm1_OnComm(comEventFrame);
-    EXPECT_TRUE(link.PortOpen());
+    // The port's device now names another line: the open port stays on the first one
+    // until it is closed and opened again.
+    ecusim::SimulatedEcu other;
+    std::string error;
+    ASSERT_TRUE(other.start(&error)) << error;
+    other.ecu.setCell(441, 0x1234);
+    link.setDeviceOverride(QString::fromStdString(other.path()));
     EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+    ecu.clearLog();
+
+    for (int event : {comEventFrame, comEventOverrun, comEventTxFull}) {
+        SCOPED_TRACE(event);
+        other.ecu.clearLog();
+        link.Comm1_OnComm(event);
+        EXPECT_TRUE(link.PortOpen());
+        EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x1234);
+        EXPECT_EQ(test::cellsOf(test::exchanges(other.ecu.log())), std::vector<int>{441});
+        // Back to the first line for the next event.
+        link.setDeviceOverride(QString::fromStdString(line.sim.path()));
+        link.Comm1_OnComm(event);
+        EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+        link.setDeviceOverride(QString::fromStdString(other.path()));
+    }
+    link.setPortOpen(false);  // before the other line goes
 }
 
 TEST_F(CellAccess, PortControl)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "EcuSimulator.h"
 #include "ecu_link/EcuImage.h"
 
 using namespace velmaro;
@@ -174,4 +175,19 @@ TEST(EcuImage, MemoryMapWidthOfCells)
                           Case{69, 4}, Case{167, 4}, Case{190, 2}, Case{288, 2}, Case{21, 2}, Case{53, 2},
                           Case{325, 4}, Case{366, 4}, Case{168, 4}, Case{373, 4}, Case{399, 1}})
         EXPECT_EQ(ecumap::larghezzaCella(c.cell), c.width) << c.cell;
+}
+
+// The simulated ECU keeps a memory map of its own: the two were written apart, so a
+// cell whose width one of them has wrong shows up here.
+TEST(EcuImage, TheSimulatedEcuStoresEveryCellAtTheWidthTheProgramUses)
+{
+    for (int cell = 0; cell < ecumap::NumCelle; ++cell)
+        EXPECT_EQ(ecusim::EcuSimulator::width(cell), ecumap::larghezzaCella(cell)) << "cell " << cell;
+    ecusim::EcuSimulator ecu;
+    ecu.setCell(416, 70000);  // a 2-byte parameter keeps its low 16 bits
+    EXPECT_EQ(ecu.cell(416), 0x1170u);
+    ecu.setCell(400, 0x1FF);  // a 1-byte one its low 8
+    EXPECT_EQ(ecu.cell(400), 0xFFu);
+    ecu.setCell(460, 0xFFFFFFFFu);
+    EXPECT_EQ(ecu.cell(460), 0xFFFFFFFFu);
 }

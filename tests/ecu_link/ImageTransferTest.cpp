@@ -47,18 +47,12 @@ std::ostream& operator<<(std::ostream& os, const Sent& s)
     return os << '}';
 }
 
-// The requests of the log with retries folded: an attempt repeated because a reply came
-// late on a loaded machine repeats the same 9 bytes right after. No transfer sends the
-// same frame twice in a row on its own.
+// The requests of the log, one per exchange: a retry after a missed reply is part of
+// its exchange, a frame sent again sooner is an exchange of its own (FrameLog.h).
 std::vector<Sent> exchanges(const std::vector<Request>& log)
 {
     std::vector<Sent> out;
-    const Request* previous = nullptr;
-    for (const Request& r : log) {
-        if (previous && previous->bytes == r.bytes) continue;
-        out.push_back({r.command, r.cell, r.data});
-        previous = &r;
-    }
+    for (const test::Exchange& e : test::exchanges(log)) out.push_back({e.command, e.cell, e.data});
     return out;
 }
 
@@ -477,9 +471,10 @@ TEST_P(PresenceFailsTest, OnlyPresenceFramesAndTheImageStaysAsItWas)
         if (download) EXPECT_FALSE(transfer().ScaricaDatiECU());
         else EXPECT_FALSE(transfer().ChiediCaricaDatiECU(false));
 
-        const auto frames = line.frames();
-        EXPECT_EQ(frames.size(), 3u);  // the command's three attempts
-        for (const Request& r : frames) EXPECT_EQ(r.command, kPresence);
+        const auto sent = line.exchanges();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, kPresence);
+        EXPECT_EQ(sent[0].attempts, 3);  // the command's three attempts
         ASSERT_EQ(t.dialogs.messages.size(), download ? 2u : 1u);
         EXPECT_EQ(t.dialogs.last().text, text(download ? "KoDownSer" : "KoUpSer"));
         EXPECT_EQ(t.dialogs.last().title, t.ctx.message(QStringLiteral("INT_ERR_SER1")));

@@ -111,37 +111,28 @@ protected:
         ASSERT_NE(w, nullptr);
         w->Pausa = [this](int ms) { pauses.push_back(ms); };
     }
-    // The cells read and the commands sent, in order. A frame sent again at once (the next
-    // attempt after a reply that came too late on a busy machine) counts once; the tests
-    // of a silent cell count its attempts with attempts().
+    // The cells read and the commands sent, one per exchange, in order.
     std::vector<int> readCells() const
     {
         std::vector<int> out;
-        std::optional<int> previous;
-        for (const auto& r : line.frames()) {
-            const int v = r.command == 0 ? r.cell : -r.command;
-            if (r.command == 0 && previous != v) out.push_back(r.cell);
-            previous = v;
-        }
+        for (const auto& e : line.exchanges())
+            if (e.command == 0) out.push_back(e.cell);
         return out;
     }
     std::vector<int> commands() const
     {
         std::vector<int> out;
-        std::optional<int> previous;
-        for (const auto& r : line.frames()) {
-            const int v = r.command == 0 ? r.cell : -r.command;
-            if (r.command >= 2 && previous != v) out.push_back(r.command);
-            previous = v;
-        }
+        for (const auto& e : line.exchanges())
+            if (e.command >= 2) out.push_back(e.command);
         return out;
     }
-    int attempts(int cell, int command) const
+    // The attempts of the last exchange of this command (0: a read).
+    int attemptsOfLast(int command) const
     {
-        int n = 0;
-        for (const auto& r : line.frames())
-            if (r.cell == cell && r.command == command) ++n;
-        return n;
+        int attempts = 0;
+        for (const auto& e : line.exchanges())
+            if (e.command == command) attempts = e.attempts;
+        return attempts;
     }
     static std::vector<int> allCells()
     {
@@ -213,7 +204,7 @@ TEST_F(DiagnosisPage, ResetSendsCommandNinePausesAndAsksToReadAgain)
     t.dialogs.queueAnswer(vbYes);
     QTest::mouseClick(w->cmdResDiag, Qt::LeftButton);
     EXPECT_EQ(commands(), std::vector<int>{9});
-    EXPECT_EQ(line.frames().front().command, 9);
+    EXPECT_EQ(line.exchanges().front().command, 9);
     EXPECT_EQ(pauses, std::vector<int>{1000});
     EXPECT_EQ(readCells(), allCells());
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
@@ -239,7 +230,7 @@ TEST_F(DiagnosisPage, AResetThatIsNotAcknowledgedIsReported)
     t.dialogs.queueAnswer(vbNo);
     QTest::mouseClick(w->cmdResDiag, Qt::LeftButton);
     EXPECT_EQ(commands(), std::vector<int>{9});
-    EXPECT_EQ(attempts(0, 9), 3);
+    EXPECT_EQ(attemptsOfLast(9), 3);
     const QStringList texts = t.dialogs.texts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], ctx.message("MESS_ERR_SER1"));
@@ -286,17 +277,16 @@ TEST_F(DiagnosisPage, PasswordsLockEveryResetBehindTheUnlockButton)
 
 TEST_F(DiagnosisPage, ALinkLostMidwayStopsTheReadingWithAMessage)
 {
-    image.DiagValori[10] = 42;
-    image.DiagValori[12] = 773;
+    // Every value of the image other than the defaults, to see which ones change.
+    for (int k = 0; k < 33; ++k) image.DiagValori[static_cast<std::size_t>(k)] = 100 + k;
     line.ecu().setCellFault(445, ecusim::Fault::NoReply);
     line.ecu().setCommandFault(2, ecusim::Fault::NoReply);
     open(vbYes);
 
-    const std::vector<int> expectedReads{440, 441, 442, 443, 444, 445};
-    EXPECT_EQ(readCells(), expectedReads);
-    EXPECT_EQ(attempts(445, 0), 3);
+    EXPECT_EQ(readCells(), (std::vector<int>{440, 441, 442, 443, 444, 445}));
+    EXPECT_EQ(attemptsOfLast(0), 3);
     EXPECT_EQ(commands(), std::vector<int>{2});
-    EXPECT_EQ(attempts(0, 2), 3);
+    EXPECT_EQ(attemptsOfLast(2), 3);
     EXPECT_EQ(ctx.state.EcuConnessa, 0);
     const QStringList texts = t.dialogs.texts();
     ASSERT_EQ(texts.size(), 2);
@@ -307,9 +297,12 @@ TEST_F(DiagnosisPage, ALinkLostMidwayStopsTheReadingWithAMessage)
     EXPECT_EQ(w->txtDiagn_Prail->text(), "");  // not read: empty, not -1
     EXPECT_EQ(w->txtDIA_INJA[0]->text(), "");
     EXPECT_EQ(w->txtTIMER_GAS->text(), "");
-    EXPECT_EQ(image.DiagValori[5], 0);   // kept
-    EXPECT_EQ(image.DiagValori[10], 42); // kept
-    EXPECT_EQ(image.DiagValori[12], 773);
+    // Read before the link went: the ECU's values.
+    EXPECT_EQ(image.DiagValori[0], 7);
+    EXPECT_EQ(image.DiagValori[1], 12 * 32 + 20);
+    EXPECT_EQ(image.DiagValori[3], 3);
+    // The failed read and every one after it: the image keeps its values.
+    for (int k = 5; k < 33; ++k) EXPECT_EQ(image.DiagValori[static_cast<std::size_t>(k)], 100 + k) << "entry " << k;
 }
 
 TEST_F(DiagnosisPage, TheFlagsButtonOpensTheFlagsPageOnce)

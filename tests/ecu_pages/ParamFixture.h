@@ -49,18 +49,26 @@ protected:
         return ((major + 10) << 5) | minor | (eightCylinders ? 0x1000 : 0);
     }
 
-    // Frames received since the last clear, with the data bytes each kind carries:
-    // reads none, writes `width` bytes of the cell, commands all four.
+    // Frames received since the last clear, one per exchange, with the data bytes each
+    // kind carries: reads none, writes `width` bytes of the cell, commands all four.
     std::vector<Frame> frames(bool withReads = false) const
     {
         std::vector<Frame> out;
-        for (const auto& r : line.frames()) {
+        for (const auto& r : line.exchanges()) {
             if (r.command == 0 && !withReads) continue;
             QByteArray data(reinterpret_cast<const char*>(r.bytes.data()) + 3, 4);
             if (r.command == 0) data.clear();
             if (r.command == 1) data.truncate(ecusim::EcuSimulator::width(r.cell));
             out.push_back({r.cell, r.command, data});
         }
+        return out;
+    }
+    // The attempts of each exchange of this command since the last clear, in order.
+    std::vector<int> attemptsOf(int command) const
+    {
+        std::vector<int> out;
+        for (const auto& e : line.exchanges())
+            if (e.command == command) out.push_back(e.attempts);
         return out;
     }
     void clearFrames() { line.ecu().clearLog(); }

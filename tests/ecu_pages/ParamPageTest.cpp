@@ -157,10 +157,8 @@ TEST_F(ParamPage, OpeningShowsTheImageWritesNothingAndLeavesNoMarks)
 {
     ecu.clearLog();
     open(false);
-    // The time unit is read (a slow reply may cost a second attempt); nothing is written.
-    const auto received = frames(true);
-    ASSERT_FALSE(received.empty());
-    for (const Frame& f : received) EXPECT_EQ(f, (Frame{399, 0, {}}));
+    // The time unit is read; nothing is written.
+    EXPECT_EQ(frames(true), (std::vector<Frame>{{399, 0, {}}}));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(page->txtSoglia_cambio->text(), "1800");
     EXPECT_EQ(page->txtTrid_cambio->text(), "35");
@@ -265,7 +263,8 @@ TEST_F(ParamPage, ARefusedCommandGivesOneMessageAndTheOthersStillGo)
     open();
     ecu.setCommandFault(14, ecusim::Fault::NoReply);
     choose(page->cmbTipoInj, 2);
-    EXPECT_EQ(commands(), (std::vector<int>{14, 14, 14, 16, 15}));
+    EXPECT_EQ(commands(), (std::vector<int>{14, 16, 15}));
+    EXPECT_EQ(attemptsOf(14), std::vector<int>{3});
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERR_SER1"));
     EXPECT_EQ(dialogs.last().title, ctx.message("INT_ERR_SER1"));

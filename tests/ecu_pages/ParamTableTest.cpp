@@ -35,9 +35,7 @@ TEST_F(ParamTableTest, RefreshReadsTheTimeUnitAndShowsTheImage)
     clearFrames();
 
     const VistaParametri v = table.vista();
-    const auto received = frames(true);
-    ASSERT_FALSE(received.empty());
-    for (const Frame& f : received) EXPECT_EQ(f, (Frame{399, 0, {}}));
+    EXPECT_EQ(frames(true), (std::vector<Frame>{{399, 0, {}}}));
     EXPECT_EQ(v.u, 16.0f);
     EXPECT_EQ(v.testi.at("txtInj_stato"), "101");
     EXPECT_EQ(v.testi.at("txtGroup_inj0"), "3");
@@ -201,7 +199,8 @@ TEST_F(ParamTableTest, ARefusedCommandDoesNotStopTheNextOnes)
     EXPECT_EQ(r.comandiInviati, (std::vector<int>{14, 16, 15}));
     std::vector<int> commands;
     for (const Frame& f : frames()) commands.push_back(f.command);
-    EXPECT_EQ(commands, (std::vector<int>{1, 14, 14, 14, 16, 15}));
+    EXPECT_EQ(commands, (std::vector<int>{1, 14, 16, 15}));
+    EXPECT_EQ(attemptsOf(14), std::vector<int>{3});
 }
 
 TEST_F(ParamTableTest, NoConstantsForOlderSoftwareAnUnknownTypeOrALinkDown)

@@ -8,6 +8,7 @@
 #include "main_window/frmImpostazioni.h"
 #include "main_window/frmMDImain.h"
 #include "platform/VbTimer.h"
+#include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 
 #include <QComboBox>
@@ -16,15 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace velmaro::test {
-
-namespace {
-std::vector<int> commandsOf(const std::vector<ecusim::Request>& log)
-{
-    std::vector<int> out;
-    for (const auto& r : log) out.push_back(r.command);
-    return out;
-}
-}  // namespace
 
 class MainWindowOnSimulator : public ::testing::Test {
 protected:
@@ -39,6 +31,8 @@ protected:
         registerMainWindowForms(t.ctx);
         window = static_cast<frmMDImain*>(t.ctx.forms.load(QStringLiteral("frmMDImain")));
         ASSERT_NE(window, nullptr);
+        ASSERT_NE(t.ctx.link, nullptr);
+        writes = std::make_unique<ProgramWrites>(*t.ctx.link, sim);
         window->timerSens->setEnabled(false);
     }
     void TearDown() override
@@ -52,6 +46,7 @@ protected:
 
     ecusim::SimulatedEcu sim;
     TestContext t;
+    std::unique_ptr<ProgramWrites> writes;  // the frames with the program's times of writing
     QPointer<frmMDImain> window;
     int ends = 0;
 };
@@ -68,14 +63,14 @@ TEST_F(MainWindowOnSimulator, SupervisionReconnectsAndExitEndsTheSession)
     EXPECT_EQ(t.ctx.state.EcuConnessa, 1);
     EXPECT_EQ(window->ComunicazioneSeriale->text(), t.ctx.message("MESS_OKCOMSER"));
     EXPECT_FALSE(window->TimerLink->Enabled());
-    EXPECT_EQ(commandsOf(sim.ecu.log()), std::vector<int>{2});
+    EXPECT_EQ(commandsOf(exchanges(writes->frames())), std::vector<int>{2});
 
     // A silent ECU: three presence frames, the image marked stale, the timer re-armed.
     sim.ecu.setLinkUp(false);
     t.ctx.state.RiletturaNecessaria = false;
     window->TimerLink->setEnabled(true);
     ASSERT_TRUE(window->TimerLink->fire());
-    EXPECT_EQ(commandsOf(sim.ecu.log()), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_TRUE(sameExchanges(writes->frames(), commandOf, std::vector<int>{2, 2}, {0, 3}));
     EXPECT_TRUE(t.ctx.state.RiletturaNecessaria);
     EXPECT_TRUE(window->TimerLink->Enabled());
     EXPECT_EQ(window->supervisor().failures(), 1);
@@ -88,8 +83,9 @@ TEST_F(MainWindowOnSimulator, SupervisionReconnectsAndExitEndsTheSession)
     EXPECT_EQ(settings->cmbCommPort->currentText(), "COM1");
     EXPECT_TRUE(t.ctx.link->PortOpen());
     // While it is open supervision sends nothing.
+    const std::size_t framesBefore = writes->frames().size();
     ASSERT_TRUE(window->TimerLink->fire());
-    EXPECT_EQ(sim.ecu.log().size(), 4u);
+    EXPECT_EQ(writes->frames().size(), framesBefore);
     settings->cmdEsci_Click();  // asks; the scripted answer is Yes
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(t.ctx.forms.isLoaded(QStringLiteral("frmImpostazioni")));
@@ -97,7 +93,7 @@ TEST_F(MainWindowOnSimulator, SupervisionReconnectsAndExitEndsTheSession)
 
     // Exit with the link up: one end-of-session command, then the port is closed.
     window->close();
-    EXPECT_EQ(commandsOf(sim.ecu.log()), (std::vector<int>{2, 2, 2, 2, 3}));
+    EXPECT_TRUE(sameExchanges(writes->frames(), commandOf, std::vector<int>{2, 2, 3}, {0, 3, 0}));
     ASSERT_NE(t.ctx.link, nullptr);
     EXPECT_FALSE(t.ctx.link->PortOpen());
     EXPECT_EQ(ends, 1);

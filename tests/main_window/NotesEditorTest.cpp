@@ -99,9 +99,13 @@ TEST_F(NotesTest, CancelInEveryDialogChangesNothing)
     window->mnuFont->trigger();
     window->mnuPrint->trigger();
 
+    // Each dialog was offered, and cancelled.
+    EXPECT_EQ(t.dialogs.fileDialogs.size(), 3u);
+    EXPECT_EQ(t.dialogs.fontDialogs.size(), 2u);
+    EXPECT_EQ(t.dialogs.printDialogs, QStringList{"Pressione alta"});
+    EXPECT_TRUE(t.dialogs.printed.isEmpty());
     EXPECT_EQ(content(), before);
     EXPECT_TRUE(t.dialogs.messages.empty());
-    EXPECT_TRUE(t.dialogs.printed.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(window->isVisible());
 }

@@ -13,6 +13,7 @@
 #include "platform/VbTimer.h"
 #include "FollowingWindows.h"
 #include "support/QStringPrinter.h"
+#include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 #include "widgets/Led.h"
 #include "widgets/RpmBar.h"
@@ -36,15 +37,18 @@ namespace {
 constexpr int kVersionCell = 441;
 constexpr int kUnitCell = 399;
 
-// The cells of the reads (command 0) in the log, in order.
-std::vector<int> readCells(const std::vector<ecusim::Request>& log)
-{
-    std::vector<int> out;
-    for (const auto& r : log) out.push_back(r.command == 0 ? r.cell : -r.command);
-    return out;
-}
+// A frame as these tests compare it: the cell of a read, minus the number of a command.
+int readCell(const ecusim::Request& r) { return r.command == 0 ? r.cell : -r.command; }
+
+// The reads and commands of the log, one per exchange.
+std::vector<int> readCells(const std::vector<ecusim::Request>& log) { return viewOf(exchanges(log), readCell); }
 
 std::vector<int> sensorCells() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 320}; }
+
+// The link label after a failure: the title and the text of the delivered Italian
+// message, joined by ". ".
+const QString kLinkFailureText =
+    QStringLiteral("Errore di comunicazione. La centralina non risponde. Controllare il collegamento.");
 
 std::uint32_t versionWord(int major, int minor, bool eightCylinders = false)
 {
@@ -68,6 +72,8 @@ protected:
         frmProgress::registra(t.ctx);  // the program's own progress window
         window = static_cast<frmMDImain*>(t.ctx.forms.load(QStringLiteral("frmMDImain")));
         ASSERT_NE(window, nullptr);
+        ASSERT_NE(t.ctx.link, nullptr);
+        writes = std::make_unique<ProgramWrites>(*t.ctx.link, sim);
         window->timerSens->setEnabled(false);
         window->TimerLink->setEnabled(false);
         t.ctx.state.EcuConnessa = 1;
@@ -90,7 +96,7 @@ protected:
     {
         sim.ecu.clearLog();
         window->timerSens_Timer();
-        return sim.ecu.log();
+        return writes->frames();
     }
     FollowingWindow* open(const char* name)
     {
@@ -101,6 +107,7 @@ protected:
 
     ecusim::SimulatedEcu sim;
     TestContext t;
+    std::unique_ptr<ProgramWrites> writes;  // the frames with the program's times of writing
     QPointer<frmMDImain> window;
     QStringList hooks;
     int ends = 0;
@@ -111,7 +118,7 @@ TEST_F(PollingOnSimulator, OneLinkedTickReadsItsCellsInOrderAndShowsThem)
     std::vector<int> expected = sensorCells();
     expected.insert(expected.end(), {449, kVersionCell, kVersionCell, kUnitCell});
     const auto first = tick();
-    EXPECT_EQ(readCells(first), expected);  // the first linked tick re-reads the version
+    EXPECT_TRUE(sameExchanges(first, readCell, expected));  // the first linked tick re-reads the version
     for (const auto& r : first) {
         EXPECT_TRUE(r.checksumOk);
         EXPECT_EQ(r.bytes[0], 0xF5);
@@ -119,7 +126,7 @@ TEST_F(PollingOnSimulator, OneLinkedTickReadsItsCellsInOrderAndShowsThem)
         EXPECT_EQ(r.bytes[1] | (r.bytes[2] << 8), r.cell);
     }
     expected.erase(expected.end() - 2);
-    EXPECT_EQ(readCells(tick()), expected);  // the next one reads it once
+    EXPECT_TRUE(sameExchanges(tick(), readCell, expected));  // the next one reads it once
 
     // The simulator's idle engine: 303 K, 333 K, 120 kPa, 35 kPa, 450 mV, 850 rpm,
     // 50 %, gas 150 and petrol 160 counts of 16 us, multiplier 16000, status gas + sensors ok.
@@ -150,9 +157,13 @@ TEST_F(PollingOnSimulator, OneLinkedTickReadsItsCellsInOrderAndShowsThem)
 
 TEST_F(PollingOnSimulator, VersionIsHandledOnLinkedTicks1_22_63_124_185)
 {
+    std::vector<int> once = sensorCells(), twice = sensorCells();
+    once.insert(once.end(), {449, kVersionCell, kUnitCell});
+    twice.insert(twice.end(), {449, kVersionCell, kVersionCell, kUnitCell});
     std::vector<int> rereads;
     for (int n = 1; n <= 185; ++n) {
         const auto frames = tick();
+        EXPECT_TRUE(sameExchanges(frames, readCell, once) || sameExchanges(frames, readCell, twice)) << "tick " << n;
         const auto cells = readCells(frames);
         if (std::count(cells.begin(), cells.end(), kVersionCell) == 2) rereads.push_back(n);
         if (n == 1) sim.ecu.setCell(kVersionCell, versionWord(2, 22, true));  // the family changes...
@@ -180,17 +191,19 @@ TEST_F(PollingOnSimulator, ATickThatFallsDueDuringATickChangesNothing)
     QTimer::singleShot(0, [&] {
         ran = true;
         EXPECT_TRUE(window->polling().TickInCorso());
-        framesBefore = sim.ecu.logSize();
+        framesBefore = writes->frames().size();
         window->timerSens_Timer();   // a direct call (the calibration test tool)...
         window->timerSens->fire();   // ...and the timer itself
-        framesAfter = sim.ecu.logSize();
+        framesAfter = writes->frames().size();
         lampInside = linkLamp();
     });
     const auto frames = tick();
     ASSERT_TRUE(ran);
     EXPECT_EQ(lampInside, vbBlue);
-    EXPECT_LE(framesAfter, framesBefore + 1);  // at most the outer tick's frame in flight
-    EXPECT_EQ(frames.size(), 21u);             // one tick's frames, the re-read included
+    EXPECT_EQ(framesAfter, framesBefore);  // nothing sent by the calls inside
+    std::vector<int> oneTick = sensorCells();  // one tick's frames, the re-read included
+    oneTick.insert(oneTick.end(), {449, kVersionCell, kVersionCell, kUnitCell});
+    EXPECT_TRUE(sameExchanges(frames, readCell, oneTick));
     EXPECT_EQ(window->polling().ContaTickVersione(), 0);
     EXPECT_EQ(linkLamp(), vbGreen);
 }
@@ -212,7 +225,7 @@ TEST_F(PollingOnSimulator, TestMessageModeSkipsSensorsAndPanelButRunsTheLinkedPa
     EXPECT_TRUE(tick().empty());
     EXPECT_TRUE(hooks.isEmpty());
     EXPECT_EQ(linkLamp(), vbRed);
-    EXPECT_EQ(window->ComunicazioneSeriale->text(), linkFailureText(t.ctx));
+    EXPECT_EQ(window->ComunicazioneSeriale->text(), kLinkFailureText);
     EXPECT_TRUE(window->TimerLink->Enabled());
     EXPECT_TRUE(t.ctx.state.TimeoutComTaratura);
     EXPECT_TRUE(guided->tmrToComTar->Enabled());
@@ -347,10 +360,9 @@ TEST_F(PollingOnSimulator, EcuLostMidLoopZeroesThePanelAndStartsSupervision)
     // From cell 6 on nothing answers, not even the presence check.
     for (int cell : {6, 449, kVersionCell}) sim.ecu.setCellFault(cell, ecusim::Fault::NoReply);
     sim.ecu.setCommandFault(2, ecusim::Fault::NoReply);
-    const std::vector<int> cells = readCells(tick());
-    const std::vector<int> expected{1, 2, 3, 4, 5, 6, 6, 6, -2, -2, -2, 449, 449, 449, -2, -2, -2,
-                                    kVersionCell, kVersionCell, kVersionCell, -2, -2, -2};
-    EXPECT_EQ(cells, expected);
+    // Each read that finds no answer: three attempts, then a presence check of three.
+    EXPECT_TRUE(sameExchanges(tick(), readCell, std::vector<int>{1, 2, 3, 4, 5, 6, -2, 449, -2, kVersionCell, -2},
+                              {0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3}));
     EXPECT_EQ(t.ctx.state.EcuConnessa, 0);
     for (int k = 0; k < 17; ++k) EXPECT_EQ(image().SensValori[k], 0) << k;
     EXPECT_EQ(window->txtTrail->text(), "-273");
@@ -361,7 +373,7 @@ TEST_F(PollingOnSimulator, EcuLostMidLoopZeroesThePanelAndStartsSupervision)
     EXPECT_FALSE(window->LedSensOk->Value());
     for (int i = 0; i < RpmBar::kSegments; ++i) EXPECT_EQ(window->PictureRPM->SegmentColor(i), RpmBar::kUnlit);
     EXPECT_EQ(linkLamp(), vbRed);
-    EXPECT_EQ(window->ComunicazioneSeriale->text(), linkFailureText(t.ctx));
+    EXPECT_EQ(window->ComunicazioneSeriale->text(), kLinkFailureText);
     EXPECT_TRUE(window->TimerLink->Enabled());
     // The zeroed panel is no sample: the logger takes nothing from it.
     EXPECT_TRUE(hooks.isEmpty());

@@ -3,7 +3,6 @@
 // messages they show, and the jig result they write.
 #include "EcuSimulator.h"
 #include "core/AppContext.h"
-#include "ecu_link/EcuMemoryMap.h"
 #include "main_window/JigCheck.h"
 #include "main_window/ResetAndFuelWindows.h"
 #include "main_window/frmSensori.h"
@@ -25,14 +24,11 @@
 namespace velmaro::test {
 
 namespace {
-std::vector<int> commandsOf(const std::vector<ecusim::Request>& log)
-{
-    std::vector<int> out;
-    for (const auto& r : log) out.push_back(r.command);
-    return out;
-}
-constexpr int CellaStato = 11;       // status word (live value 10)
-constexpr int CellaFlagDiag = 449;   // diagnostic flags byte
+constexpr int CellaStato = 11;          // status word (live value 10)
+constexpr int CellaFlagDiag = 449;      // diagnostic flags byte
+constexpr int CellaTipoCommutazione = 409;  // changeover mode (parameter 9)
+constexpr int CellaFattoreRpm = 413;    // RPM factor (parameter 13)
+constexpr int CellaCarburante = 472;    // fuel, 0 LPG 1 CNG (parameter 38)
 }  // namespace
 
 class SensorWindows : public ::testing::Test {
@@ -57,6 +53,8 @@ protected:
     }
     frmSensori* sensori() { return static_cast<frmSensori*>(t.ctx.forms.load(QStringLiteral("frmSensori"))); }
     ecusim::EcuSimulator& ecu() { return line->ecu(); }
+    // The commands (and other frames) the ECU received, one per exchange.
+    std::vector<int> commands() const { return commandsOf(line->exchanges()); }
 
     TestContext t;
     EcuImage image;
@@ -70,12 +68,12 @@ TEST_F(SensorWindows, FuelSwitchFollowsTheGasBitAndReportsARefusal)
     image.SensValori[10] = 0x4004;  // on gas
     ecu().setCell(CellaStato, 0x4004);
     w->CmdCommuta_Click();
-    EXPECT_EQ(commandsOf(ecu().log()), std::vector<int>{12});
+    EXPECT_EQ(commands(), std::vector<int>{12});
     EXPECT_EQ(ecu().cell(CellaStato) & 4u, 0u);
 
     image.SensValori[10] = 0x4000;  // on petrol
     w->CmdCommuta_Click();
-    EXPECT_EQ(commandsOf(ecu().log()), (std::vector<int>{12, 13}));
+    EXPECT_EQ(commands(), (std::vector<int>{12, 13}));
     EXPECT_EQ(ecu().cell(CellaStato) & 4u, 4u);
     EXPECT_TRUE(t.dialogs.messages.empty());
 
@@ -111,7 +109,8 @@ TEST_F(SensorWindows, ResetAsksToCloseWhichOnlyChiudiAllows)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_FALSE(t.ctx.forms.isLoaded("frmSensori"));
-    EXPECT_EQ(commandsOf(ecu().log()), (std::vector<int>{7, 7}));
+    // Two resets: the same frame twice.
+    EXPECT_TRUE(sameExchanges(line->frames(), commandOf, std::vector<int>{7, 7}));
     EXPECT_FALSE(t.ctx.state.RiletturaNecessaria);  // this reset asks for no re-read
     EXPECT_EQ(uploads, 0);
 }
@@ -122,12 +121,13 @@ TEST_P(JigParameters, WriteChangeoverAndRpmFactorThenUpload)
 {
     const auto [tipo, fattore] = GetParam();
     t.ctx.state.TipoECU = static_cast<std::int16_t>(tipo);
-    ecu().setCell(image.ParamIndirizzi[9], 0);
-    ecu().setCell(image.ParamIndirizzi[13], 0);
+    ecu().setCell(CellaTipoCommutazione, 0);
+    ecu().setCell(CellaFattoreRpm, 0);
     const auto prima13 = image.ParamValori[13];
     sensori()->ComJig_Click();
-    EXPECT_EQ(ecu().cell(image.ParamIndirizzi[9]), 1u);
-    EXPECT_EQ(ecu().cell(image.ParamIndirizzi[13]), static_cast<std::uint32_t>(fattore));
+    EXPECT_EQ(cellsOf(line->exchanges()), (std::vector<int>{CellaTipoCommutazione, CellaFattoreRpm}));
+    EXPECT_EQ(ecu().cell(CellaTipoCommutazione), 1u);
+    EXPECT_EQ(ecu().cell(CellaFattoreRpm), static_cast<std::uint32_t>(fattore));
     EXPECT_EQ(image.ParamValori[13], prima13);  // the image learns it from the upload
     EXPECT_EQ(uploads, 1);
 }
@@ -160,13 +160,13 @@ TEST_F(SensorWindows, DiagnosisBitSetClearedAndNothingWrittenAfterAFailedRead)
     w->chkAbilDiag->setChecked(false);
     w->chkAbilDiag_Click();
     EXPECT_EQ(ecu().cell(CellaFlagDiag), 0x11u);
-    ASSERT_EQ(ecu().log().size(), 2u);
-    EXPECT_EQ(ecu().log().back().cell, CellaFlagDiag);
+    ASSERT_EQ(line->exchanges().size(), 2u);
+    EXPECT_EQ(line->exchanges().back().cell, CellaFlagDiag);
 
     image.DiagValori[9] = -1;  // the last read of the byte failed
     w->chkAbilDiag->setChecked(true);
     w->chkAbilDiag_Click();
-    EXPECT_EQ(ecu().log().size(), 2u);
+    EXPECT_EQ(line->exchanges().size(), 2u);
     EXPECT_EQ(image.DiagValori[9], -1);
     EXPECT_EQ(ecu().cell(CellaFlagDiag), 0x11u);
 
@@ -174,7 +174,7 @@ TEST_F(SensorWindows, DiagnosisBitSetClearedAndNothingWrittenAfterAFailedRead)
     t.ctx.state.EcuConnessa = 0;
     w->chkAbilDiag_Click();
     EXPECT_EQ(image.DiagValori[9], 0x15);
-    EXPECT_EQ(ecu().log().size(), 2u);
+    EXPECT_EQ(line->exchanges().size(), 2u);
 }
 
 TEST_F(SensorWindows, JigResultOnTheSensorsWindow)
@@ -250,12 +250,12 @@ TEST_F(SensorWindows, ResetWindowLockedBehindPasswordsAndRereadAfterReset)
     EXPECT_TRUE(t.ctx.state.RiletturaNecessaria);  // no editing window open: the flag stays set
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(r.isNull());
-    EXPECT_EQ(commandsOf(ecu().log()), std::vector<int>{7});
+    EXPECT_EQ(commands(), std::vector<int>{7});
 }
 
 TEST_F(SensorWindows, FuelChoiceWritesOnlyAfterActivation)
 {
-    const int cella = image.ParamIndirizzi[38];
+    const int cella = CellaCarburante;
     image.ParamValori[38] = 2;  // any value but 0 is CNG
     ecu().setCell(cella, 0);
     auto* f = static_cast<frmSceltaMetanoGas*>(t.ctx.forms.load(QStringLiteral("frmSceltaMetanoGas")));
@@ -272,13 +272,13 @@ TEST_F(SensorWindows, FuelChoiceWritesOnlyAfterActivation)
     f->cmbGplMetano->setCurrentIndex(0);
     f->cmbGplMetano_Click();
     EXPECT_EQ(ecu().cell(cella), 0u);
-    EXPECT_EQ(ecu().log().size(), 2u);
+    EXPECT_EQ(cellsOf(line->exchanges()), (std::vector<int>{cella, cella}));
 
     t.ctx.state.EcuConnessa = 0;
     f->cmbGplMetano->setCurrentIndex(1);
     f->cmbGplMetano_Click();
     EXPECT_EQ(image.ParamValori[38], 1);
-    EXPECT_EQ(ecu().log().size(), 2u);
+    EXPECT_EQ(line->exchanges().size(), 2u);
 
     f->cmdAvanti_Click();
     EXPECT_EQ(t.ctx.state.EventoPendente, 1);

@@ -2,7 +2,7 @@
 // under either decimal separator, the reading of a set text, and the dialog against the
 // ECU simulator: opening, browsing, confirming, the value editor, and applying to the
 // image, the vector editor and the ECU, with a failing or unlinked ECU.
-#include "FrameLog.h"
+#include "support/FrameLog.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,7 @@ protected:
     }
     QString shown(int column) const { return w->Griglia1[2]->TextMatrix(1, column); }
     std::vector<float> portata() const { return {image.VettMoltPortata.begin(), image.VettMoltPortata.end()}; }
-    CellWrites written() const { return distinctWrites(line.frames()); }
+    CellWrites written() const { return writesOf(line.frames()); }
 
     // Types into the Portata value editor over data columns first..last and applies.
     void editPortata(const QString& typed, int first, int last)

@@ -2,7 +2,7 @@
 // image, what an applied value writes into the shared pair cells, the limits, the live
 // RPM column, the grids' mouse and keyboard rules, a failing or silent ECU, the login
 // gate, the re-read offer and closing.
-#include "FrameLog.h"
+#include "support/FrameLog.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ protected:
         w->cmdNewval[static_cast<std::size_t>(injector)]->click();
     }
 
-    CellWrites written() const { return distinctWrites(line.frames()); }
+    CellWrites written() const { return writesOf(line.frames()); }
 
     bool refused() const
     {

@@ -1,7 +1,6 @@
 // Editing map cells against the ECU simulator: typed values and percentages over a
 // selection, their limits, the hidden first row and column, the order and spacing of
 // the writes, the hand-edit mark, the grid's typing rules and a failing ECU.
-#include "FrameLog.h"
 #include "MapEditorFixture.h"
 
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <chrono>
 
 #include "support/LocaleScope.h"
 #include "widgets/Led.h"
@@ -199,21 +199,18 @@ TEST_F(MapEdit, RefusedPercentageChangesNothingAndResumesThePolling)
 
 TEST_F(MapEdit, FirstCellWritesTheHiddenRowColumnAndCornerInOrder)
 {
-    std::mutex m;
-    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> stamps;
-    for (int cell : {190, 191, 201, 202})
-        line->ecu().setWriteHook(cell, [&](ecusim::EcuSimulator&, int c, std::uint32_t) {
-            std::lock_guard lock(m);
-            stamps.emplace_back(c, std::chrono::steady_clock::now());
-        });
     select(1, 1, 1, 1, 1);
     typeAndApply(localNumber("2.4"));
     EXPECT_EQ(writes(), (Writes{{202, 150}, {191, 150}, {201, 150}, {190, 150}}));
     for (auto [r, c] : {std::pair{2, 2}, {1, 2}, {2, 1}, {1, 1}}) EXPECT_EQ(image.Mappa(r, c).TbenzTarget, 150);
-    std::lock_guard lock(m);
-    ASSERT_EQ(stamps.size(), 4u);
-    for (std::size_t i = 1; i < stamps.size(); ++i)
-        EXPECT_GE(stamps[i].second - stamps[i - 1].second, std::chrono::milliseconds(5)) << i;
+    // A pause of 5 ms or more between one write and the next, by the program's own
+    // times of the writes (a retry after a missed reply belongs to its write).
+    std::vector<ecusim::Clock::time_point> written;
+    for (const test::Exchange& e : line->exchanges())
+        if (e.command == 1) written.push_back(e.sent);
+    ASSERT_EQ(written.size(), 4u);
+    for (std::size_t i = 1; i < written.size(); ++i)
+        EXPECT_GE(written[i] - written[i - 1], std::chrono::milliseconds(5)) << i;
 }
 
 TEST_F(MapEdit, PercentageOnTheFirstCellChangesTheHiddenCornerOnce)
@@ -356,8 +353,8 @@ TEST_F(MapEdit, ASecondRequestWhileWritingIsIgnoredAndAClosingWaits)
     EXPECT_EQ(inner, 1);
     EXPECT_TRUE(openDuringEdit);
     // A frame sent again at once is the next attempt after a reply that came too late on a
-    // busy machine (a write started inside another never reaches the line): counted once.
-    EXPECT_EQ(distinctWrites(line->frames()), (Writes{{moltCell(3, 5), 1600}, {moltCell(3, 6), 1600}}));
+    // busy machine (a write started inside another never reaches the line): one exchange.
+    EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 1600}, {moltCell(3, 6), 1600}}));
     EXPECT_FALSE(w->OperazioneInCorso());
     EXPECT_TRUE(w->CursoreAttivo());  // the ignored double click did not stop the cursor
     EXPECT_FALSE(w->isVisible());     // closed once the edit had finished
@@ -382,7 +379,8 @@ TEST_F(MapEdit, AnEcuThatStopsAnsweringStopsTheEditOnce)
     EXPECT_EQ(grid(0).TextMatrix(3, 6), "1000");
     EXPECT_EQ(image.Mappa(4, 8).Molt, 0);
     EXPECT_EQ(grid(0).TextMatrix(3, 7), "0");
-    EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 8000}, {moltCell(3, 6), 8000}, {moltCell(3, 6), 8000}, {moltCell(3, 6), 8000}}));
+    EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 8000}, {moltCell(3, 6), 8000}}));
+    EXPECT_EQ(writeAttempts().back(), 3);
     EXPECT_TRUE(ctx.state.RiletturaNecessaria);
     EXPECT_TRUE(w->TimerRitardo->Enabled());
     EXPECT_TRUE(timerSens->Enabled());

@@ -80,12 +80,20 @@ protected:
         g.setColSel(c2);
     }
 
-    // (cell, data) of the writes the ECU received, in order.
+    // (cell, data) of the writes the ECU received, one per exchange, in order, and the
+    // attempts each took.
     std::vector<std::pair<int, std::uint32_t>> writes() const
     {
         std::vector<std::pair<int, std::uint32_t>> out;
-        for (const auto& r : line->frames())
-            if (r.command == 1) out.emplace_back(r.cell, r.data);
+        for (const auto& e : line->exchanges())
+            if (e.command == 1) out.emplace_back(e.cell, e.data);
+        return out;
+    }
+    std::vector<int> writeAttempts() const
+    {
+        std::vector<int> out;
+        for (const auto& e : line->exchanges())
+            if (e.command == 1) out.push_back(e.attempts);
         return out;
     }
 };

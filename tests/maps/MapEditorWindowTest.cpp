@@ -94,7 +94,7 @@ TEST_F(MapEditorTest, LoadingReadsCells20And399AndLeavesTheCursorRunning)
     ecu.setCell(20, 0);
     timerSens->setEnabled(true);
     open();
-    const auto frames = line->frames();
+    const auto frames = line->exchanges();
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[0].cell, 20);
     EXPECT_EQ(frames[1].cell, 399);
@@ -427,6 +427,6 @@ TEST_F(MapEditorTest, CalibrationTimeLoadReadsTheBreakpointsAndTheMapFromTheEcu)
     EXPECT_EQ(grid(1).TextMatrix(8, 10), localNumber("2.40"));
     EXPECT_EQ(grid(0).TextMatrix(0, 10), "6500");
     int polls = 0;
-    for (const auto& r : line->frames()) polls += r.command == 8;
+    for (const auto& e : line->exchanges()) polls += e.command == 8;
     EXPECT_EQ(polls, 99);
 }

@@ -3,7 +3,7 @@
 // follow), the suggested multiplier and the live petrol time stored at the live cell,
 // the checks that refuse a value before anything happens, a failing ECU, the login gate
 // and the two buttons that open the neighbouring windows.
-#include "FrameLog.h"
+#include "support/FrameLog.h"
 #include "MapEditorFixture.h"
 
 #include <QCheckBox>
@@ -46,7 +46,7 @@ protected:
         line->ecu().clearLog();
     }
 
-    CellWrites written() const { return distinctWrites(line->frames()); }
+    CellWrites written() const { return writesOf(line->frames()); }
 
     void setKTar(std::int32_t kTar)
     {

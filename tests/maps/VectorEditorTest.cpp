@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "ecu_link/EcuImage.h"
-#include "maps/FrameLog.h"
 #include "maps/VectorEditor.h"
 #include "maps/frmVettori.h"
 #include "platform/VbTimer.h"
@@ -71,11 +70,12 @@ protected:
         w->txtNewVal[index]->setText(entry);
         QTest::mouseClick(w->CmdNewVal[index], Qt::LeftButton);
     }
-    // The writes the ECU received, each attempt the line repeated counted once.
+    // The writes the ECU received, one per exchange.
     std::vector<Write> writes() const
     {
         std::vector<Write> out;
-        for (const auto& [cell, data] : test::distinctWrites(line.frames())) out.push_back({cell, data});
+        for (const auto& e : line.exchanges())
+            if (e.command == 1) out.push_back({e.cell, e.data});
         return out;
     }
 };
@@ -86,6 +86,26 @@ struct EntryCase {
     bool accepted;
     std::uint32_t written;  // the data of the point's write when accepted
 };
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << "vector " << c.index << " \"" << c.entry << "\" " << (c.accepted ? "accepted" : "refused");
+}
+
+// The cell the first data column writes, and the cell of point 1 a breakpoint vector
+// writes 0 to after it (0: none), as the ECU's memory map places them.
+struct FirstColumn {
+    int cell;
+    int pointOneCell;
+};
+FirstColumn firstColumnOf(int index)
+{
+    switch (index) {
+    case 0: return {22, 21};  // RPM breakpoints 21..31: column 1 is point 2
+    case 1: return {38, 37};  // MAP breakpoints 37..45
+    case 5: return {357, 0};  // Molt_Portata 357..366: column 1 is point 1
+    default: return {0, 0};
+    }
+}
 
 class VectorEntry : public VectorEditor, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -102,10 +122,11 @@ TEST_P(VectorEntry, AppliesOrRefusesTheEntry)
     const QString before = w->Griglia1[c.index]->TextMatrix(1, 1);
     apply(c.index, QString::fromUtf8(c.entry), 1);
 
-    const int pointCell = vettori::primaCella(c.index) + (vettori::isIntervalli(c.index) ? 1 : 0);
+    const FirstColumn cells = firstColumnOf(c.index);
+    const int pointCell = cells.cell;
     if (c.accepted) {
         std::vector<Write> expected{{pointCell, c.written}};
-        if (vettori::isIntervalli(c.index)) expected.push_back({vettori::primaCella(c.index), 0});
+        if (cells.pointOneCell != 0) expected.push_back({cells.pointOneCell, 0});
         EXPECT_EQ(writes(), expected);
         EXPECT_TRUE(t.dialogs.messages.empty());
         EXPECT_EQ(line.ecu().cell(pointCell), c.written);
@@ -172,8 +193,8 @@ TEST_F(VectorEditor, TheWritesGoOutWithTheLinkDown)
     line.ecu().setLinkUp(false);
     ctx.state.EcuConnessa = 0;
     apply(5, "1", 3);
-    ASSERT_FALSE(line.frames().empty());
-    EXPECT_EQ(line.frames().front().cell, 359);
+    ASSERT_FALSE(line.exchanges().empty());
+    EXPECT_EQ(line.exchanges().front().cell, 359);
     EXPECT_EQ(image.VettMoltPortata[2], 1.0f);  // memory keeps the value; nothing is reported
     EXPECT_TRUE(t.dialogs.messages.empty());
 }

@@ -53,14 +53,8 @@ protected:
     // Lets closed windows go.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    // The requests the ECU received, retries folded (a retry repeats the same bytes at once).
-    std::vector<ecusim::Request> requests() const
-    {
-        std::vector<ecusim::Request> out;
-        for (const auto& r : line.frames())
-            if (out.empty() || out.back().bytes != r.bytes) out.push_back(r);
-        return out;
-    }
+    // The requests the ECU received, one per exchange (FrameLog.h).
+    std::vector<Exchange> requests() const { return line.exchanges(); }
     // The cells written, in order.
     std::vector<int> writtenCells() const
     {

@@ -16,8 +16,10 @@ void FakeDialogs::clear()
     messages.clear();
     launched.clear();
     openedDocuments.clear();
+    printDialogs.clear();
     printed.clear();
     fileDialogs.clear();
+    fontDialogs.clear();
 }
 
 int FakeDialogs::MsgBox(const QString& prompt, int style, const QString& title)
@@ -71,6 +73,7 @@ QString FakeDialogs::GetSaveFileName(const QString& title, const QString& folder
 
 std::optional<QFont> FakeDialogs::ChooseFont(const QFont& initial)
 {
+    fontDialogs.push_back(initial);
     if (fonts_.empty()) return std::nullopt;
     auto f = fonts_.front();
     fonts_.pop_front();
@@ -79,6 +82,7 @@ std::optional<QFont> FakeDialogs::ChooseFont(const QFont& initial)
 
 bool FakeDialogs::Print(QTextDocument& document)
 {
+    printDialogs << document.toPlainText();
     if (printOk_) printed << document.toPlainText();
     return printOk_;
 }

@@ -36,9 +36,11 @@ public:
     struct Launched { QString program; QStringList arguments; };
     std::vector<Launched> launched;
     QStringList openedDocuments;
-    QStringList printed;  // plain text of printed documents
+    QStringList printDialogs;  // plain text of every document offered to print, printed or not
+    QStringList printed;       // plain text of the documents printed
     struct FileAsk { QString title, folder, filter; };
     std::vector<FileAsk> fileDialogs;
+    std::vector<QFont> fontDialogs;  // the font each font dialog opened with
 
     // The texts of every message shown so far.
     QStringList texts() const;

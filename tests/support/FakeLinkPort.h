@@ -1,7 +1,9 @@
 #pragma once
 // A scripted port control for the main window: which COM numbers open, what the ECU
-// answers to commands, and a record of the commands sent and of every close.
+// answers to commands, and a record of the commands sent and of every close. Port
+// numbers and settings texts follow the real port's rules.
 
+#include "ecu_link/ComPort.h"
 #include "main_window/LinkPort.h"
 #include "main_window/PortSettings.h"
 
@@ -35,7 +37,8 @@ public:
     QString Settings() const override { return settings; }
     bool setSettings(const QString& s) override
     {
-        if (baudFromSettings(s) == 0) return false;
+        // The real port's rule: a speed, then a text the port control takes.
+        if (baudFromSettings(s) == 0 || !parsePortSettings(s)) return false;
         settings = s;
         return true;
     }

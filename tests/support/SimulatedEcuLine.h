@@ -8,18 +8,62 @@
 //   line.link.LeggiIndirizzo(441, 2);      // through QSerialPort and the pseudo-terminal
 //   line.ecu().setLinkUp(false);           // fault switches, cells
 //   line.ecu().log();                      // the frames the ECU received, in order
+//   test::exchanges(line.frames());        // the same, each exchange once (FrameLog.h)
+//
+// The frames carry the time the program wrote them (ProgramWrites), which the
+// comparisons of FrameLog.h measure the program's retries by.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "EcuSimulator.h"
 #include "core/ProgramState.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "support/FrameLog.h"
 
 namespace velmaro {
+
+// Tells the simulator when the program writes on its line, so that every frame in the
+// log carries the program's own time of the write, and gives the log once the line has
+// handed over everything the program wrote (a frame nobody answers may still be on its
+// way when the program has given up on it). For a test that runs a link of the
+// program's (the main window's) against a simulator of its own; SimulatedEcuLine has one.
+class ProgramWrites {
+public:
+    ProgramWrites(ConnSeriale& link, ecusim::SimulatedEcu& sim) : sim_(sim)
+    {
+        connection_ = QObject::connect(&link, &ConnSeriale::aboutToWrite, &link,
+                                       [this, ecu = sim.ecuPtr](const QByteArray& bytes) {
+                                           written_ += static_cast<std::uint64_t>(bytes.size());
+                                           ecu->noteWriting(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                            static_cast<std::size_t>(bytes.size()),
+                                                            ecusim::Clock::now());
+                                       });
+    }
+    ~ProgramWrites() { QObject::disconnect(connection_); }
+    ProgramWrites(const ProgramWrites&) = delete;
+    ProgramWrites& operator=(const ProgramWrites&) = delete;
+
+    // The frames the ECU received, in order, after the line has caught up (at most a
+    // few seconds; a simulator that stopped reading fails the comparison instead).
+    std::vector<ecusim::Request> frames() const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (sim_.pty.bytesRead() < written_ && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return sim_.ecu.log();
+    }
+
+private:
+    ecusim::SimulatedEcu& sim_;
+    std::uint64_t written_ = 0;
+    QMetaObject::Connection connection_;
+};
 
 class SimulatedEcuLine {
 public:
@@ -34,10 +78,16 @@ public:
     ~SimulatedEcuLine() { link.setPortOpen(false); }
 
     ecusim::EcuSimulator& ecu() { return sim.ecu; }
-    std::vector<ecusim::Request> frames() const { return sim.ecu.log(); }
+    std::vector<ecusim::Request> frames() const { return writes.frames(); }
+    // The frames as exchanges, retries folded (see FrameLog.h).
+    std::vector<test::Exchange> exchanges(test::Repeats repeats = test::Repeats::AfterTheReplyWindow) const
+    {
+        return test::exchanges(frames(), repeats);
+    }
 
     ecusim::SimulatedEcu sim;
     ConnSeriale link;
+    ProgramWrites writes{link, sim};
 };
 
 }  // namespace velmaro

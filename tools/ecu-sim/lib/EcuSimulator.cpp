@@ -1,22 +1,70 @@
 #include "EcuSimulator.h"
 
-#include "ecu_link/EcuMemoryMap.h"
+#include <algorithm>
 
 namespace ecusim {
 
-namespace em = velmaro::ecumap;
-
 namespace {
+
+// The ECU's cell widths in bytes, written here from its memory map on their own (the
+// simulator does not take them from the program, so that a wrong width in the program
+// shows up against the "ECU"). Cells in no range hold four bytes.
+struct CellRange {
+    int first, last, bytes;
+};
+constexpr CellRange kCellWidths[] = {
+    {1, 11, 2},     // live sensors 0..10
+    {12, 14, 2},    // minimum petrol time (on petrol), minimum petrol time on gas, DeltaTar
+    {15, 19, 2},    // live sensors 11..15: 16 is the K target, 17 K
+    {20, 20, 2},    // map quotient (the map editor reads two bytes)
+    {21, 31, 2},    // RPM breakpoints
+    {37, 45, 2},    // MAP breakpoints
+    {53, 68, 2},    // Prail_RPM
+    {69, 167, 4},   // map multipliers, ParteAlta in the high word
+    {168, 189, 4},  // injectors 1 and 3, 2 and 4
+    {190, 288, 2},  // petrol-time targets
+    {289, 299, 4},  // injectors 5 and 7
+    {320, 320, 2},  // live sensor 16
+    {325, 366, 4},  // Molt_Trail, Molt_Prail, Molt_Portata (IEEE single)
+    {373, 383, 4},  // injectors 6 and 8
+    {399, 399, 1},  // time unit
+    {400, 414, 1},  // parameters 0..14
+    {415, 423, 2},  // parameters 15..21, cold reducer threshold, calibration temperature
+    {439, 440, 1},  // relay, general diagnosis
+    {441, 441, 2},  // software version word
+    {442, 449, 1},  // sensor faults, sensor and cold reducer counters, diagnostic enable mask
+    {450, 459, 2},  // injector faults and counters
+    {460, 461, 4},  // gas and petrol running times
+    {462, 472, 1},  // failure history codes and times, fuel
+    {475, 477, 2},  // minimum RPM, minimum MAP, DPTar
+    {485, 491, 1},  // calibration register, pick-up, comparator, injector type, 489, 490, interpolation
+    {510, 510, 2},  // parent map
+    {511, 511, 1},  // nozzle type
+};
+
 std::uint32_t maskFor(int width)
 {
     return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
 }
 constexpr int CmdRead = 0, CmdWrite = 1, CmdAck = 4;
+
+// Cells the defaults fill.
+constexpr int kSensorCells[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 320};
+constexpr int kRpmBreakpoints = 21, kMapBreakpoints = 37, kPrailRpm = 53;
+constexpr int kMoltTrail = 325, kMoltPrail = 341, kMoltPortata = 357;
+constexpr int kMapMultipliers = 69, kMapTargets = 190;
+constexpr int kInjectorCells[] = {168, 179, 289, 373};  // 11 points from each
+constexpr int kVersionCell = 441, kTimeUnitCell = 399, kMapQuotientCell = 20;
 }  // namespace
 
 EcuSimulator::EcuSimulator() { resetCells(); }
 
-int EcuSimulator::width(int n) { return em::larghezzaCella(n); }
+int EcuSimulator::width(int n)
+{
+    for (const CellRange& r : kCellWidths)
+        if (n >= r.first && n <= r.last) return r.bytes;
+    return 4;
+}
 
 void EcuSimulator::resetCells()
 {
@@ -25,27 +73,28 @@ void EcuSimulator::resetCells()
     auto set = [this](int n, std::uint32_t v) { cells_[n] = v & maskFor(width(n)); };
     // Live sensors: warm engine at idle on gas, sensors ready.
     const std::uint32_t sens[] = {303, 333, 120, 35, 450, 850, 50, 150, 160, 16000, 0x4004, 0, 100, 100, 0, 0, 0};
-    for (int i = 0; i < em::NumSens; ++i) set(em::SensIndirizzi[i], sens[i]);
+    for (std::size_t i = 0; i < std::size(kSensorCells); ++i) set(kSensorCells[i], sens[i]);
     set(12, 100);  // minimum petrol times
     set(13, 110);
     set(14, 5);
-    set(em::CellaQuozienteMappa, 1);
+    set(kMapQuotientCell, 1);
     // Breakpoints, ascending.
     const std::uint32_t rpm[] = {0, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5500, 6500};
-    for (int k = 0; k < 11; ++k) set(em::BaseVettori[em::VettoreRpm] + k, rpm[k]);
+    for (int k = 0; k < 11; ++k) set(kRpmBreakpoints + k, rpm[k]);
     const std::uint32_t map[] = {0, 20, 30, 40, 50, 60, 70, 85, 100};
-    for (int k = 0; k < 9; ++k) set(em::BaseVettori[em::VettoreMap] + k, map[k]);
-    for (int k = 0; k < 16; ++k) set(em::BaseVettori[em::VettorePrailRpm] + k, 100 + 10 * k);  // whole numbers
-    for (int v : {em::VettoreMoltTrail, em::VettoreMoltPrail, em::VettoreMoltPortata})
-        for (int k = 0; k < em::LunghezzaVettori[v]; ++k) set(em::BaseVettori[v] + k, 0x3F800000u);  // 1.0f
-    // Map: multipliers 16000, petrol-time targets rising with the load.
-    for (int r = 0; r < em::RigheMappa; ++r)
-        for (int c = 0; c < em::ColonneMappa; ++c) {
-            set(em::BaseMappaMolt + 11 * r + c, 16000);
-            set(em::BaseMappaTbenz + 11 * r + c, 100 + 20 * r);
+    for (int k = 0; k < 9; ++k) set(kMapBreakpoints + k, map[k]);
+    for (int k = 0; k < 16; ++k) set(kPrailRpm + k, 100 + 10 * k);  // whole numbers
+    for (int k = 0; k < 16; ++k) set(kMoltTrail + k, 0x3F800000u);  // 1.0f
+    for (int k = 0; k < 16; ++k) set(kMoltPrail + k, 0x3F800000u);
+    for (int k = 0; k < 10; ++k) set(kMoltPortata + k, 0x3F800000u);
+    // Map: multipliers 16000, petrol-time targets rising with the load (9 rows of 11).
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 11; ++c) {
+            set(kMapMultipliers + 11 * r + c, 16000);
+            set(kMapTargets + 11 * r + c, 100 + 20 * r);
         }
-    for (int inj = 0; inj < em::NumIniettori; ++inj)
-        for (int p = 0; p < em::PuntiVettInj; ++p) set(em::BaseVettInj[inj] + p, (16000u << 16) | 16000u);
+    for (int base : kInjectorCells)
+        for (int p = 0; p < 11; ++p) set(base + p, (16000u << 16) | 16000u);
     // Parameters.
     set(400, 0x0F);
     for (int i = 0; i < 8; ++i) set(401 + i, i % 4);
@@ -61,9 +110,9 @@ void EcuSimulator::resetCells()
     set(476, 20);
     set(477, 10);
     // Diagnostics: version 2.22 of the 4-cylinder family, diagnosis enabled.
-    set(em::CellaVersione, (12u << 5) | 22u);
+    set(kVersionCell, (12u << 5) | 22u);
     set(449, 4);
-    set(em::CellaUnitaTempo, 16);
+    set(kTimeUnitCell, 16);
 }
 
 std::uint32_t EcuSimulator::cell(int n) const
@@ -145,6 +194,14 @@ std::size_t EcuSimulator::logSize() const
     return log_.size();
 }
 
+void EcuSimulator::noteWriting(const std::uint8_t* data, std::size_t n, Clock::time_point at)
+{
+    constexpr std::size_t kMaxNotes = 256;  // notes of bytes that never make a frame
+    std::lock_guard lock(mutex_);
+    notedWrites_.emplace_back(std::vector<std::uint8_t>(data, data + n), at);
+    if (notedWrites_.size() > kMaxNotes) notedWrites_.pop_front();
+}
+
 void EcuSimulator::clearLog()
 {
     std::lock_guard lock(mutex_);
@@ -212,6 +269,17 @@ void EcuSimulator::onBytes(const std::uint8_t* data, std::size_t n, Clock::time_
         req.checksumOk = static_cast<std::uint8_t>(req.bytes[1] + req.bytes[2] + req.bytes[3] + req.bytes[4] +
                                                    req.bytes[5] + req.bytes[6]) == req.bytes[7];
         const auto firstByte = rxTime_[pos];
+        req.arrival = firstByte;
+        req.sent = firstByte;
+        // The program's own time of the write, when it told it: the first note with
+        // these bytes (older notes that never showed up as a frame are dropped).
+        for (auto it = notedWrites_.begin(); it != notedWrites_.end(); ++it) {
+            if (it->first.size() != req.bytes.size() || !std::equal(it->first.begin(), it->first.end(), req.bytes.begin()))
+                continue;
+            req.sent = it->second;
+            notedWrites_.erase(notedWrites_.begin(), it + 1);
+            break;
+        }
         pos += 9;
         log_.push_back(req);
         if (req.checksumOk) handle(req, firstByte, out);
@@ -230,7 +298,7 @@ bool EcuSimulator::runCommand(const Request& req)
     case 2: case 3: case 6: case 7: case 8: case 11:
         return true;
     case 9:  // reset the diagnostic memory
-        for (int c = 440; c <= 448; ++c) if (c != em::CellaVersione) cells_[c] = 0;
+        for (int c = 440; c <= 448; ++c) if (c != kVersionCell) cells_[c] = 0;
         for (int c = 451; c <= 459; ++c) cells_[c] = 0;
         for (int c = 462; c <= 471; ++c) cells_[c] = 0;
         return true;

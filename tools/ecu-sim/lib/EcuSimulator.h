@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -32,6 +33,11 @@ struct Request {
     int command = 0;    // bits 10..15
     std::uint32_t data = 0;  // bytes 3..6, least significant first
     bool checksumOk = true;
+    Clock::time_point arrival{};  // when its first byte came out of the line
+    // When the program wrote it, as the program told (noteWriting); else `arrival`. On a
+    // loaded machine a pseudo-terminal can hand bytes over a long time after they were
+    // written, and several writes at once: this is the time to measure retries by.
+    Clock::time_point sent{};
 };
 
 enum class Fault {
@@ -39,7 +45,8 @@ enum class Fault {
     NoReply,      // say nothing
     BadChecksum,  // the right reply with a wrong checksum
     WrongEcho,    // reads: another cell's word; writes and commands: the request's word, not an acknowledge
-    Late,         // the right reply, after lateDelayMs (more than the program's 200 ms)
+    Late,         // the right reply, lateDelayMs (1.5 s unless set) after the request: far past
+                  // the program's 200 ms, so that no delay on a loaded machine makes it in time
     StrayBytes,   // four stray bytes in front of the reply, in the same write
     Split,        // the reply in three writes a few milliseconds apart
     TwoFrames,    // a stale frame (another cell's echo) and the reply in one write
@@ -54,7 +61,7 @@ public:
     // --- cells ---
     std::uint32_t cell(int n) const;
     void setCell(int n, std::uint32_t value);  // stored as the cell's width allows
-    static int width(int n);                   // 1, 2 or 4 as the memory map says
+    static int width(int n);                   // 1, 2 or 4 as the ECU's memory map says (its own table)
     void resetCells();                         // back to the defaults
 
     // --- faults ---
@@ -73,6 +80,12 @@ public:
     void setWireTiming(int baud);
     int wireTiming() const;
     void setPerBytePacing(bool on);
+
+    // --- the program's side of the line ---
+    // The program is about to write these bytes: a frame found on the line with the
+    // same bytes later carries this time as its `sent` time. Called from the program's
+    // thread before the write (SimulatedEcuLine wires it to the program's port).
+    void noteWriting(const std::uint8_t* data, std::size_t n, Clock::time_point at);
 
     // --- log of frames received, oldest first ---
     std::vector<Request> log() const;
@@ -116,13 +129,15 @@ private:
     std::map<int, WriteHook> writeHooks_;
     std::map<int, ReadHook> readHooks_;
     bool linkUp_ = true;
-    int lateDelayMs_ = 300;
+    int lateDelayMs_ = 1500;
     int baud_ = 0;
     bool perBytePacing_ = false;
     std::vector<Request> log_;
     // Parser state: bytes not yet part of a frame, with their arrival times.
     std::vector<std::uint8_t> rx_;
     std::vector<Clock::time_point> rxTime_;
+    // What the program said it was writing, oldest first, not yet found on the line.
+    std::deque<std::pair<std::vector<std::uint8_t>, Clock::time_point>> notedWrites_;
 };
 
 // The simulator on its pseudo-terminal: what tests, benchmarks and the executable use.

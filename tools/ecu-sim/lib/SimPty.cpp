@@ -109,6 +109,12 @@ std::uint64_t SimPty::bytesWritten() const
     return written_;
 }
 
+std::uint64_t SimPty::bytesRead() const
+{
+    std::lock_guard lock(mutex_);
+    return read_;
+}
+
 void SimPty::send(std::vector<std::uint8_t> bytes, Clock::time_point at)
 {
     if (bytes.empty()) return;
@@ -193,6 +199,8 @@ void SimPty::run()
             if (n > 0) {
                 auto h = handler();
                 if (h) h->onBytes(buf.data(), static_cast<std::size_t>(n), arrival, *this);
+                std::lock_guard lock(mutex_);
+                read_ += static_cast<std::uint64_t>(n);
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             // No slave is open right now (cannot happen while we hold ours); avoid spinning.

@@ -60,6 +60,9 @@ public:
 
     // Bytes written on the line so far (what the program could have received).
     std::uint64_t bytesWritten() const;
+    // Bytes read from the line and handed to the handler so far (what the program
+    // wrote and the simulator has dealt with).
+    std::uint64_t bytesRead() const;
 
 private:
     void send(std::vector<std::uint8_t> bytes, Clock::time_point at) override;
@@ -85,6 +88,7 @@ private:
     std::vector<Pending> pending_;  // kept ordered by (at, seq)
     std::uint64_t seq_ = 0;
     std::uint64_t written_ = 0;
+    std::uint64_t read_ = 0;
     bool stopping_ = false;
 };
 
