@@ -28,7 +28,8 @@ struct DaoType {
     std::int32_t size;
 };
 
-// The type code and size of a column's declared type.
+// The type code and size of a column's declared type; code 0 for a type without a
+// conversion here.
 DaoType daoType(const QString& declared)
 {
     static const QRegularExpression re(
@@ -40,32 +41,13 @@ DaoType daoType(const QString& declared)
     static const std::map<QString, DaoType> fixed{
         {QStringLiteral("BOOLEAN"), {1, 1}},  {QStringLiteral("BYTE"), {2, 1}},   {QStringLiteral("SMALLINT"), {3, 2}},
         {QStringLiteral("INTEGER"), {4, 4}},  {QStringLiteral("CURRENCY"), {5, 8}}, {QStringLiteral("SINGLE"), {6, 4}},
-        {QStringLiteral("DOUBLE"), {7, 8}},   {QStringLiteral("DATETIME"), {8, 8}}, {QStringLiteral("GUID"), {15, 16}},
-        {QStringLiteral("DECIMAL"), {20, 16}},
+        {QStringLiteral("DOUBLE"), {7, 8}},   {QStringLiteral("DATETIME"), {8, 8}}, {QStringLiteral("DECIMAL"), {20, 16}},
     };
     if (const auto it = fixed.find(name); it != fixed.end()) return it->second;
     if (sized && (name == QLatin1String("TEXT") || name == QLatin1String("VARCHAR") || name == QLatin1String("CHAR")))
         return {10, m.captured(2).toInt()};
     if (!sized && (name == QLatin1String("TEXT") || name == QLatin1String("LONGTEXT"))) return {12, 0};
     return {0, 0};
-}
-
-// The types the record knows but does not handle, by the name its box shows.
-QString unhandledTypeName(std::int16_t code)
-{
-    switch (code) {
-    case 9: return QStringLiteral("Binary");
-    case 11: return QStringLiteral("Long Binary (OLE Object)");
-    case 15: return QStringLiteral("Guid");
-    case 16: return QStringLiteral("Big integer");
-    case 17: return QStringLiteral("VarBina");
-    case 18: return QStringLiteral("Char");
-    case 19: return QStringLiteral("Numeric");
-    case 21: return QStringLiteral("Float");
-    case 22: return QStringLiteral("Time");
-    case 23: return QStringLiteral("Time Stamp");
-    default: return {};
-    }
 }
 
 QString quotedName(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
@@ -111,8 +93,10 @@ LooseValue statusValue(std::int16_t status) { return LooseValue(static_cast<int>
 
 }  // namespace
 
-CmDataControl::CmDataControl(AppContext& ctx, QObject* parent)
-    : QObject(parent), ctx_(ctx), db_(archiveDatabase(ctx))
+CmDataControl::CmDataControl(AppContext& ctx, QObject* parent) : CmDataControl(ctx, archiveDatabase(ctx), parent) {}
+
+CmDataControl::CmDataControl(AppContext& ctx, std::shared_ptr<DB_Interface> db, QObject* parent)
+    : QObject(parent), ctx_(ctx), db_(std::move(db))
 {
 }
 
@@ -169,11 +153,7 @@ LooseValue CmDataControl::Casting(const LooseValue& v, std::int16_t type)
             if (!n) throw VbError(13, QStringLiteral("CDec"), QStringLiteral("Type mismatch"));
             return *n;
         }
-        default: {
-            const QString name = unhandledTypeName(type);
-            ctx_.dialogs.MsgBox(name.isEmpty() ? ctx_.messages.MESS_ERR_TIPODATO : name, vbCritical | vbOKOnly);
-            return LooseValue();
-        }
+        default: return LooseValue();  // no column of another type is bound
         }
     } catch (const std::exception& e) {
         showError(e, QStringLiteral("(CmDataControl.Casting)"));
@@ -181,22 +161,39 @@ LooseValue CmDataControl::Casting(const LooseValue& v, std::int16_t type)
     }
 }
 
+void CmDataControl::refuse()
+{
+    refused_ = true;
+    columns_.clear();
+    keys_.clear();
+    recordset_.reset();
+}
+
 void CmDataControl::setDataSource(const QString& table)
 {
     dataSource_ = table;
+    refused_ = false;
+    // A database that did not open: its opener has told the user why.
+    if (!db_ || !db_->DB().isOpen()) return refuse();
     try {
-        const QSqlDatabase db = db_ ? db_->DB() : QSqlDatabase();
+        const QSqlDatabase db = db_->DB();
         const auto fields = schemaRows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table)));
         // A missing table has no fields (the query itself does not fail).
         if (fields.empty())
             throw VbError(3265, QStringLiteral("CmDataControl"), QStringLiteral("Item not found in this collection."));
         std::vector<std::pair<int, QString>> primary;  // (place in the primary key, column)
         for (const QVariantList& f : fields) {
-            const DaoType t = daoType(f.value(2).toString());
+            const QString declared = f.value(2).toString();
+            const DaoType t = daoType(declared);
             Column c;
             c.type = t.code;
             c.name = f.value(1).toString();
             c.size = t.size;
+            if (c.type == 0) {
+                ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("ArchivioMappeTipoColonna")).arg(c.name, table, declared),
+                                    vbCritical | vbOKOnly);
+                return refuse();
+            }
             c.current = Casting(LooseValue::Null(), c.type);
             c.stored = Casting(LooseValue::Null(), c.type);
             columns_.push_back(c);
@@ -217,8 +214,15 @@ void CmDataControl::setDataSource(const QString& table)
             std::sort(primary.begin(), primary.end());
             for (const auto& p : primary) keys_ << p.second;
         }
+        // Without a key an update or a delete would reach every row.
+        if (keys_.isEmpty()) {
+            ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("ArchivioMappeSenzaChiave")).arg(table),
+                                vbCritical | vbOKOnly);
+            return refuse();
+        }
     } catch (const std::exception& e) {
         showError(e, QStringLiteral("(CmDataControl.DataSource Let)"));
+        refuse();
     }
 }
 
@@ -259,6 +263,7 @@ LooseValue CmDataControl::runChange(const QString& statement)
 
 LooseValue CmDataControl::Update()
 {
+    if (refused_) return false;
     try {
         QStringList set, condition;
         std::vector<const Column*> all;
@@ -277,6 +282,7 @@ LooseValue CmDataControl::Update()
 
 LooseValue CmDataControl::Insert()
 {
+    if (refused_) return false;
     try {
         QStringList values;
         std::vector<const Column*> all;
@@ -300,6 +306,7 @@ void CmDataControl::resetValues()
 
 LooseValue CmDataControl::Delete()
 {
+    if (refused_) return false;
     try {
         QStringList condition;
         std::vector<const Column*> keyColumns;
@@ -327,6 +334,7 @@ bool CmDataControl::openKeyRow(bool cut)
 
 bool CmDataControl::ExistRecord()
 {
+    if (refused_) return false;
     try {
         // Text keys are cut to their column's size as Insert and Search cut them.
         return openKeyRow(true);
@@ -338,6 +346,7 @@ bool CmDataControl::ExistRecord()
 
 bool CmDataControl::Search(const std::optional<QString>& condition)
 {
+    if (refused_) return false;
     try {
         if (condition) {
             if (db_->CreateRecordset(recordset_, db_->QryGetRec(dataSource_, *condition, QString())) != -1 ||
@@ -361,6 +370,7 @@ bool CmDataControl::Search(const std::optional<QString>& condition)
 
 void CmDataControl::AutoIncrement()
 {
+    if (refused_) return;
     try {
         QString condition;
         std::vector<const Column*> keyColumns;
@@ -403,6 +413,7 @@ LooseValue CmDataControl::Data(const QString& name) const
 
 void CmDataControl::setData(const QString& name, const LooseValue& value)
 {
+    if (refused_) return;  // the table's box has said why
     lastField_ = name;
     try {
         for (Column& c : columns_) {

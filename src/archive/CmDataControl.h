@@ -8,8 +8,15 @@
 // Errors are caught where they happen and shown in a box; none reaches the caller.
 //
 // Type codes: 1 Boolean (held as "Y"/"N"), 2 Byte, 3 Integer, 4 Long, 5 Currency,
-// 6 Single, 7 Double, 8 Date, 10 Text (size = most characters), 12 Memo, 20 Decimal;
-// 9, 11, 15-19, 21-23 are known but not handled; any other is unknown.
+// 6 Single, 7 Double, 8 Date, 10 Text (size = most characters), 12 Memo, 20 Decimal.
+//
+// A table the record cannot work on safely is refused when the record binds to it: a
+// table without a key (an update or delete would reach every row), a column whose
+// declared type has no conversion here (its values could be neither read nor stored), a
+// table that is not there or a database that is not open. One box says why (none for a
+// database that did not open: its opener has told the user), and from then on the
+// record holds no column and every operation is refused without a box: nothing is read
+// or stored.
 
 #include "archive/Recordset.h"
 #include "platform/LooseValue.h"
@@ -31,6 +38,8 @@ class CmDataControl : public QObject {
     Q_OBJECT
 public:
     explicit CmDataControl(AppContext& ctx, QObject* parent = nullptr);
+    // A record on that database object in place of the shared one.
+    CmDataControl(AppContext& ctx, std::shared_ptr<DB_Interface> db, QObject* parent = nullptr);
     ~CmDataControl() override;
 
     void setCMDB(std::shared_ptr<DB_Interface> db) { db_ = std::move(db); }
@@ -38,6 +47,7 @@ public:
 
     // Writes the current values of the non-key columns into the row of the current key:
     // what ExecuteQuery answered (-1 on success), or empty when every column is a key.
+    // Update, Insert and Delete answer False on a refused table.
     LooseValue Update();
     // Inserts the current values as a new row: what ExecuteQuery answered.
     LooseValue Insert();
@@ -62,8 +72,11 @@ public:
     const QString& IndexKey() const { return indexKey_; }
     void setIndexKey(const QString& v) { indexKey_ = v; }
     const QString& DataSource() const { return dataSource_; }
-    // Binds the record to a table: its columns, in table order, and its key columns.
+    // Binds the record to a table: its columns, in table order, and its key columns; or
+    // refuses the table (see above).
     void setDataSource(const QString& table);
+    // Whether the record refused its table: it then does nothing.
+    bool refused() const { return refused_; }
 
     // Whether any current value differs from its stored value (texts without trailing blanks).
     bool DataChanged();
@@ -99,6 +112,8 @@ private:
     LooseValue runChange(const QString& statement);
     bool openKeyRow(bool cut);
     void resetValues();
+    // Drops what was bound: no column, no key, every operation refused.
+    void refuse();
     void showError(int number, const QString& description, const QString& label) const;
     // Shows a caught error with the operation's label; gives its number.
     int showError(const std::exception& e, const QString& label) const;
@@ -111,6 +126,7 @@ private:
     RecordsetPtr recordset_;
     QString lastField_;
     QString executeError_;
+    bool refused_ = false;
 };
 
 }  // namespace velmaro

@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <cmath>
+#include <utility>
 
 namespace velmaro {
 
@@ -123,39 +124,63 @@ bool DB_SQLite::Init()
     return true;
 }
 
-std::int16_t DB_SQLite::OpenDB()
+QSqlError DB_SQLite::openWithoutMessage()
 {
     sqlite_file::closeAndRemove(db_, connectionName_);
+    transactionBegun_ = false;
     const QSqlError e = sqlite_file::openExisting(connectionName_, dbName_, busyTimeoutMs_);
-    if (e.type() != QSqlError::NoError) {
-        const std::int16_t n = failed(e);
-        dialogs_.MsgBox(QStringLiteral("Error: ") + kLf + signedNumberText(n) + kLf + sqlite_file::errorList(e) + kLf +
-                            QStringLiteral(" (method OpenDB)"),
-                        vbOKOnly);
-        return n;
-    }
-    db_ = QSqlDatabase::database(connectionName_, false);
-    return -1;
+    if (e.type() == QSqlError::NoError) db_ = QSqlDatabase::database(connectionName_, false);
+    return e;
 }
 
-void DB_SQLite::CloseDB() { db_.close(); }
+std::int16_t DB_SQLite::OpenDB()
+{
+    const QSqlError e = openWithoutMessage();
+    if (e.type() == QSqlError::NoError) return -1;
+    const std::int16_t n = failed(e);
+    dialogs_.MsgBox(QStringLiteral("Error: ") + kLf + signedNumberText(n) + kLf + sqlite_file::errorList(e) + kLf +
+                        QStringLiteral(" (method OpenDB)"),
+                    vbOKOnly);
+    return n;
+}
+
+void DB_SQLite::CloseDB()
+{
+    db_.close();
+    transactionBegun_ = false;
+}
 
 // --- transactions ---
 
-std::int16_t DB_SQLite::transaction(const QString& statement, const char* method)
+std::int16_t DB_SQLite::transaction(const QString& statement, const char* method, bool begun)
 {
     const QSqlError e = sqlite_file::run(db_, statement);
     if (e.type() == QSqlError::NoError) return -1;
+    // A plain error ending a transaction that was begun is "no transaction is active":
+    // SQLite has already rolled it back itself (a full disk, an I/O error).
+    if (begun && sqlite_file::errorNumber(e) == sqlite_file::kError) return -1;
     const std::int16_t n = failed(e);
     showFailure(n, QString::fromLatin1(method), QString());  // these messages end without ")"
     return n;
 }
 
-std::int16_t DB_SQLite::TransactionBegin() { return transaction(QStringLiteral("BEGIN"), "TransactionBegin"); }
-std::int16_t DB_SQLite::TransactionCommit() { return transaction(QStringLiteral("COMMIT"), "TransactionCommit"); }
+std::int16_t DB_SQLite::TransactionBegin()
+{
+    const std::int16_t status = transaction(QStringLiteral("BEGIN"), "TransactionBegin");
+    if (status == -1) transactionBegun_ = true;
+    return status;
+}
+
+std::int16_t DB_SQLite::TransactionCommit()
+{
+    const std::int16_t status = transaction(QStringLiteral("COMMIT"), "TransactionCommit");
+    if (status == -1) transactionBegun_ = false;
+    return status;
+}
+
 std::int16_t DB_SQLite::TransactionRollback()
 {
-    return transaction(QStringLiteral("ROLLBACK"), "TransactionRollBack");
+    return transaction(QStringLiteral("ROLLBACK"), "TransactionRollBack", std::exchange(transactionBegun_, false));
 }
 
 // --- formatters ---

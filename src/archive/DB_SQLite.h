@@ -8,7 +8,9 @@
 // "DBReadOnly"; [Tempo] the date and time literal pictures, separators and delimiters.
 // Failures are shown in a box (OK button, no icon, the program's title) and answered with
 // SQLite's error number; ExecuteQuery alone shows nothing. Transactions run on the
-// connection and do not nest. Another connection's lock is waited for kBusyTimeoutMs.
+// connection and do not nest; after a full disk or an I/O error SQLite ends the open
+// transaction itself, and the rollback that follows then has nothing to do and shows
+// nothing. Another connection's lock is waited for kBusyTimeoutMs.
 
 #include "archive/DB_Interface.h"
 #include "archive/SqliteFile.h"
@@ -50,6 +52,8 @@ public:
     std::shared_ptr<ApplicationINI> IniOb() const override { return iniOb_; }
     void setIniOb(std::shared_ptr<ApplicationINI> myIniObject) override { iniOb_ = std::move(myIniObject); }
     std::int16_t OpenDB() override;
+    // OpenDB without its box: NoError, or the engine's error (nothing open then).
+    QSqlError openWithoutMessage();
     bool Init() override;
     void setSepOra(const QString& v) override { sepOra_ = v; }
     QString SepOra() const override { return sepOra_; }
@@ -122,7 +126,9 @@ private:
     // Runs a statement; on failure shows "Error: <number>, list, (method <method>)".
     std::int16_t runShowing(const QString& sql, const char* method);
     std::int16_t openRecordset(RecordsetPtr& rs, const QString& sql, const char* method);
-    std::int16_t transaction(const QString& statement, const char* method);
+    // Runs a transaction statement; `begun`: a rollback of a transaction this object began,
+    // which SQLite may have ended already.
+    std::int16_t transaction(const QString& statement, const char* method, bool begun = false);
     // Remembers a failure and gives its number.
     std::int16_t failed(const QSqlError& e);
     // "Error: " number LF list LF " (method X" + closing.
@@ -136,6 +142,7 @@ private:
     std::shared_ptr<ApplicationINI> iniOb_;
     int busyTimeoutMs_ = sqlite_file::kBusyTimeoutMs;
     QSqlError lastError_;
+    bool transactionBegun_ = false;  // by TransactionBegin, not yet ended by a commit or rollback
 
     QString dbName_, dbConnect_, dataSource_, userId_, iniFileName_;
     bool exclusive_ = false, readOnly_ = false;

@@ -33,7 +33,7 @@ QString likePrefix(const QString& text)
 }  // namespace
 
 OB_Mappature::OB_Mappature(AppContext& ctx)
-    : ctx_(ctx), db_(archiveDatabase(ctx)), record_(std::make_unique<CmDataControl>(ctx))
+    : ctx_(ctx), db_(archiveDatabase(ctx)), record_(std::make_unique<CmDataControl>(ctx, db_))
 {
     record_->setIndexKey(QStringLiteral("PrimaryKey"));
     record_->setDataSource(kTable);
@@ -52,6 +52,10 @@ void OB_Mappature::setColumn(const QString& name, const LooseValue& v)
 
 bool OB_Mappature::CreateList(const LooseValue& code, const LooseValue& serial)
 {
+    if (!usable()) {
+        list_.reset();
+        return false;
+    }
     try {
         setCodMappatura(code);
         setNSerie(serial);
@@ -91,6 +95,7 @@ bool OB_Mappature::SearchFromKey(const LooseValue& code)
 template <typename Change>
 bool OB_Mappature::inTransaction(const char* operation, Change change)
 {
+    if (!usable()) return false;
     bool begun = false;
     try {
         if (db_->TransactionBegin() != -1) return false;  // the layer has told the user
@@ -132,6 +137,8 @@ LooseValue OB_Mappature::AutoIncrement()
     record_->AutoIncrement();
     return LooseValue();
 }
+
+bool OB_Mappature::usable() const { return !record_->refused(); }
 
 bool OB_Mappature::DataChanged() { return record_->DataChanged(); }
 

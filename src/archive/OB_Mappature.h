@@ -6,6 +6,9 @@
 //
 // Update, Insert and Delete answer false, with nothing kept, when the transaction does
 // not begin, the statement is refused (rolled back) or the commit fails (rolled back).
+// When the record refused the table (no key, a column of a type it does not convert, an
+// archive that did not open: one box has said why), the object is not usable: every
+// operation answers false and touches nothing, without a box.
 // Errors that escape the layers below are raised again as VbError with the source
 // "OB_Mappature." and the operation's name, after a rollback for the three changes.
 
@@ -61,6 +64,9 @@ public:
     bool DataWrong() const { return dataWrong_; }
     // The database's texts of the last failed statement of Update, Insert or Delete.
     QString ExecuteError() const;
+
+    // False when the table was refused: nothing can be read or stored.
+    bool usable() const;
 
     CmDataControl& record() { return *record_; }
 

@@ -15,6 +15,7 @@ namespace velmaro::sqlite_file {
 constexpr std::int16_t kError = 1;      // SQL error or missing database
 constexpr std::int16_t kBusy = 5;       // the file is locked by another connection
 constexpr std::int16_t kLocked = 6;     // a table is locked
+constexpr std::int16_t kReadOnly = 8;   // the file cannot be written
 constexpr std::int16_t kCantOpen = 14;  // unable to open the database file
 constexpr std::int16_t kNotADb = 26;    // the file is not a database
 

@@ -113,6 +113,11 @@ void frmSaveMappatura::salva()
         ctx_.showMessage(QStringLiteral("MESS_NOCODE"), vbExclamation | vbOKOnly, QStringLiteral("INT_NOCODE"));
         return;
     }
+    // An archive or a table that could not be used was told in one box when the business
+    // object was made: the save stops there, and the next one makes it anew (a lock
+    // released meanwhile lets it through).
+    if (mappature_ && !mappature_->usable()) mappature_.reset();
+    if (!mappature().usable()) return;
     bool nuovo = true;
     if (mappature().SearchFromKey(code)) {
         if (ctx_.showMessage(QStringLiteral("MESS_OVERWRITEMAP"), vbQuestion | vbYesNo,

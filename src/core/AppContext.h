@@ -38,8 +38,9 @@ struct AppContext {
     ConnSeriale* link = nullptr;
     QWidget* mainWindow = nullptr;  // frmMDImain
 
-    // The map archive's one shared database object ("DBGlobale"): empty until the archive's
-    // first user makes it (archive/ArchiveDatabase.h); tests may set their own.
+    // The map archive's one shared database object ("DBGlobale"): empty until a use of the
+    // archive opens it (archive/ArchiveDatabase.h; a failed open leaves it empty, so the next
+    // use tries again); tests may set their own.
     std::shared_ptr<DB_Interface> DBGlobale;
 
     // --- language texts (read from the file at every call, in the current language) ---

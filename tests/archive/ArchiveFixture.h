@@ -4,6 +4,7 @@
 // locks), and the program's shared archive object opened on it through the settings.
 
 #include "archive/ArchiveDatabase.h"
+#include "archive/ArchiveSchema.h"
 #include "archive/DB_SQLite.h"
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
@@ -111,18 +112,28 @@ inline DB_SQLite& openSharedArchive(TestContext& t, const QString& path, int bus
     return db;
 }
 
-// The map-set table as the program expects it. Codes and serial numbers compare and
-// sort without regard to case; a text primary key would otherwise accept NULL; the
-// image columns are LONGTEXT (a "MEMO" column would have numeric affinity and store
-// "0000016000" as 16000).
-inline const QString kMappatureTable = QStringLiteral(
-    "CREATE TABLE Mappature ("
-    "CodMappatura TEXT(255) NOT NULL COLLATE NOCASE PRIMARY KEY, "
-    "NRigheMoltRpmMap SMALLINT, NColMoltRpmMap SMALLINT, NelemVT SMALLINT, "
-    "MP_Molt_rpmmap LONGTEXT, MoltPerInj LONGTEXT, VT_Intervalli_RPM LONGTEXT, VT_Intervalli_MAP LONGTEXT, "
-    "VT_Prail_RPM LONGTEXT, VT_Molt_Trail LONGTEXT, VT_Molt_Prail LONGTEXT, VT_Molt_Portata LONGTEXT, "
-    "NelemParametri SMALLINT, Parametri LONGTEXT, NelemDiagnosi SMALLINT, Diagnostica LONGTEXT, "
-    "NSerie TEXT(50) COLLATE NOCASE, DataUltimoAggiorn DATETIME, Annotazioni LONGTEXT)");
+// The schema file the build makes the delivered archive from (src/archive/Mappature.sql).
+inline QString mappatureSchemaFile() { return QStringLiteral(VELMARO_SOURCE_DIR "/src/archive/Mappature.sql"); }
+
+// The map-set table as the program expects it, from that same file, followed by `more`.
+inline QStringList mappatureSchema(const QStringList& more = {})
+{
+    const QStringList schema = archive_schema::statementsOfFile(mappatureSchemaFile());
+    EXPECT_FALSE(schema.isEmpty()) << mappatureSchemaFile().toStdString();
+    return schema + more;
+}
+
+// The same table without its key, under the given name, followed by `more`.
+inline QStringList mappatureSchemaWithoutKey(const QString& table = QStringLiteral("Mappature"),
+                                             const QStringList& more = {})
+{
+    QStringList schema = mappatureSchema();
+    EXPECT_EQ(schema.size(), 1);
+    schema[0].replace(QStringLiteral(" PRIMARY KEY"), QString())
+        .replace(QStringLiteral("CREATE TABLE Mappature"), QStringLiteral("CREATE TABLE ") + table);
+    EXPECT_FALSE(schema[0].contains(QStringLiteral("KEY"))) << schema[0].toStdString();
+    return schema + more;
+}
 
 // The archive object that writes down every statement it is asked to run or open and
 // every transaction call, in order, before doing it.

@@ -26,10 +26,10 @@ namespace {
 
 struct Windows : ::testing::Test {
     TestContext t;
-    ArchiveFile archive{{kMappatureTable,
+    ArchiveFile archive{mappatureSchema({
                          "INSERT INTO Mappature (CodMappatura, NRigheMoltRpmMap, MP_Molt_rpmmap, NSerie, Annotazioni) "
                          "VALUES ('CAR', 9, '0000016000', 'SN-1', 'prima nota'), ('bus', 7, '0000012000', 'SN-2', 'seconda'), "
-                         "('Van', 5, '0000011000', 'SN-3', NULL)"}};
+                         "('Van', 5, '0000011000', 'SN-3', NULL)"})};
     RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
 
     void SetUp() override
@@ -342,4 +342,40 @@ TEST_F(Windows, ErrorsRaisedAgainAreShownWithTheirSourceAndTheWindowsStay)
     EXPECT_TRUE(save.isVisible());
     EXPECT_EQ(state().FileMappaCorrente, "/maps/GPLMaps/Punto.tab");
     EXPECT_TRUE(row("Nuova").isEmpty());
+}
+
+TEST(WindowsOnATableWithoutAKey, ShowOneBoxAtEachUseAndChangeNothing)
+{
+    TestContext t;
+    ArchiveFile archive{mappatureSchemaWithoutKey(
+        "Mappature", {"INSERT INTO Mappature (CodMappatura, NSerie, Annotazioni) VALUES "
+                      "('A1', 'SN-1', 'prima'), ('B2', 'SN-2', 'seconda'), ('C3', 'SN-3', 'terza')"})};
+    RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
+    const QString all = "SELECT CodMappatura, NSerie, Annotazioni FROM Mappature ORDER BY CodMappatura";
+    const QStringList rows = archive.rows(all);
+    const QString noKey = t.ctx.languageText("ArchivioMappeSenzaChiave").arg("Mappature");
+    t.ctx.state.FileMappaCorrente = "/maps/GPLMaps/Punto.tab";
+    t.dialogs.clear();
+
+    frmDelMappatura del(t.ctx);
+    del.setAttribute(Qt::WA_DeleteOnClose, false);
+    del.show();
+    EXPECT_EQ(del.cmbCodici->count(), 0);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{noKey});
+
+    t.dialogs.clear();
+    frmSaveMappatura save(t.ctx);
+    save.setAttribute(Qt::WA_DeleteOnClose, false);
+    save.show();
+    save.txtCodice->setText("B2");
+    save.txtNote->setPlainText("sovrascritta");
+    QTest::mouseClick(save.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{noKey});
+    QTest::mouseClick(save.cmdSalva, Qt::LeftButton);  // tried again: told again, once
+    EXPECT_EQ(t.dialogs.texts(), (QStringList{noKey, noKey}));
+    EXPECT_TRUE(save.isVisible());
+    EXPECT_EQ(t.ctx.state.FileMappaCorrente, "/maps/GPLMaps/Punto.tab");
+
+    EXPECT_TRUE(db.statements.isEmpty()) << db.statements.join('|').toStdString();
+    EXPECT_EQ(archive.rows(all), rows);
 }

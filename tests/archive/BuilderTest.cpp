@@ -13,7 +13,7 @@ namespace {
 
 struct Builder : ::testing::Test {
     TestContext t;
-    ArchiveFile archive{{kMappatureTable}};
+    ArchiveFile archive{mappatureSchema()};
     RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
 
     // The error a build raises, or "" when it built.

@@ -7,7 +7,11 @@
 #include "archive/OB_Mappature.h"
 #include "support/QtPrinters.h"
 
+#include <QFileInfo>
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -24,11 +28,11 @@ QStringList codesOf(const RecordsetPtr& rs)
 
 struct BusinessObject : ::testing::Test {
     TestContext t;
-    ArchiveFile archive{{kMappatureTable,
+    ArchiveFile archive{mappatureSchema({
                          "INSERT INTO Mappature (CodMappatura, NSerie, Annotazioni, MP_Molt_rpmmap) VALUES "
                          "('B2', 'ab2', 'seconda', '0000016000'), ('a1', 'AB1', 'prima', '0000015000'), "
                          "('C3', 'XAB', NULL, NULL), ('D4', 'A%B', NULL, NULL), ('E5', 'AxB', NULL, NULL), "
-                         "('F6', 'A_B', NULL, NULL), ('G7', 'A\\B', NULL, NULL), ('CAR', 'Z', 'auto', NULL)"}};
+                         "('F6', 'A_B', NULL, NULL), ('G7', 'A\\B', NULL, NULL), ('CAR', 'Z', 'auto', NULL)"})};
     RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
     OB_Mappature ob{t.ctx};
 
@@ -262,4 +266,95 @@ TEST_F(BusinessObject, AnErrorThatEscapesTheLayerIsRaisedAgainWithTheOperation)
         EXPECT_EQ(archive.rows("SELECT count(*) FROM Mappature"), QStringList{"8"}) << c.source;
     }
     EXPECT_TRUE(t.dialogs.messages.empty()) << t.dialogs.texts().join('|').toStdString();
+}
+
+TEST(BusinessObjectWithoutAKey, RefusesEveryChangeWithOneBoxAndKeepsEveryRow)
+{
+    TestContext t;
+    ArchiveFile archive{mappatureSchemaWithoutKey(
+        "Mappature", {"INSERT INTO Mappature (CodMappatura, NSerie, Annotazioni) VALUES "
+                      "('A1', 'SN-1', 'prima'), ('B2', 'SN-2', 'seconda'), ('C3', 'SN-3', 'terza')"})};
+    RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
+    const QString all = "SELECT CodMappatura, NSerie, Annotazioni FROM Mappature ORDER BY CodMappatura";
+    const QStringList rows{"A1|SN-1|prima", "B2|SN-2|seconda", "C3|SN-3|terza"};
+    ASSERT_EQ(archive.rows(all), rows);
+    t.dialogs.clear();
+
+    OB_Mappature ob(t.ctx);
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, t.ctx.languageText("ArchivioMappeSenzaChiave").arg("Mappature"));
+    EXPECT_EQ(t.dialogs.last().style, vbCritical);
+    EXPECT_FALSE(ob.usable());
+
+    // Picking a code shows nothing of the first row.
+    EXPECT_FALSE(ob.SearchFromKey("B2"));
+    EXPECT_EQ(ValStr(ob.NSerie()), "");
+    EXPECT_EQ(ValStr(ob.Annotazioni()), "");
+    ob.setCodMappatura("B2");
+    ob.setAnnotazioni("sovrascritta");
+    EXPECT_FALSE(ob.Update());
+    EXPECT_FALSE(ob.Delete());
+    ob.setCodMappatura("D4");
+    EXPECT_FALSE(ob.Insert());
+    EXPECT_FALSE(ob.CreateList("", ""));
+    EXPECT_EQ(ob.List(), nullptr);
+
+    EXPECT_TRUE(db.statements.isEmpty()) << db.statements.join('|').toStdString();  // not even a transaction
+    EXPECT_EQ(archive.rows(all), rows);
+    EXPECT_EQ(t.dialogs.messages.size(), 1u) << t.dialogs.texts().join('|').toStdString();
+}
+
+namespace {
+
+// The soft limit on the size of the files this process writes, lowered for the life of
+// the object (SIGXFSZ ignored, so a write past it fails as on a full disk) and put back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+TEST_F(BusinessObject, AFullDiskIsToldOnceAndKeepsEveryRow)
+{
+    const QStringList before = archive.rows("SELECT * FROM Mappature ORDER BY CodMappatura");
+    const qint64 size = QFileInfo(archive.path()).size();
+    ob.setCodMappatura("H8");
+    ob.setAnnotazioni(QString(200000, QLatin1Char('n')));  // far more than the room left
+    {
+        FileSizeLimit full(static_cast<rlim_t>(size + 1024));
+        EXPECT_FALSE(ob.Insert());
+    }
+    // The commit failed and SQLite rolled the transaction back itself: one box for the
+    // commit, none for the rollback that then had nothing to do.
+    ASSERT_EQ(t.dialogs.messages.size(), 1u) << t.dialogs.texts().join('|').toStdString();
+    EXPECT_TRUE(t.dialogs.last().text.endsWith("(method TransactionCommit")) << t.dialogs.last().text.toStdString();
+    QStringList calls;  // each statement by its first word
+    for (const QString& s : db.statements) calls << s.section(' ', 0, 0);
+    EXPECT_EQ(calls, (QStringList{"SELECT", "BEGIN", "INSERT", "COMMIT", "ROLLBACK"}));
+    EXPECT_EQ(archive.rows("SELECT * FROM Mappature ORDER BY CodMappatura"), before);
+
+    // Nothing stays open: with room again the same row is stored.
+    t.dialogs.clear();
+    EXPECT_TRUE(ob.Insert());
+    EXPECT_TRUE(t.dialogs.messages.empty()) << t.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(archive.rows("SELECT length(Annotazioni) FROM Mappature WHERE CodMappatura = 'H8'"), QStringList{"200000"});
 }

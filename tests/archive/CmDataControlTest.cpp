@@ -15,6 +15,9 @@ namespace {
 
 const QString kCr = QStringLiteral("\r");
 
+// The answer of a refused Update, Insert or Delete.
+bool isFalse(const LooseValue& v) { return v.isBoolean() && !v.boolean(); }
+
 // Service records of a vehicle: a two-column key with a running number.
 const QString kTagliandi = QStringLiteral(
     "CREATE TABLE Tagliandi (Targa TEXT(7) NOT NULL COLLATE NOCASE, Num INTEGER NOT NULL, Km INTEGER, "
@@ -22,7 +25,7 @@ const QString kTagliandi = QStringLiteral(
 
 struct Record : ::testing::Test {
     TestContext t;
-    ArchiveFile archive{{kMappatureTable, kTagliandi}};
+    ArchiveFile archive{mappatureSchema({kTagliandi})};
     RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
 
     std::unique_ptr<CmDataControl> bound(const QString& table, const QString& key = "PrimaryKey")
@@ -59,7 +62,6 @@ TEST_F(Record, LearnsColumnsTypesAndKeyFromTheSchema)
     EXPECT_EQ(m->columnType("MP_Molt_rpmmap"), 12);
     EXPECT_EQ(m->columnType("DataUltimoAggiorn"), 8);
     EXPECT_EQ(bound("Tagliandi")->keyColumns(), (QStringList{"Targa", "Num"}));
-    EXPECT_TRUE(bound("Tagliandi", "AltroIndice")->keyColumns().isEmpty());
     EXPECT_TRUE(t.dialogs.messages.empty()) << t.dialogs.texts().join('|').toStdString();
 }
 
@@ -170,6 +172,9 @@ TEST_F(Record, NamesAndTablesThatDoNotExistAreShownAndChangeNothing)
     EXPECT_EQ(t.dialogs.last().text,
               "Error N° 3265" + kCr + "Item not found in this collection." + kCr + kCr + "(CmDataControl.DataSource Let)");
     EXPECT_TRUE(missing->columnNames().isEmpty());
+    EXPECT_TRUE(missing->refused());
+    EXPECT_TRUE(isFalse(missing->Insert()));
+    EXPECT_TRUE(db.statements.isEmpty());
 
     auto m = bound("Mappature");
     m->setData("CodMappatura", "C1");
@@ -181,15 +186,68 @@ TEST_F(Record, NamesAndTablesThatDoNotExistAreShownAndChangeNothing)
     EXPECT_EQ(m->Data("CodMappatura").text(), "C1");
     EXPECT_TRUE(m->Data("codmappatura").isEmpty());
 
-    DB_SQLite closed(t.dialogs, t.folder.path());  // no open database
-    CmDataControl r(t.ctx);
-    r.setCMDB(std::shared_ptr<DB_Interface>(&closed, [](DB_Interface*) {}));
+    // A database object that did not open: whoever opened it has told the user why, and
+    // the record binds nothing and shows nothing ("Driver not loaded" among others).
+    DB_SQLite closed(t.dialogs, t.folder.path());
+    CmDataControl r(t.ctx, std::shared_ptr<DB_Interface>(&closed, [](DB_Interface*) {}));
     t.dialogs.clear();
     r.setDataSource("Mappature");
-    ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_TRUE(t.dialogs.last().text.endsWith(kCr + kCr + "(CmDataControl.DataSource Let)"))
-        << t.dialogs.last().text.toStdString();
+    r.setData("CodMappatura", "C1");
+    EXPECT_FALSE(r.Search());
+    EXPECT_TRUE(isFalse(r.Update()));
+    EXPECT_TRUE(isFalse(r.Delete()));
+    r.AutoIncrement();
+    EXPECT_TRUE(r.refused());
     EXPECT_TRUE(r.columnNames().isEmpty());
+    EXPECT_TRUE(t.dialogs.messages.empty()) << t.dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(Record, ATableWithoutAKeyIsRefusedWithOneBoxAndKeepsEveryRow)
+{
+    // The delivered table without its key, and a table whose named index is not there.
+    archive.exec(mappatureSchemaWithoutKey(
+        "SenzaChiave", {"INSERT INTO SenzaChiave (CodMappatura, NSerie, Annotazioni) VALUES ('A1', 'SN-1', 'prima'), "
+                        "('B2', 'SN-2', 'seconda'), ('C3', 'SN-3', 'terza')",
+                        "INSERT INTO Tagliandi VALUES ('AB123CD', 1, 1500, 'tagliando')"}));
+    const QStringList before = archive.rows("SELECT * FROM SenzaChiave ORDER BY CodMappatura");
+    ASSERT_EQ(before.size(), 3);
+
+    struct Case {
+        QString table, key, allRows;
+    };
+    const Case cases[] = {
+        {"SenzaChiave", "PrimaryKey", "SELECT * FROM SenzaChiave ORDER BY CodMappatura"},
+        {"Tagliandi", "AltroIndice", "SELECT * FROM Tagliandi"},
+    };
+    for (const Case& c : cases) {
+        const QStringList rows = archive.rows(c.allRows);
+        t.dialogs.clear();
+        db.statements.clear();
+        auto r = bound(c.table, c.key);
+        ASSERT_EQ(t.dialogs.messages.size(), 1u) << c.table.toStdString();
+        EXPECT_EQ(t.dialogs.last().text, t.ctx.languageText("ArchivioMappeSenzaChiave").arg(c.table));
+        EXPECT_TRUE(t.dialogs.last().text.contains(c.table));
+        EXPECT_EQ(t.dialogs.last().style, vbCritical);
+        EXPECT_TRUE(r->refused());
+
+        // Picking a code loads nothing (not the first row's serial number and notes).
+        r->setData("CodMappatura", "B2");
+        EXPECT_FALSE(r->Search());
+        EXPECT_FALSE(r->ExistRecord());
+        EXPECT_TRUE(r->Data("NSerie").isEmpty());
+        r->setData("Annotazioni", "sovrascritta");
+        EXPECT_TRUE(isFalse(r->Update()));
+        EXPECT_TRUE(isFalse(r->Delete()));
+        r->setData("CodMappatura", "D4");
+        EXPECT_TRUE(isFalse(r->Insert()));
+        r->AutoIncrement();
+        EXPECT_FALSE(r->DataChanged());
+
+        EXPECT_TRUE(db.statements.isEmpty()) << db.statements.join('|').toStdString();
+        EXPECT_EQ(archive.rows(c.allRows), rows) << c.table.toStdString();
+        EXPECT_EQ(t.dialogs.messages.size(), 1u) << t.dialogs.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(archive.rows("SELECT * FROM SenzaChiave ORDER BY CodMappatura"), before);
 }
 
 TEST_F(Record, ValuesAreConvertedToTheirColumnsType)
@@ -231,28 +289,51 @@ TEST_F(Record, ValuesAreConvertedToTheirColumnsType)
     EXPECT_EQ(r->Data("Memo").text(), "");
 }
 
-TEST_F(Record, TypesItDoesNotHandleAreShownAtEveryUse)
+TEST_F(Record, AColumnOfATypeWithoutConversionRefusesTheTableWithOneBox)
 {
-    archive.exec({"CREATE TABLE Guid (Id INTEGER PRIMARY KEY, G GUID)",
-                  "CREATE TABLE Decimali (Id INTEGER PRIMARY KEY, D DECIMAL(10,2))",
-                  "CREATE TABLE Strani (Id INTEGER PRIMARY KEY, X BLOB)"});
-    auto g = bound("Guid");
-    EXPECT_EQ(t.dialogs.texts(), (QStringList{"Guid", "Guid"}));  // current and stored value
-    EXPECT_EQ(t.dialogs.last().style, vbCritical);
-    g->setData("G", "{00000000-0000-0000-0000-000000000000}");
-    EXPECT_EQ(t.dialogs.messages.size(), 3u);
-    EXPECT_TRUE(g->Data("G").isEmpty());
+    // Declared types the record has no conversion for, as SQLite keeps them.
+    const QString types[] = {"REAL", "INT", "NUMERIC", "FLOAT", "BLOB", "VARCHAR", "", "GUID", "MEMO", "CHAR"};
+    int n = 0;
+    for (const QString& type : types) {
+        const QString table = "Prove" + QString::number(++n);
+        archive.exec({"CREATE TABLE " + table + " (Id INTEGER NOT NULL PRIMARY KEY, Testo TEXT(10), Nota " + type + ")",
+                      "INSERT INTO " + table + " VALUES (1, 'uno', 'nota uno'), (2, 'due', 'nota due')"});
+        const QString all = "SELECT * FROM " + table + " ORDER BY Id";
+        const QStringList rows = archive.rows(all);
+        t.dialogs.clear();
+        db.statements.clear();
 
-    t.dialogs.clear();
+        auto r = bound(table);
+        ASSERT_EQ(t.dialogs.messages.size(), 1u) << type.toStdString() << ": " << t.dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(t.dialogs.last().text, t.ctx.languageText("ArchivioMappeTipoColonna").arg("Nota", table, type));
+        EXPECT_TRUE(t.dialogs.last().text.contains("\"" + type + "\"")) << t.dialogs.last().text.toStdString();
+        EXPECT_EQ(t.dialogs.last().style, vbCritical);
+        EXPECT_TRUE(r->refused());
+        EXPECT_TRUE(r->columnNames().isEmpty());
+
+        r->setData("Id", 1);
+        EXPECT_FALSE(r->Search());
+        r->setData("Testo", "cambiato");
+        r->setData("Nota", "cambiata");
+        EXPECT_TRUE(isFalse(r->Update()));
+        EXPECT_TRUE(isFalse(r->Delete()));
+        r->setData("Id", 3);
+        EXPECT_TRUE(isFalse(r->Insert()));
+        EXPECT_TRUE(db.statements.isEmpty()) << db.statements.join('|').toStdString();
+        EXPECT_EQ(archive.rows(all), rows) << type.toStdString();
+        EXPECT_EQ(t.dialogs.messages.size(), 1u) << type.toStdString() << ": " << t.dialogs.texts().join('|').toStdString();
+    }
+}
+
+TEST_F(Record, ADecimalColumnShowsTheNullItCannotConvertAtBinding)
+{
+    archive.exec({"CREATE TABLE Decimali (Id INTEGER PRIMARY KEY, D DECIMAL(10,2))"});
     auto d = bound("Decimali");
-    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);  // current and stored value
     EXPECT_EQ(t.dialogs.last().text, "Error N° 94" + kCr + "Invalid use of Null" + kCr + kCr + "(CmDataControl.Casting)");
+    EXPECT_FALSE(d->refused());
     d->setData("D", "2,5");
     EXPECT_EQ(d->Data("D").number(), 2.5);
-
-    t.dialogs.clear();
-    bound("Strani");
-    EXPECT_EQ(t.dialogs.texts(), (QStringList{t.ctx.messages.MESS_ERR_TIPODATO, t.ctx.messages.MESS_ERR_TIPODATO}));
 }
 
 TEST_F(Record, SearchLoadsAValueThatFailsItsTestAsNull)

@@ -446,7 +446,7 @@ TEST(SharedArchive, IsMadeOnceFromTheSettingsAndOpened)
     EXPECT_TRUE(t.dialogs.messages.empty()) << t.dialogs.texts().join('|').toStdString();
 }
 
-TEST(SharedArchive, WithoutAnArchiveFileTheUserIsToldOnce)
+TEST(SharedArchive, WithoutAnArchiveFileEachUseIsToldOnceAndNothingIsMade)
 {
     TestContext t;
     const QString missing = t.folder.file("Velmaro.mdb");  // as start-up writes it on a first run
@@ -454,10 +454,16 @@ TEST(SharedArchive, WithoutAnArchiveFileTheUserIsToldOnce)
     t.setSetting("Database", "DBName", missing);
     const auto db = archiveDatabase(t.ctx);
     ASSERT_NE(db, nullptr);
+    EXPECT_FALSE(db->DB().isOpen());
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, t.ctx.messages.MESS_ERR_OPENDB);
+    EXPECT_EQ(t.dialogs.last().text,
+              t.ctx.messages.MESS_ERR_OPENDB + "\n" + missing + "\n" + t.ctx.languageText("ArchivioMappeMancante"));
     EXPECT_EQ(t.dialogs.last().title, "");
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_EQ(archiveDatabase(t.ctx), db);
-    EXPECT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.ctx.DBGlobale, nullptr);  // not kept: the next use tries again
+
+    const auto again = archiveDatabase(t.ctx);
+    EXPECT_NE(again, db);
+    EXPECT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_FALSE(QFile::exists(missing));
 }
