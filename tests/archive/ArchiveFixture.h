@@ -194,4 +194,21 @@ inline RecordingDB_SQLite& openRecordingArchive(TestContext& t, const QString& p
     return *db;
 }
 
+// An archive whose map-set table has no key, holding three rows, opened as the shared one.
+struct ArchiveWithoutAKey {
+    TestContext t;
+    ArchiveFile archive{mappatureSchemaWithoutKey(
+        QStringLiteral("Mappature"),
+        {QStringLiteral("INSERT INTO Mappature (CodMappatura, NSerie, Annotazioni) VALUES "
+                        "('A1', 'SN-1', 'prima'), ('B2', 'SN-2', 'seconda'), ('C3', 'SN-3', 'terza')")})};
+    RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
+
+    // Code, serial number and notes of every row, by code.
+    QStringList rows() const
+    {
+        return archive.rows(
+            QStringLiteral("SELECT CodMappatura, NSerie, Annotazioni FROM Mappature ORDER BY CodMappatura"));
+    }
+};
+
 }  // namespace velmaro::test

@@ -346,13 +346,10 @@ TEST_F(Windows, ErrorsRaisedAgainAreShownWithTheirSourceAndTheWindowsStay)
 
 TEST(WindowsOnATableWithoutAKey, ShowOneBoxAtEachUseAndChangeNothing)
 {
-    TestContext t;
-    ArchiveFile archive{mappatureSchemaWithoutKey(
-        "Mappature", {"INSERT INTO Mappature (CodMappatura, NSerie, Annotazioni) VALUES "
-                      "('A1', 'SN-1', 'prima'), ('B2', 'SN-2', 'seconda'), ('C3', 'SN-3', 'terza')"})};
-    RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
-    const QString all = "SELECT CodMappatura, NSerie, Annotazioni FROM Mappature ORDER BY CodMappatura";
-    const QStringList rows = archive.rows(all);
+    ArchiveWithoutAKey a;
+    TestContext& t = a.t;
+    const QStringList rows{"A1|SN-1|prima", "B2|SN-2|seconda", "C3|SN-3|terza"};
+    ASSERT_EQ(a.rows(), rows);
     const QString noKey = t.ctx.languageText("ArchivioMappeSenzaChiave").arg("Mappature");
     t.ctx.state.FileMappaCorrente = "/maps/GPLMaps/Punto.tab";
     t.dialogs.clear();
@@ -376,6 +373,6 @@ TEST(WindowsOnATableWithoutAKey, ShowOneBoxAtEachUseAndChangeNothing)
     EXPECT_TRUE(save.isVisible());
     EXPECT_EQ(t.ctx.state.FileMappaCorrente, "/maps/GPLMaps/Punto.tab");
 
-    EXPECT_TRUE(db.statements.isEmpty()) << db.statements.join('|').toStdString();
-    EXPECT_EQ(archive.rows(all), rows);
+    EXPECT_TRUE(a.db.statements.isEmpty()) << a.db.statements.join('|').toStdString();
+    EXPECT_EQ(a.rows(), rows);
 }

@@ -270,14 +270,10 @@ TEST_F(BusinessObject, AnErrorThatEscapesTheLayerIsRaisedAgainWithTheOperation)
 
 TEST(BusinessObjectWithoutAKey, RefusesEveryChangeWithOneBoxAndKeepsEveryRow)
 {
-    TestContext t;
-    ArchiveFile archive{mappatureSchemaWithoutKey(
-        "Mappature", {"INSERT INTO Mappature (CodMappatura, NSerie, Annotazioni) VALUES "
-                      "('A1', 'SN-1', 'prima'), ('B2', 'SN-2', 'seconda'), ('C3', 'SN-3', 'terza')"})};
-    RecordingDB_SQLite& db = openRecordingArchive(t, archive.path());
-    const QString all = "SELECT CodMappatura, NSerie, Annotazioni FROM Mappature ORDER BY CodMappatura";
+    ArchiveWithoutAKey a;
+    TestContext& t = a.t;
     const QStringList rows{"A1|SN-1|prima", "B2|SN-2|seconda", "C3|SN-3|terza"};
-    ASSERT_EQ(archive.rows(all), rows);
+    ASSERT_EQ(a.rows(), rows);
     t.dialogs.clear();
 
     OB_Mappature ob(t.ctx);
@@ -299,8 +295,8 @@ TEST(BusinessObjectWithoutAKey, RefusesEveryChangeWithOneBoxAndKeepsEveryRow)
     EXPECT_FALSE(ob.CreateList("", ""));
     EXPECT_EQ(ob.List(), nullptr);
 
-    EXPECT_TRUE(db.statements.isEmpty()) << db.statements.join('|').toStdString();  // not even a transaction
-    EXPECT_EQ(archive.rows(all), rows);
+    EXPECT_TRUE(a.db.statements.isEmpty()) << a.db.statements.join('|').toStdString();  // not even a transaction
+    EXPECT_EQ(a.rows(), rows);
     EXPECT_EQ(t.dialogs.messages.size(), 1u) << t.dialogs.texts().join('|').toStdString();
 }
 
