@@ -5,6 +5,8 @@
 #include "calibration/CalibrationForms.h"
 #include "calibration/frmTaraturaAvanzata.h"
 #include "main_window/ProgramEnd.h"
+#include "maps/frmMappe.h"
+#include "support/QStringPrinter.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Led.h"
 
@@ -661,6 +663,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdvancedWindowCloseTest,
                          ::testing::Values(CloseCase{"Plain", false, false}, CloseCase{"CursorStopped", false, true},
                                            CloseCase{"Applied", true, false}, CloseCase{"AppliedCursorStopped", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ the map editor
+
+TEST_F(AdvancedWindowTest, CalcolaRedrawsAnOpenMapEditorWithTheTransferredMap)
+{
+    registerMapsForms(t.ctx);
+    t.ctx.state.RiletturaNecessaria = false;
+    for (auto& riga : image.MappaMolt)
+        for (CellaMappaMolt& c : riga) c.Molt = 16000;
+    frmTaraturaAvanzata* w = openAfterMapLoad();
+    ASSERT_NE(w, nullptr);
+    // The map editor opened by name while the calibration runs: it shows the map as it was
+    // (multipliers in display units, 16000 as 1000; grid cell (r, c) is map cell (r + 1, c + 1)).
+    auto* mappe = qobject_cast<frmMappe*>(t.ctx.forms.load(QStringLiteral("frmMappe")));
+    ASSERT_NE(mappe, nullptr);
+    FlexGrid& molt = *mappe->Griglia1[0];
+    ASSERT_EQ(molt.TextMatrix(8, 10), "1000");
+
+    // Every point complete at 200 ticks on petrol and 250 on gas: every slope is 1.25, the
+    // whole map goes from 16000 to 20000, shown as 1250.
+    for (int r = 2; r <= 5; ++r)
+        for (int c = 2; c <= 5; ++c) {
+            CellaTaratura& p = w->motore().cella(r, c);
+            p.TbenzBenzMedio = 200;
+            p.TbenzGasMedio = 250;
+            p.MoltMedio = 16000;
+            p.Stato = 3;
+        }
+    w->CmdCalcola_Click();
+    ASSERT_EQ(image.Mappa(9, 11).Molt, 20000);
+    for (auto [r, c] : {std::pair{1, 1}, {2, 4}, {4, 6}, {8, 10}}) EXPECT_EQ(molt.TextMatrix(r, c), "1250") << r << "," << c;
+    EXPECT_TRUE(dialogs().messages.empty());
+    delete mappe;
+}
 
 // ------------------------------------------------------------------ a whole run
 
