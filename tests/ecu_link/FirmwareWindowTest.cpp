@@ -111,12 +111,12 @@ TEST_F(FirmwareWindow, WholeDialogueFromBannerToDownloadOkThenThePortIsGivenBack
     EXPECT_FALSE(w->cmdInvia->isEnabled());
     EXPECT_FALSE(w->cmdSfoglia->isEnabled());
     // Frames fail at once without touching the line.
-    const auto framesBefore = line.frames().size();
+    handed.clear();
     EXPECT_EQ(line.link.LeggiIndirizzo(441, 2), -1);
+    EXPECT_TRUE(handed.isEmpty()) << handed.toHex().toStdString();
 
     powerUpMonitor();
     ASSERT_TRUE(waitReady(w));
-    EXPECT_EQ(line.frames().size(), framesBefore);
     EXPECT_EQ(w->LabelCommento->text(), text("frmBootLoaderLabelCommentoECUAllineata") + ". Bootloader 1.2");
     EXPECT_TRUE(w->lblMessaggio->text().isEmpty());
     EXPECT_TRUE(w->cmdInvia->isEnabled());
