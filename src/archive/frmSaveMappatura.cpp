@@ -25,6 +25,7 @@ bool ArchiviaMappatura(OB_Mappature& mappature, bool nuovo)
 frmSaveMappatura::frmSaveMappatura(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("frmSaveMappatura"));
+    Now = [] { return QDateTime::currentDateTime(); };
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     archive_window::setUp(*this, *Frame1);
@@ -134,7 +135,7 @@ void frmSaveMappatura::salva()
     row.setCodMappatura(code);
     row.setNSerie(serial);
     row.setAnnotazioni(notes);
-    row.setDataUltimoAggiorn(ValStr(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    row.setDataUltimoAggiorn(ValStr(QDateTime(Now().date(), QTime(0, 0))));
     if (!ArchiviaMappatura(row, nuovo)) {
         QString text = ctx_.message(QStringLiteral("MESS_ERR_DB"));
         if (!row.ExecuteError().isEmpty()) text += QLatin1Char('\n') + row.ExecuteError();

@@ -4,7 +4,9 @@
 // overwritten after a question for a code already there). Nothing in the program opens
 // it. A fixed dialog in the centre of the screen, destroyed when it closes.
 
+#include <QDateTime>
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -37,6 +39,9 @@ public:
     QPlainTextEdit* txtNote;
     QPushButton* cmdSalva;
     QPushButton* cmdChiudi;
+
+    // The clock whose date a save stores (tests set it).
+    std::function<QDateTime()> Now;
 
 public slots:
     void cmdSalva_Click();

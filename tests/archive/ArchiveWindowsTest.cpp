@@ -45,7 +45,10 @@ struct Windows : ::testing::Test {
             "SELECT CodMappatura, NRigheMoltRpmMap, MP_Molt_rpmmap, NSerie, Annotazioni, DataUltimoAggiorn "
             "FROM Mappature WHERE CodMappatura = '" + code + "'");
     }
-    QString today() const { return QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"; }
+    // The windows' clock: the last moment of a day, so that a date taken from anywhere
+    // but this clock shows.
+    static QDateTime now() { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59, 999)); }
+    static QString today() { return QStringLiteral("2031-12-31 00:00:00"); }
     const ProgramState& state() const { return t.ctx.state; }
 };
 
@@ -103,6 +106,7 @@ TEST_F(Windows, AnEmptyCodeIsRefused)
 TEST_F(Windows, SavingAnExistingCodeAsksAndNoChangesNothing)
 {
     frmSaveMappatura w(t.ctx);
+    w.Now = now;
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     w.txtCodice->setText("car");
@@ -133,6 +137,7 @@ TEST_F(Windows, SavingAnExistingCodeAsksAndNoChangesNothing)
 TEST_F(Windows, YesOverwritesTheCodesRowKeepingWhatTheFormDoesNotShow)
 {
     frmSaveMappatura w(t.ctx);
+    w.Now = now;
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
     w.txtCodice->setText("BUS");
@@ -172,6 +177,7 @@ TEST_F(Windows, TodaysDateIsStoredAsADateInEitherLocale)
         LocaleScope scope(l);
         const QString code = "Data-" + l.name();
         frmSaveMappatura w(t.ctx);
+        w.Now = now;
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.txtCodice->setText(code);
         w.cmdSalva_Click();
@@ -180,7 +186,7 @@ TEST_F(Windows, TodaysDateIsStoredAsADateInEitherLocale)
             << l.name().toStdString();
         OB_Mappature ob(t.ctx);
         ASSERT_TRUE(ob.SearchFromKey(code));
-        EXPECT_EQ(ob.DataUltimoAggiorn().date(), QDateTime(QDate::currentDate(), QTime(0, 0))) << l.name().toStdString();
+        EXPECT_EQ(ob.DataUltimoAggiorn().date(), QDateTime(QDate(2031, 12, 31), QTime(0, 0))) << l.name().toStdString();
     }
     EXPECT_TRUE(t.dialogs.messages.empty()) << t.dialogs.texts().join('|').toStdString();
 }

@@ -439,14 +439,9 @@ protected:
     }
 
     void suGas(bool gas) { image.SensValori[10] = gas ? 0x4004 : 0x4000; }
-    // The frames of the write-back: the cells written, in order, and whether command 12 came first.
-    std::vector<int> celleScritte() const
-    {
-        std::vector<int> out;
-        for (const auto& f : line.frames())
-            if (f.command == 1) out.push_back(f.cell);
-        return out;
-    }
+    // The write-back's exchanges as the ECU received them (FrameLog.h): command 12 as
+    // -12, a write as its cell.
+    static int cellaOComando(const ecusim::Request& r) { return r.command == 1 ? r.cell : -r.command; }
     QString conteggio(int n) const
     {
         return t.ctx.languageText(QStringLiteral("frmTaraturaAvanzataMessCelleScritte")).arg(n).arg(99);
@@ -473,23 +468,22 @@ TEST_F(AdvancedApplyTest, AllCellsAreWrittenInMapOrder)
         engine.MappaApplicata = false;
         engine.CmdApplica_Click();
 
+        // Command 12 first on gas, then every cell once, in map order.
         const auto log = line.frames();
         std::vector<int> attese;
-        for (int cell = 69; cell <= 167; ++cell) attese.push_back(cell);
-        EXPECT_EQ(celleScritte(), attese);
-        for (const auto& f : log) {
-            if (f.command == 1) {
-                EXPECT_EQ(f.data, static_cast<std::uint32_t>(20000 + f.cell - 69)) << f.cell;
-            }
+        if (gas) attese.push_back(-12);
+        CellWrites scritture;
+        for (int cell = 69; cell <= 167; ++cell) {
+            attese.push_back(cell);
+            scritture.emplace_back(cell, 20000u + static_cast<std::uint32_t>(cell - 69));
         }
+        EXPECT_TRUE(sameExchanges(log, cellaOComando, attese));
+        EXPECT_EQ(writesOf(log), scritture);
         EXPECT_EQ(line.ecu().cell(69), 20000u);
         EXPECT_EQ(line.ecu().cell(167), 20098u);
-        ASSERT_FALSE(log.empty());
         if (gas) {
-            EXPECT_EQ(log.front().command, 12);
             EXPECT_EQ(line.ecu().cell(11) & 4u, 0u);  // the simulator switched to petrol
         }
-        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto& f) { return f.command == 12; }), gas ? 1 : 0);
 
         std::vector<int> attesePause;
         if (gas) attesePause.push_back(1000);
@@ -542,14 +536,23 @@ TEST_F(AdvancedApplyTest, AnIncompleteWriteStopsAtTheFirstFailedCellAndSaysHowFa
         if (c.cellaRifiuta) line.ecu().setCellFault(c.cellaRifiuta, ecusim::Fault::WrongEcho);
         engine.CmdApplica_Click();
 
-        const std::vector<int> celle = celleScritte();
-        for (int k = 0; k < c.scritte; ++k) ASSERT_EQ(celle.at(static_cast<std::size_t>(k)), 69 + k) << k;
-        // Only the refused cell is tried after them (the link's own retries), nothing beyond it.
-        for (std::size_t k = static_cast<std::size_t>(c.scritte); k < celle.size(); ++k)
-            EXPECT_EQ(celle[k], c.cellaRifiuta) << k;
-        if (c.cellaRifiuta) {
-            EXPECT_GT(celle.size(), static_cast<std::size_t>(c.scritte));
+        // The cells written, each once; then only the refused cell, with all its attempts
+        // (the ECU's wrong echo makes the link try again at once), nothing beyond it. On
+        // gas with the link down the switch to petrol goes out unanswered.
+        std::vector<int> attese, tentativi;
+        if (c.gas && c.linkDown) {
+            attese.push_back(-12);
+            tentativi.push_back(3);
         }
+        for (int k = 0; k < c.scritte; ++k) {
+            attese.push_back(69 + k);
+            tentativi.push_back(1);
+        }
+        if (c.cellaRifiuta) {
+            attese.push_back(c.cellaRifiuta);
+            tentativi.push_back(3);
+        }
+        EXPECT_TRUE(sameExchanges(line.frames(), cellaOComando, attese, tentativi, Repeats::AtOnceToo));
         QStringList attesi = c.boxes;
         attesi << conteggio(c.scritte);
         EXPECT_EQ(t.dialogs.texts(), attesi);

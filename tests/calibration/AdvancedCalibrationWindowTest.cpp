@@ -5,6 +5,8 @@
 #include "calibration/CalibrationForms.h"
 #include "calibration/frmTaraturaAvanzata.h"
 #include "main_window/ProgramEnd.h"
+#include "maps/frmMappe.h"
+#include "support/QStringPrinter.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Led.h"
 
@@ -37,12 +39,8 @@ struct Sent {
 };
 void PrintTo(const Sent& s, std::ostream* os) { *os << "{cmd " << s.command << ", cell " << s.cell << "}"; }
 
-std::vector<Sent> sentOf(const std::vector<Request>& frames)
-{
-    std::vector<Sent> out;
-    for (const Request& r : frames) out.push_back({r.command, r.cell});
-    return out;
-}
+// A frame seen as its command and cell (a view for FrameLog.h).
+Sent sentOf(const Request& r) { return {r.command, r.cell}; }
 }  // namespace
 
 class AdvancedWindowTest : public CalibrationTest {
@@ -91,12 +89,20 @@ protected:
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    std::vector<Sent> sent() const { return sentOf(line.frames()); }
+    // What the ECU received since the log was last cleared: one entry per exchange, the
+    // program's retries after a late reply folded into it (FrameLog.h).
+    std::vector<Sent> sent() const { return viewOf(line.exchanges(), sentOf); }
     int countSent(int command) const
     {
         int n = 0;
-        for (const Request& r : line.frames()) n += r.command == command;
+        for (const Exchange& e : line.exchanges()) n += e.command == command;
         return n;
+    }
+    // Whether the ECU received exactly these exchanges (a frame expected once and sent
+    // twice fails), with these attempts each when given.
+    ::testing::AssertionResult received(const std::vector<Sent>& expected, const std::vector<int>& attempts = {}) const
+    {
+        return sameExchanges(line.frames(), sentOf, expected, attempts);
     }
 
     // The live status word as the next tick will read it.
@@ -114,7 +120,7 @@ TEST_F(AdvancedWindowTest, LoadAfterAMapLoadSkipsTheUploadButReadsThresholdAndUn
     frmTaraturaAvanzata* w = openAfterMapLoad();
     ASSERT_NE(w, nullptr);
 
-    EXPECT_EQ(sent(), (std::vector<Sent>{{kRead, 423}, {kRead, 399}, {kPresence, 0}}));
+    EXPECT_TRUE(received({{kRead, 423}, {kRead, 399}, {kPresence, 0}}));
     EXPECT_FALSE(t.ctx.state.MappaAppenaCaricata);
     EXPECT_TRUE(t.ctx.state.TaraturaAvanzataAttiva);
     EXPECT_EQ(image.ParamValori[31], 320);
@@ -254,7 +260,7 @@ TEST_P(AdvancedWindowFailedUploadTest, OnlyTheUploadsBoxAndNothingSentAfterIt)
     const auto s = sent();
     ASSERT_FALSE(s.empty());
     if (c.noPresence) {
-        EXPECT_EQ(s, (std::vector<Sent>{{kPresence, 0}, {kPresence, 0}, {kPresence, 0}}));
+        EXPECT_TRUE(received({{kPresence, 0}}, {3}));  // one presence check, all its attempts
         EXPECT_EQ(dialogs().texts(), QStringList{text("KoUpSer")});
     } else {
         // The upload's last read (cell 17) is the last frame: no threshold, unit or
@@ -487,7 +493,7 @@ TEST_F(AdvancedWindowTest, CommutaIsRefusedOnlyInTheCellBeingSampled)
     ASSERT_TRUE(w->motore().cella(3, 3).InAcquisizione);
     line.ecu().clearLog();
     w->CmdCommuta_Click();
-    EXPECT_EQ(countSent(kToPetrol) + countSent(kToGas), 0);
+    EXPECT_TRUE(received({}));
     EXPECT_TRUE(dialogs().messages.empty());
     EXPECT_FALSE(w->TimerAttesaCommutazione->Enabled());
 
@@ -495,7 +501,7 @@ TEST_F(AdvancedWindowTest, CommutaIsRefusedOnlyInTheCellBeingSampled)
     w->CmdStop_Click();
     EXPECT_TRUE(w->motore().cella(3, 3).InAcquisizione);
     w->CmdCommuta_Click();
-    EXPECT_EQ(sent(), (std::vector<Sent>{{kToPetrol, 0}}));
+    EXPECT_TRUE(received({{kToPetrol, 0}}));
     EXPECT_TRUE(w->TimerAttesaCommutazione->Enabled());
     EXPECT_EQ(w->LabelRid->text(), text("frmTaraturaAvanzataLabelRidAttesa"));
     EXPECT_FALSE(w->LabelRid->isHidden());
@@ -507,6 +513,7 @@ TEST_F(AdvancedWindowTest, CommutaWithTheCursorStoppedRestartsThePollingFirst)
     ASSERT_NE(w, nullptr);
     w->cmdStartStop_Click();
     ASSERT_FALSE(main.timerSens->Enabled());
+    line.ecu().clearLog();
     bool pollingAtCommand = false;
     auto c = QObject::connect(&line.link, &ConnSeriale::frameReceived, [&] { pollingAtCommand = main.timerSens->Enabled(); });
     w->CmdCommuta_Click();
@@ -514,7 +521,7 @@ TEST_F(AdvancedWindowTest, CommutaWithTheCursorStoppedRestartsThePollingFirst)
     EXPECT_TRUE(pollingAtCommand);
     EXPECT_TRUE(w->CursoreAttivo());
     EXPECT_FALSE(w->pctSemVerde->isHidden());
-    EXPECT_EQ(countSent(kToPetrol), 1);
+    EXPECT_TRUE(received({{kToPetrol, 0}}));
 }
 
 TEST_F(AdvancedWindowTest, RefusedSwitchGivesTheBoxAndNoWait)
@@ -657,6 +664,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdvancedWindowCloseTest,
                                            CloseCase{"Applied", true, false}, CloseCase{"AppliedCursorStopped", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------------------ the map editor
+
+TEST_F(AdvancedWindowTest, CalcolaRedrawsAnOpenMapEditorWithTheTransferredMap)
+{
+    registerMapsForms(t.ctx);
+    t.ctx.state.RiletturaNecessaria = false;
+    for (auto& riga : image.MappaMolt)
+        for (CellaMappaMolt& c : riga) c.Molt = 16000;
+    frmTaraturaAvanzata* w = openAfterMapLoad();
+    ASSERT_NE(w, nullptr);
+    // The map editor opened by name while the calibration runs: it shows the map as it was
+    // (multipliers in display units, 16000 as 1000; grid cell (r, c) is map cell (r + 1, c + 1)).
+    auto* mappe = qobject_cast<frmMappe*>(t.ctx.forms.load(QStringLiteral("frmMappe")));
+    ASSERT_NE(mappe, nullptr);
+    FlexGrid& molt = *mappe->Griglia1[0];
+    ASSERT_EQ(molt.TextMatrix(8, 10), "1000");
+
+    // Every point complete at 200 ticks on petrol and 250 on gas: every slope is 1.25, the
+    // whole map goes from 16000 to 20000, shown as 1250.
+    for (int r = 2; r <= 5; ++r)
+        for (int c = 2; c <= 5; ++c) {
+            CellaTaratura& p = w->motore().cella(r, c);
+            p.TbenzBenzMedio = 200;
+            p.TbenzGasMedio = 250;
+            p.MoltMedio = 16000;
+            p.Stato = 3;
+        }
+    w->CmdCalcola_Click();
+    ASSERT_EQ(image.Mappa(9, 11).Molt, 20000);
+    for (auto [r, c] : {std::pair{1, 1}, {2, 4}, {4, 6}, {8, 10}}) EXPECT_EQ(molt.TextMatrix(r, c), "1250") << r << "," << c;
+    EXPECT_TRUE(dialogs().messages.empty());
+    delete mappe;
+}
+
 // ------------------------------------------------------------------ a whole run
 
 TEST_F(AdvancedWindowTest, AcquisitionOnPetrolAndGasThenCalcolaApplicaAndCloseOverScriptedLiveValues)
@@ -718,13 +759,9 @@ TEST_F(AdvancedWindowTest, AcquisitionOnPetrolAndGasThenCalcolaApplicaAndCloseOv
     EXPECT_TRUE(dialogs().messages.empty());
     EXPECT_TRUE(w->TimerAttesaCommutazione->Enabled());
     EXPECT_FALSE(w->CommutaVersoGas());
-    const auto frames = line.frames();
-    ASSERT_EQ(frames.size(), 1u + 99u);
-    EXPECT_EQ(frames[0].command, kToPetrol);
-    for (int k = 0; k < 99; ++k) {
-        EXPECT_EQ(frames[1 + k].command, 1);
-        EXPECT_EQ(frames[1 + k].cell, 69 + k);
-    }
+    std::vector<Sent> applica{{kToPetrol, 0}};
+    for (int cell = 69; cell <= 167; ++cell) applica.push_back({1, cell});
+    EXPECT_TRUE(received(applica));
     EXPECT_EQ(line.ecu().cell(69 + 11 * 4 + 7),
               static_cast<std::uint32_t>(image.Mappa(5, 8).ParteAlta) * 65536u + static_cast<std::uint32_t>(image.Mappa(5, 8).Molt));
     EXPECT_TRUE(w->motore().MappaApplicata);

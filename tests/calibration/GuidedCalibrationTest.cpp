@@ -375,18 +375,13 @@ TEST_F(CalibrationTest, EachTickReadsTheLiveValuesBeforeTheCalibrationPoll)
     startedMachine();
     line.ecu().clearLog();
     tick();
-    const auto log = line.frames();
-    const std::vector<int> sensors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 320};
-    ASSERT_GT(log.size(), sensors.size() + 2);
-    for (std::size_t k = 0; k < sensors.size(); ++k) {
-        EXPECT_EQ(log[k].command, 0) << k;
-        EXPECT_EQ(log[k].cell, sensors[k]) << k;
-    }
-    // The guided step comes last: the calibration poll, then the register.
-    const auto& poll = log[log.size() - 2];
-    EXPECT_EQ(poll.command, 8);
-    EXPECT_EQ(log.back().command, 0);
-    EXPECT_EQ(log.back().cell, 485);
+    // (cell, command): the sensors, the flags byte and the version word, the version
+    // word again (the first tick re-reads it), the time unit; the guided step comes last:
+    // the calibration poll, then the register. Each exchange once.
+    std::vector<std::pair<int, int>> expected;
+    for (int cell : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 320}) expected.emplace_back(cell, 0);
+    expected.insert(expected.end(), {{449, 0}, {441, 0}, {441, 0}, {399, 0}, {0, 8}, {485, 0}});
+    EXPECT_TRUE(sameExchanges(line.frames(), cellAndCommandOf, expected));
     EXPECT_TRUE(main.linkLamp);
 }
 

@@ -33,9 +33,12 @@ protected:
         line.link.setSettings(QStringLiteral("19200,N,8,1"));
         line.link.setPortOpen(true);
         registerFrmBootLoader(t.ctx);
+        handing = QObject::connect(&line.link, &ConnSeriale::aboutToWrite,
+                                   [this](const QByteArray& bytes) { handed += bytes; });
     }
     ~FirmwareWindow() override
     {
+        QObject::disconnect(handing);
         if (auto* w = window()) w->close();
         DoEvents();
     }
@@ -88,6 +91,9 @@ protected:
     SimulatedEcuLine line{t.ctx.state, image};
     std::string firmwareKey = t.ctx.ini.IniRead(QStringLiteral("Impostazioni"), QStringLiteral("ChiaveFirmware")).toStdString();
     std::shared_ptr<ecusim::BootMonitor> monitor = std::make_shared<ecusim::BootMonitor>(firmwareKey);
+    // Every byte the program handed to the port (its write hook), as it hands them over.
+    QByteArray handed;
+    QMetaObject::Connection handing;
 };
 
 TEST_F(FirmwareWindow, WholeDialogueFromBannerToDownloadOkThenThePortIsGivenBack)
@@ -105,12 +111,12 @@ TEST_F(FirmwareWindow, WholeDialogueFromBannerToDownloadOkThenThePortIsGivenBack
     EXPECT_FALSE(w->cmdInvia->isEnabled());
     EXPECT_FALSE(w->cmdSfoglia->isEnabled());
     // Frames fail at once without touching the line.
-    const auto framesBefore = line.frames().size();
+    handed.clear();
     EXPECT_EQ(line.link.LeggiIndirizzo(441, 2), -1);
+    EXPECT_TRUE(handed.isEmpty()) << handed.toHex().toStdString();
 
     powerUpMonitor();
     ASSERT_TRUE(waitReady(w));
-    EXPECT_EQ(line.frames().size(), framesBefore);
     EXPECT_EQ(w->LabelCommento->text(), text("frmBootLoaderLabelCommentoECUAllineata") + ". Bootloader 1.2");
     EXPECT_TRUE(w->lblMessaggio->text().isEmpty());
     EXPECT_TRUE(w->cmdInvia->isEnabled());
@@ -222,15 +228,14 @@ TEST_F(FirmwareWindow, FileOfAnotherKeyIsRefusedBeforeAnythingIsSent)
     ASSERT_TRUE(waitReady(w));
     choose(w, firmware(QStringLiteral("quor_4cil.cpt"), ecusim::testFirmwareRecords(600), true,
                        "Zq8!Lm3#Tr7pWx2vKc9bN4dH6sJf1G"));
+    handed.clear();
     QTest::mouseClick(w->cmdInvia, Qt::LeftButton);
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
     EXPECT_EQ(t.dialogs.last().text, text("frmBootLoaderFileNonValido").arg(1));
     EXPECT_EQ(t.dialogs.last().title, t.ctx.message(QStringLiteral("INT_READALL")));
     EXPECT_EQ(w->StatoBootLoader(), 6);
     EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w));
-    waitWithEvents(50);
-    EXPECT_EQ(monitor->recordsAnswered(), 0);
-    EXPECT_EQ(monitor->mode(), ecusim::BootMonitor::Mode::Download);  // not a byte arrived
+    EXPECT_TRUE(handed.isEmpty()) << handed.toHex().toStdString();  // not a byte went to the port
 }
 
 TEST_F(FirmwareWindow, DamagedFilesAreRefusedNamingTheFirstBadRecord)
@@ -262,15 +267,14 @@ TEST_F(FirmwareWindow, DamagedFilesAreRefusedNamingTheFirstBadRecord)
         SCOPED_TRACE(c.what);
         choose(w, c.path);
         t.dialogs.clear();
+        handed.clear();
         QTest::mouseClick(w->cmdInvia, Qt::LeftButton);
         ASSERT_EQ(t.dialogs.messages.size(), 1u);
         EXPECT_EQ(t.dialogs.last().text, c.message);
         EXPECT_EQ(w->StatoBootLoader(), 6);
         EXPECT_FALSE(w->ProgressBar1->isVisibleTo(w));
+        EXPECT_TRUE(handed.isEmpty()) << handed.toHex().toStdString();  // not a byte went to the port
     }
-    waitWithEvents(50);
-    EXPECT_EQ(monitor->recordsAnswered(), 0);
-    EXPECT_EQ(monitor->mode(), ecusim::BootMonitor::Mode::Download);  // not a byte arrived
 }
 
 TEST_F(FirmwareWindow, FamilyNotReadYetOnlyWarnsAndKeepsTheChoice)

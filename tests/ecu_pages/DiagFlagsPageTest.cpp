@@ -46,39 +46,31 @@ protected:
         ASSERT_NE(page, nullptr);
         page->Pausa = [this](int ms) { pauses.push_back(ms); };
     }
-    // The frames since the last clear: reads as their cell, commands as minus their number,
-    // with a frame repeated at once counted once. A busy machine may miss a reply window
-    // and send a frame again; how many attempts a silent cell gets is counted apart.
+    // What the ECU received since the last clear, one entry per exchange (FrameLog.h: the
+    // program's retry after a missed reply window belongs to its exchange, a frame the
+    // program sends twice is two): reads as their cell, commands as minus their number.
     std::vector<int> readCells() const
     {
         std::vector<int> out;
-        for (const auto& r : line.frames()) {
-            const int v = r.command == 0 ? r.cell : -r.command;
-            if (r.command != 1 && (out.empty() || out.back() != v)) out.push_back(v);
-        }
+        for (const auto& e : line.exchanges())
+            if (e.command != 1) out.push_back(e.command == 0 ? e.cell : -e.command);
         return out;
     }
+    // The writes, one per exchange.
     std::vector<Frame> writes() const
     {
         std::vector<Frame> out;
         for (const Frame& f : frames())
-            if (f.command == 1 && (out.empty() || !(out.back() == f))) out.push_back(f);
+            if (f.command == 1) out.push_back(f);
         return out;
     }
-    // Every frame to a cell with that command, repeats included.
-    int attempts(int cell, int command) const
+    // The attempts of each exchange with that cell and command (a command's cell is 0).
+    std::vector<int> attempts(int cell, int command) const
     {
-        int n = 0;
-        for (const auto& r : line.frames())
-            if (r.cell == cell && r.command == command) ++n;
-        return n;
-    }
-    int commandsSent(int command) const
-    {
-        int n = 0;
-        for (const auto& r : line.frames())
-            if (r.command == command) ++n;
-        return n;
+        std::vector<int> out;
+        for (const auto& e : line.exchanges())
+            if (e.cell == cell && e.command == command) out.push_back(e.attempts);
+        return out;
     }
     std::vector<bool> boxes() const
     {
@@ -241,12 +233,13 @@ TEST_F(FlagsPage, ASilentCellShowsAsUnreadWithOneMessageAndWritesNothing)
         }
         EXPECT_EQ(page->CWRidFreddo->isCleared(), cell == 422);
 
-        // Nothing on the page writes the failed values back.
+        // Nothing on the page writes the failed values back: the click and the handler
+        // called directly write the mask (box 1 added) when it was read, and nothing else.
         clearFrames();
         click(1);
         page->chkAbilDiag_Click(1);  // even called directly
-        EXPECT_EQ(writes().empty(), !maskOk);
-        for (const Frame& f : writes()) EXPECT_EQ(f.cell, 449);  // never the threshold
+        const Frame mask{449, 1, hex("07")};
+        EXPECT_TRUE(sameExchanges(line.frames(), frameOf, maskOk ? std::vector<Frame>{mask, mask} : std::vector<Frame>{}));
         ecu.clearFaults();
         delete page.data();
         dialogs.clear();
@@ -269,8 +262,8 @@ TEST_F(FlagsPage, ALinkLostDuringTheRefreshStopsItAtTheFailedRead)
     ecu.setCell(422, 300);
     page->cmdLeggi->click();
     EXPECT_EQ(readCells(), (std::vector<int>{442, 449, 451, -2}));
-    EXPECT_EQ(attempts(451, 0), 3);
-    EXPECT_EQ(commandsSent(2), 3);
+    EXPECT_EQ(attempts(451, 0), std::vector<int>{3});
+    EXPECT_EQ(attempts(0, 2), std::vector<int>{3});
     EXPECT_EQ(ctx.state.EcuConnessa, 0);
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(dialogs.messages.size(), 1u);
@@ -292,8 +285,8 @@ TEST_F(FlagsPage, ALinkLostDuringTheRefreshStopsItAtTheFailedRead)
     ecu.setLinkUp(false);
     page->cmdLeggi->click();
     EXPECT_EQ(readCells(), (std::vector<int>{442, -2}));
-    EXPECT_EQ(attempts(442, 0), 3);
-    EXPECT_EQ(commandsSent(2), 3);
+    EXPECT_EQ(attempts(442, 0), std::vector<int>{3});
+    EXPECT_EQ(attempts(0, 2), std::vector<int>{3});
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_FALSE(page->chkAbilDiag[0]->isChecked());
     EXPECT_FALSE(page->chkAbilDiag[0]->isEnabled());
@@ -328,7 +321,7 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     ecu.setCellFault(449, ecusim::Fault::NoReply);
     click(1);
     EXPECT_EQ(writes(), (std::vector<Frame>{{449, 1, hex("07")}}));
-    EXPECT_EQ(attempts(449, 1), 3);
+    EXPECT_EQ(attempts(449, 1), std::vector<int>{3});
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.DiagValori[9], 0x05);
     EXPECT_EQ(boxes(), (std::vector<bool>{true, false, true, false, false, false, false, false}));
@@ -339,7 +332,7 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     ecu.setCellFault(422, ecusim::Fault::NoReply);
     page->CWRidFreddo->commitTyped("35");
     EXPECT_EQ(writes(), (std::vector<Frame>{{422, 1, hex("3401")}}));
-    EXPECT_EQ(attempts(422, 1), 3);
+    EXPECT_EQ(attempts(422, 1), std::vector<int>{3});
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.ParamValori[30], 293);
     EXPECT_EQ(page->CWRidFreddo->text(), "20");
@@ -351,7 +344,7 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     ecu.setLinkUp(false);
     page->CWRidFreddo->commitTyped("40");
     EXPECT_EQ(writes(), (std::vector<Frame>{{422, 1, hex("3901")}}));
-    EXPECT_EQ(attempts(422, 1), 3);
+    EXPECT_EQ(attempts(422, 1), std::vector<int>{3});
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.ParamValori[30], 313);
     EXPECT_EQ(page->CWRidFreddo->text(), "40");

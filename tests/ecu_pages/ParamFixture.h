@@ -49,18 +49,21 @@ protected:
         return ((major + 10) << 5) | minor | (eightCylinders ? 0x1000 : 0);
     }
 
-    // Frames received since the last clear, one per exchange, with the data bytes each
-    // kind carries: reads none, writes `width` bytes of the cell, commands all four.
+    // A frame with the data bytes its kind carries: reads none, writes `width` bytes of
+    // the cell, commands all four (a view for the comparisons of FrameLog.h).
+    static Frame frameOf(const ecusim::Request& r)
+    {
+        QByteArray data(reinterpret_cast<const char*>(r.bytes.data()) + 3, 4);
+        if (r.command == 0) data.clear();
+        if (r.command == 1) data.truncate(ecusim::EcuSimulator::width(r.cell));
+        return {r.cell, r.command, data};
+    }
+    // Frames received since the last clear, one per exchange.
     std::vector<Frame> frames(bool withReads = false) const
     {
         std::vector<Frame> out;
-        for (const auto& r : line.exchanges()) {
-            if (r.command == 0 && !withReads) continue;
-            QByteArray data(reinterpret_cast<const char*>(r.bytes.data()) + 3, 4);
-            if (r.command == 0) data.clear();
-            if (r.command == 1) data.truncate(ecusim::EcuSimulator::width(r.cell));
-            out.push_back({r.cell, r.command, data});
-        }
+        for (const auto& r : line.exchanges())
+            if (r.command != 0 || withReads) out.push_back(frameOf(r));
         return out;
     }
     // The attempts of each exchange of this command since the last clear, in order.

@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <mutex>
 
 #include "core/AppContext.h"
 #include "core/PrivateProfile.h"
@@ -188,16 +187,24 @@ protected:
                t.dialogs.last().title == ctx.message(QStringLiteral("INT_ERR_VAL"));
     }
 
-    static CellWrites portataWrites(const std::vector<float>& values)
+    // The writes of Portata's points from the first on (cells 357..366), each value as
+    // the IEEE single it is written as.
+    static CellWrites portataWrites(const std::vector<std::uint32_t>& patterns)
     {
         CellWrites out;
-        for (std::size_t i = 0; i < values.size(); ++i)
-            out.emplace_back(357 + int(i), CodificaFloat(values[i]));
+        for (std::size_t i = 0; i < patterns.size(); ++i) out.emplace_back(357 + int(i), patterns[i]);
         return out;
     }
 };
 
 const std::vector<float> kValoriSet3{1.0f, 1.25f, 0.5f, 1.1f, 2.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+// The same as written to the ECU: 1.0 0x3F800000, 1.25 0x3FA00000, 0.5 0x3F000000,
+// 1.1 0x3F8CCCCD (the nearest single), 2.0 0x40000000.
+const std::vector<std::uint32_t> kScrittureSet3{0x3F800000, 0x3FA00000, 0x3F000000, 0x3F8CCCCD, 0x40000000,
+                                                0x3F800000, 0x3F800000, 0x3F800000, 0x3F800000, 0x3F800000};
+// Set 3 as a confirmation stores it in the settings file under the tests' decimal comma.
+const QString kSet3Stored = QStringLiteral("0000000001" "0000001,25" "00000000,5" "00000001,1" "0000000002"
+                                           "0000000001" "0000000001" "0000000001" "0000000001" "0000000001");
 
 }  // namespace
 
@@ -317,7 +324,7 @@ TEST_F(DefaultSetDialog, BrowsingToAMissingSetKeepsTheShownValuesUnderTheNewNumb
     EXPECT_EQ(w->valoriDef(2), kValoriSet3);
     w->cmdConfermaPortata->click();
     EXPECT_EQ(setting(QStringLiteral("NVettDefPortata")), "4");
-    EXPECT_EQ(setting(QStringLiteral("VettDefPortata4")), setdefault::testoSet(kValoriSet3));
+    EXPECT_EQ(setting(QStringLiteral("VettDefPortata4")), kSet3Stored);
 }
 
 TEST_F(DefaultSetDialog, ConfirmBrowseCloseAppliesTheShownSetPointByPoint)
@@ -326,29 +333,23 @@ TEST_F(DefaultSetDialog, ConfirmBrowseCloseAppliesTheShownSetPointByPoint)
     t.setSetting("default", "VettDefPortata2", QStringLiteral("0000000002").repeated(10));
     open();
     w->Pausa = [](int ms) { QTest::qSleep(ms); };
-    std::mutex m;
-    std::vector<std::chrono::steady_clock::time_point> stamps;
-    for (int cell = 357; cell <= 366; ++cell)
-        line.ecu().setWriteHook(cell, [&](ecusim::EcuSimulator&, int, std::uint32_t) {
-            std::lock_guard lock(m);
-            stamps.push_back(std::chrono::steady_clock::now());
-        });
     w->cmdConfermaPortata->click();
     EXPECT_TRUE(line.frames().empty());  // a confirmation only stores
     w->cmdMinusPortata->click();         // set 2, shown, not confirmed
     w->cmdEsc->click();
 
     const std::vector<float> two(10, 2.0f);
-    EXPECT_EQ(written(), portataWrites(two));
+    EXPECT_EQ(written(), portataWrites(std::vector<std::uint32_t>(10, 0x40000000)));
     EXPECT_EQ(portata(), two);
     for (int c = 1; c <= 10; ++c) EXPECT_EQ(e.Griglia1[5]->TextMatrix(1, c), "2,00") << c;
     EXPECT_EQ(setting(QStringLiteral("NVettDefPortata")), "3");
-    EXPECT_EQ(setting(QStringLiteral("VettDefPortata3")), setdefault::testoSet(kValoriSet3));
+    EXPECT_EQ(setting(QStringLiteral("VettDefPortata3")), kSet3Stored);
     EXPECT_TRUE(gone());  // closed
-    std::lock_guard lock(m);
-    ASSERT_GE(stamps.size(), 10u);
-    for (std::size_t i = 1; i < stamps.size(); ++i)
-        EXPECT_GE(stamps[i] - stamps[i - 1], std::chrono::milliseconds(5)) << i;
+    // Between one point and the next, by the program's own times: after each acknowledge
+    // the link's 10 ms, then the pause of 5 ms, before the next write goes out.
+    const auto quiet = line.writes.quietBeforeWrites();
+    ASSERT_EQ(quiet.size(), 9u);
+    for (std::size_t i = 0; i < quiet.size(); ++i) EXPECT_GE(quiet[i], std::chrono::milliseconds(10 + 5)) << i;
 }
 
 TEST_F(DefaultSetDialog, ConfirmEditCloseAppliesTheEditsWhileTheFileKeepsTheConfirmation)
@@ -358,11 +359,11 @@ TEST_F(DefaultSetDialog, ConfirmEditCloseAppliesTheEditsWhileTheFileKeepsTheConf
     editPortata(QStringLiteral("1,75"), 3, 4);
     EXPECT_EQ(shown(3), "1,75");
     w->cmdEsc->click();
-    std::vector<float> expected = kValoriSet3;
-    expected[2] = expected[3] = 1.75f;
+    std::vector<std::uint32_t> expected = kScrittureSet3;
+    expected[2] = expected[3] = 0x3FE00000;  // 1.75
     EXPECT_EQ(written(), portataWrites(expected));
     EXPECT_EQ(pauses, std::vector<int>(10, 5));
-    EXPECT_EQ(setting(QStringLiteral("VettDefPortata3")), setdefault::testoSet(kValoriSet3));
+    EXPECT_EQ(setting(QStringLiteral("VettDefPortata3")), kSet3Stored);
 }
 
 TEST_F(DefaultSetDialog, WithoutAConfirmationOrThroughTheCloseBoxNothingIsApplied)
@@ -456,7 +457,7 @@ TEST_F(DefaultSetDialog, TheValueEditorTakesHalfToTwo)
     EXPECT_EQ(shown(2), "0");
     EXPECT_EQ(w->txtNewVal[2]->text(), "0");
     w->cmdConfermaPortata->click();
-    EXPECT_EQ(setting(QStringLiteral("VettDefPortata3")), setdefault::testoSet(kValoriSet3));
+    EXPECT_EQ(setting(QStringLiteral("VettDefPortata3")), kSet3Stored);
 }
 
 TEST_F(DefaultSetDialog, LeavingTheValueBoxAppliesItsText)
@@ -484,7 +485,7 @@ TEST_F(DefaultSetDialog, WithTheVectorEditorClosedTheImageAndTheEcuStillChange)
     open();
     w->cmdConfermaPortata->click();
     w->cmdEsc->click();
-    EXPECT_EQ(written(), portataWrites(kValoriSet3));
+    EXPECT_EQ(written(), portataWrites(kScrittureSet3));
     EXPECT_EQ(portata(), kValoriSet3);
 }
 
@@ -496,8 +497,7 @@ TEST_F(DefaultSetDialog, AnEcuThatFallsSilentStopsTheApplyAndTheDialogStays)
     w->cmdConfermaPortata->click();
     w->cmdEsc->click();
 
-    std::vector<float> tried(kValoriSet3.begin(), kValoriSet3.begin() + 5);
-    EXPECT_EQ(written(), portataWrites(tried));
+    EXPECT_EQ(written(), portataWrites({0x3F800000, 0x3FA00000, 0x3F000000, 0x3F8CCCCD, 0x40000000}));
     const std::vector<float> image5{1.0f, 1.25f, 0.5f, 1.1f, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(portata(), image5);
     EXPECT_EQ(e.Griglia1[5]->TextMatrix(1, 4), "1,10");
@@ -512,7 +512,7 @@ TEST_F(DefaultSetDialog, AnEcuThatFallsSilentStopsTheApplyAndTheDialogStays)
     line.ecu().clearFaults();
     line.ecu().clearLog();
     w->cmdEsc->click();
-    EXPECT_EQ(written(), portataWrites(kValoriSet3));
+    EXPECT_EQ(written(), portataWrites(kScrittureSet3));
     EXPECT_EQ(portata(), kValoriSet3);
     EXPECT_TRUE(gone());
 }
@@ -525,7 +525,7 @@ TEST_F(DefaultSetDialog, WithTheLinkDownTheWritesGoOutAndTheImageChanges)
     ctx.state.EcuConnessa = 0;
     line.ecu().setLinkUp(false);
     w->cmdEsc->click();
-    EXPECT_EQ(written(), portataWrites(kValoriSet3));  // each tried, none answered
+    EXPECT_EQ(written(), portataWrites(kScrittureSet3));  // each tried, none answered
     EXPECT_EQ(portata(), kValoriSet3);
     EXPECT_EQ(e.Griglia1[5]->TextMatrix(1, 2), "1,25");
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
@@ -549,6 +549,6 @@ TEST_F(DefaultSetDialog, ASecondChiudiOrTheCloseBoxDuringTheApplyIsIgnored)
     w->cmdEsc->click();
     EXPECT_EQ(inner, 1);
     EXPECT_TRUE(openDuringApply);
-    EXPECT_EQ(written(), portataWrites(kValoriSet3));
+    EXPECT_EQ(written(), portataWrites(kScrittureSet3));
     EXPECT_TRUE(gone());
 }

@@ -203,14 +203,11 @@ TEST_F(MapEdit, FirstCellWritesTheHiddenRowColumnAndCornerInOrder)
     typeAndApply(localNumber("2.4"));
     EXPECT_EQ(writes(), (Writes{{202, 150}, {191, 150}, {201, 150}, {190, 150}}));
     for (auto [r, c] : {std::pair{2, 2}, {1, 2}, {2, 1}, {1, 1}}) EXPECT_EQ(image.Mappa(r, c).TbenzTarget, 150);
-    // A pause of 5 ms or more between one write and the next, by the program's own
-    // times of the writes (a retry after a missed reply belongs to its write).
-    std::vector<ecusim::Clock::time_point> written;
-    for (const test::Exchange& e : line->exchanges())
-        if (e.command == 1) written.push_back(e.sent);
-    ASSERT_EQ(written.size(), 4u);
-    for (std::size_t i = 1; i < written.size(); ++i)
-        EXPECT_GE(written[i] - written[i - 1], std::chrono::milliseconds(5)) << i;
+    // Between one write and the next, by the program's own times: after each acknowledge
+    // the link's 10 ms, then the pause of 5 ms, before the next write goes out.
+    const auto quiet = line->writes.quietBeforeWrites();
+    ASSERT_EQ(quiet.size(), 3u);
+    for (std::size_t i = 0; i < quiet.size(); ++i) EXPECT_GE(quiet[i], std::chrono::milliseconds(10 + 5)) << i;
 }
 
 TEST_F(MapEdit, PercentageOnTheFirstCellChangesTheHiddenCornerOnce)

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -37,6 +39,8 @@ class ProgramWrites {
 public:
     ProgramWrites(ConnSeriale& link, ecusim::SimulatedEcu& sim) : sim_(sim)
     {
+        replyConnection_ = QObject::connect(&link, &ConnSeriale::frameReceived, &link,
+                                            [this] { replies_.push_back(ecusim::Clock::now()); });
         connection_ = QObject::connect(&link, &ConnSeriale::aboutToWrite, &link,
                                        [this, ecu = sim.ecuPtr](const QByteArray& bytes) {
                                            written_ += static_cast<std::uint64_t>(bytes.size());
@@ -45,7 +49,11 @@ public:
                                                             ecusim::Clock::now());
                                        });
     }
-    ~ProgramWrites() { QObject::disconnect(connection_); }
+    ~ProgramWrites()
+    {
+        QObject::disconnect(connection_);
+        QObject::disconnect(replyConnection_);
+    }
     ProgramWrites(const ProgramWrites&) = delete;
     ProgramWrites& operator=(const ProgramWrites&) = delete;
 
@@ -59,10 +67,33 @@ public:
         return sim_.ecu.log();
     }
 
+    // For each write of a cell after the first in the log (one per exchange), how long
+    // the program let pass from the last reply it took before the write to the write
+    // itself: after an acknowledge the link waits 10 ms, and a pause between writes adds
+    // to that. Both times are the program's own.
+    std::vector<std::chrono::microseconds> quietBeforeWrites() const
+    {
+        std::vector<std::chrono::microseconds> out;
+        bool first = true;
+        for (const test::Exchange& e : test::exchanges(frames())) {
+            if (e.command != 1) continue;
+            if (first) {
+                first = false;
+                continue;
+            }
+            const auto after = std::lower_bound(replies_.begin(), replies_.end(), e.sent);
+            if (after == replies_.begin()) continue;  // no reply before it: nothing to measure
+            out.push_back(std::chrono::duration_cast<std::chrono::microseconds>(e.sent - *std::prev(after)));
+        }
+        return out;
+    }
+
 private:
     ecusim::SimulatedEcu& sim_;
     std::uint64_t written_ = 0;
+    std::vector<ecusim::Clock::time_point> replies_;  // when the program took each valid reply
     QMetaObject::Connection connection_;
+    QMetaObject::Connection replyConnection_;
 };
 
 class SimulatedEcuLine {

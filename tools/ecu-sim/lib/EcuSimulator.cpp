@@ -71,8 +71,9 @@ void EcuSimulator::resetCells()
     std::lock_guard lock(mutex_);
     cells_.fill(0);
     auto set = [this](int n, std::uint32_t v) { cells_[n] = v & maskFor(width(n)); };
-    // Live sensors: warm engine at idle on gas, sensors ready.
-    const std::uint32_t sens[] = {303, 333, 120, 35, 450, 850, 50, 150, 160, 16000, 0x4004, 0, 100, 100, 0, 0, 0};
+    // Live sensors: warm engine at idle on gas, sensors ready; the multiplier applied
+    // now (cell 19) is the map's 16000.
+    const std::uint32_t sens[] = {303, 333, 120, 35, 450, 850, 50, 150, 160, 16000, 0x4004, 0, 100, 100, 0, 16000, 0};
     for (std::size_t i = 0; i < std::size(kSensorCells); ++i) set(kSensorCells[i], sens[i]);
     set(12, 100);  // minimum petrol times
     set(13, 110);
