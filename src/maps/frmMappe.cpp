@@ -887,9 +887,10 @@ void frmMappe::cmdInsSugg_Click()
     const QString s = ValStr(CWNumSugg->Value());
     if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
     if (!iniziaOperazione()) return;
-    // 0 (a cut-off or a cell without target) and values beyond the ECU word are refused.
+    // 0 (a cut-off or a cell without target) is stored like any value; one beyond the
+    // ECU word is refused.
     const std::int32_t v = ValLng(s);
-    if (v < 1 || v > MaxMolt(ctx_.state.MoltNormale16000)) {
+    if (v < 0 || v > MaxMolt(ctx_.state.MoltNormale16000)) {
         rifiutaValore();
         fineOperazione();
         return;
@@ -903,10 +904,11 @@ void frmMappe::cmdInsTbenz_Click()
     const QString s = ValStr(txtTbenz->text());
     if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
     if (!iniziaOperazione()) return;
-    // A target of 0 ticks is the cut-off's; one beyond 65535 does not fit the cell.
+    // A target of 0 ticks (the petrol time during a cut-off) is stored; a text that is no
+    // number, or a tick count outside the 2-byte cell, is refused.
     const std::optional<double> ms = parseNumber(s);
-    const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : 0;
-    if (ticks < 1 || ticks > 65535) {
+    const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : -1;
+    if (ticks < 0 || ticks > 65535) {
         rifiutaValore();
         fineOperazione();
         return;
