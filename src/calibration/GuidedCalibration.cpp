@@ -657,7 +657,11 @@ void GuidedCalibration::poll()
         break;
     case 14:
         if (stato == TarStatoProntoFine && !(TaraturaCompletata && !(statoStatus() & BitFine))) {
-            display.lblText[10] = ctx_.languageText(QStringLiteral("frmTaraturalblText10"));
+            // Only a completed run goes on to the save window; an interrupted one just closes.
+            if (TaraturaCompletata)
+                display.lblText[10] = ctx_.languageText(QStringLiteral("frmTaraturalblText10"));
+            else
+                display.lblText[10] = ctx_.languageText(QStringLiteral("frmTaraturalblText10Interr"));
             display.nextEnabled = true;
             display.nextColor = ColoreVerde;
             emit nextFocusRequested();

@@ -57,6 +57,9 @@ struct ProgramState {
     // The last upload failed to read a cell that the download writes back: the image
     // must not go to the ECU until a complete upload or a map-set load replaces it.
     bool ImmagineIncompleta = false;
+    // The image's parameters are what the ECU holds: a whole read reached its end, or a
+    // download wrote every cell, since the start or the last map-set load.
+    bool ParametriDallaEcu = false;
 
     // --- main window and live data ---
     std::int16_t NumPortaCom = 0;      // COM port number of the ECU link

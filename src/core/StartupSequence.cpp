@@ -104,6 +104,7 @@ StartupSequence::Result StartupSequence::run(const QString& commandLine)
         s.TaraturaInCorso = false;
         s.MappaAppenaCaricata = false;
         s.CaricamentoInCorso = false;
+        s.ParametriDallaEcu = false;
         s.RiletturaNecessaria = true;
 
         // 16. Injector-type constants.

@@ -224,10 +224,12 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
     }
 
     avanzamento.chiudi();
-    if (tuttoScritto)
+    if (tuttoScritto) {
+        st.ParametriDallaEcu = true;  // the ECU now holds the image's parameters
         ctx_.dialogs.MsgBox(ctx_.languageText("OkDown"), vbOKOnly | vbInformation);
-    else
+    } else {
         ctx_.dialogs.MsgBox(ctx_.languageText("KoDown"), vbOKOnly | vbExclamation);
+    }
     avanzamento.riavviaPolling();
     return tuttoScritto;
 }
@@ -334,6 +336,7 @@ bool ImageTransfer::CaricaDatiECU()
         const auto v = leggi(img.SensIndirizzi[s], img.SensDimensioni[s], false);
         img.SensValori[s] = v ? static_cast<std::int32_t>(*v) : -1;
     }
+    st.ParametriDallaEcu = true;  // the parameter page shows them in the main window too
 
     static constexpr std::pair<const char*, const char*> editori[] = {
         {"frmMappe", "RefreshMappa"},

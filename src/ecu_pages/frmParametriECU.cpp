@@ -521,9 +521,10 @@ void frmParametriECU::RefreshParam()
     CheckInterpola->setChecked(v.interpola);
     select(cmbGplMetano, v.gplMetano);
 
-    // The main window's panel shows what was read from the ECU: the values refreshed at
-    // the end of a read, not those of an image loaded from a file or not read yet.
-    if (ctx_.state.CaricamentoInCorso) {
+    // The main window's panel shows what the ECU holds: the image's values once they came
+    // from the ECU (a whole read, or a download that wrote them), not those of an image
+    // loaded from a file or not read yet.
+    if (ctx_.state.ParametriDallaEcu) {
         copiaInPrincipale("TXTTipoDiCambio", cmbTipoComm->currentText());
         copiaInPrincipale("TextTipoIniettori", cmbTipoInj->currentText());
         for (QLineEdit* box : {txtSoglia_cambio, txtT_out_cambio, txtTrid_cambio}) mostraInPrincipale(box);

@@ -100,9 +100,9 @@ std::int32_t SuggerimentoEcu(std::int32_t tBenz, std::int32_t molt, std::int32_t
 
 bool VersioneConStoria(std::int32_t w)
 {
-    const int minor = w & 0x1F;
-    const int major = (w >> 5) & 0x1F;
-    return (minor >= 5 && major >= 11) || major >= 12;
+    // Minor and major together (2.00 to 2.04 have it), and only for a word the ECU sent.
+    const ParolaVersioneEcu v = ParolaVersioneEcu::daParola(w);
+    return v.Nota && ((v.Minore >= 5 && v.CampoMaggiore >= 11) || v.CampoMaggiore >= 12);
 }
 
 bool VersioneScriveMarcatura(std::int32_t w) { return ImageTransfer::versioneConsenteFlag(ParolaVersioneEcu::daParola(w)); }

@@ -61,7 +61,7 @@ constexpr int kMaxTargetMs = 30;
 constexpr int kMaxTargetTick = 1875;
 constexpr int kMaxMoltEcu = 65535;
 
-// ECU software 1.05 or later (the history button).
+// ECU software 1.05 or later (the history button); false for a word the ECU did not send.
 bool VersioneConStoria(std::int32_t parolaVersione);
 // The hand-edit mark is written to the ECU: the download's version gate (minor version
 // above 7 and major version at least 1, each tested on its own; never for a word the

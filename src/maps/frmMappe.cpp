@@ -427,17 +427,18 @@ void frmMappe::fitTexts()
     fit(chkSuggerimento, twipsToPixels(1815));
     fit(lblDescGridCur, twipsToPixels(1815));
     fit(cmdInsSugg, twipsToPixels(855));
-    // The suggestion's button keeps inside the grey rectangle; its box gives way.
-    const int inside = twipsToPixels(10860);
-    cmdInsSugg->move(std::min(twipsToPixels(9840), inside - cmdInsSugg->width()), cmdInsSugg->y());
-    CWNumSugg->resize(std::max(50, cmdInsSugg->x() - 4 - CWNumSugg->x()), CWNumSugg->height());
+    // The suggestion box keeps room for its widest value (it refuses to be narrower); its
+    // button follows it.
+    CWNumSugg->resize(twipsToPixels(855), CWNumSugg->height());
+    cmdInsSugg->move(std::max(twipsToPixels(9840), CWNumSugg->x() + CWNumSugg->width() + 4), cmdInsSugg->y());
 
-    // A language whose texts need more room than the design widens the window, and the
-    // grey rectangle with it.
+    // A language whose texts need more room than the design, or a suggestion row wider
+    // than the column, widens the window, and the grey rectangle with it.
     int widest = 0;
     for (QWidget* w : {static_cast<QWidget*>(FrameModifica), static_cast<QWidget*>(FrameKTar)})
         if (!w->isHidden()) widest = std::max(widest, w->x() + w->width());
-    const int grow = std::max(0, widest + twipsToPixels(180) - twipsToPixels(11010));
+    int grow = std::max(0, widest + twipsToPixels(180) - twipsToPixels(11010));
+    if (su) grow = std::max(grow, cmdInsSugg->x() + cmdInsSugg->width() - twipsToPixels(10860));
     setFixedSize(twipsToPixels(11010) + grow, height());
     Line[0]->resize(twipsToPixels(10800) + grow, Line[0]->height());
     Line[1]->resize(twipsToPixels(10800) + grow, Line[1]->height());
@@ -591,8 +592,11 @@ void frmMappe::RefreshMappa()
         if (const auto p = CalcolaPercentualeK(ctx_.image->SensValori[13], kTar)) {
             TextKMoltTar->setText(QString::number(kTar));
             // The range first, so that the new value is not held to the old range.
+            const int width = CWKEdit->width();
             CWKEdit->SetMinMax(p->minimo, p->massimo);
             CWKEdit->setValue(p->valore);
+            // A wider range widens the box: its frame is laid out again around it.
+            if (CWKEdit->width() != width) fitTexts();
         }
     }
     fillGrid(0);
@@ -883,9 +887,10 @@ void frmMappe::cmdInsSugg_Click()
     const QString s = ValStr(CWNumSugg->Value());
     if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
     if (!iniziaOperazione()) return;
-    // 0 (a cut-off or a cell without target) and values beyond the ECU word are refused.
+    // 0 (a cut-off or a cell without target) is stored like any value; one beyond the
+    // ECU word is refused.
     const std::int32_t v = ValLng(s);
-    if (v < 1 || v > MaxMolt(ctx_.state.MoltNormale16000)) {
+    if (v < 0 || v > MaxMolt(ctx_.state.MoltNormale16000)) {
         rifiutaValore();
         fineOperazione();
         return;
@@ -899,10 +904,11 @@ void frmMappe::cmdInsTbenz_Click()
     const QString s = ValStr(txtTbenz->text());
     if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
     if (!iniziaOperazione()) return;
-    // A target of 0 ticks is the cut-off's; one beyond 65535 does not fit the cell.
+    // A target of 0 ticks (the petrol time during a cut-off) is stored; a text that is no
+    // number, or a tick count outside the 2-byte cell, is refused.
     const std::optional<double> ms = parseNumber(s);
-    const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : 0;
-    if (ticks < 1 || ticks > 65535) {
+    const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : -1;
+    if (ticks < 0 || ticks > 65535) {
         rifiutaValore();
         fineOperazione();
         return;

@@ -43,6 +43,7 @@ bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, CodeP
     state.FlagTaraturaAvanzata = values.FlagTaraturaAvanzata;
     state.FlagTaraturaManuale = values.FlagTaraturaManuale;
     state.ImmagineIncompleta = false;  // the whole image now comes from the set
+    state.ParametriDallaEcu = false;   // ... and its parameters are not the ECU's until written
     return true;
 }
 

@@ -10,6 +10,14 @@
 
 namespace velmaro {
 
+namespace {
+constexpr int kArrowWidth = 16;
+constexpr int kEditLeft = 4;        // from the box's left edge to the edit
+constexpr int kEditToArrows = 2;    // between the edit and the arrows
+constexpr int kArrowsToRight = 2;   // from the arrows to the box's right edge
+constexpr int kEditMargins = 2 * 2 + 1;  // a line edit's own margin on either side, and its cursor
+}  // namespace
+
 NumEdit::NumEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this))
 {
     edit_->setFrame(false);
@@ -21,8 +29,23 @@ NumEdit::NumEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this))
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::returnPressed, this, [this] { commitTyped(edit_->text()); });
     setFocusProxy(edit_);
-    setMinimumSize(50, 22);
+    fitRange();
     showValue();
+}
+
+int NumEdit::widthForRange() const
+{
+    const QFontMetrics fm = edit_->fontMetrics();
+    const int text = std::max(fm.horizontalAdvance(format(min_)), fm.horizontalAdvance(format(max_)));
+    return kEditLeft + text + kEditMargins + kEditToArrows + kArrowWidth + kArrowsToRight;
+}
+
+void NumEdit::fitRange()
+{
+    // Grows the box when it is narrower (a window then places what follows it); never
+    // below the least size of the arrows and a digit.
+    setMinimumSize(std::max(50, widthForRange()), 22);
+    updateGeometry();
 }
 
 double NumEdit::coerce(double v) const
@@ -65,12 +88,14 @@ void NumEdit::SetMinMax(double minimum, double maximum)
     min_ = minimum;
     max_ = maximum;
     value_ = coerce(value_);  // a range change is nobody's edit: no ValoreCambiato
+    fitRange();
     showValue();
 }
 
 void NumEdit::setDecimals(int d)
 {
     decimals_ = std::clamp(d, 0, 10);
+    fitRange();
     showValue();
 }
 
@@ -88,13 +113,14 @@ void NumEdit::setTextColor(VbColor c)
                              .arg(toQColor(c).name()));
 }
 
-QString NumEdit::text() const
+QString NumEdit::format(double v) const
 {
-    if (cleared_) return {};
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    return loc.toString(value_, 'f', decimals_);
+    return loc.toString(v, 'f', decimals_);
 }
+
+QString NumEdit::text() const { return cleared_ ? QString() : format(value_); }
 
 void NumEdit::showValue()
 {
@@ -122,8 +148,8 @@ void NumEdit::commitTyped(const QString& typed)
 
 QRect NumEdit::upArrowRect() const
 {
-    const int w = std::min(16, width() / 3);
-    return QRect(width() - w - 2, 2, w, (height() - 4) / 2);
+    const int w = std::min(kArrowWidth, width() / 3);
+    return QRect(width() - w - kArrowsToRight, 2, w, (height() - 4) / 2);
 }
 
 QRect NumEdit::downArrowRect() const
@@ -134,7 +160,7 @@ QRect NumEdit::downArrowRect() const
 
 void NumEdit::resizeEvent(QResizeEvent*)
 {
-    edit_->setGeometry(4, 3, upArrowRect().left() - 6, height() - 6);
+    edit_->setGeometry(kEditLeft, 3, upArrowRect().left() - kEditToArrows - kEditLeft, height() - 6);
 }
 
 void NumEdit::paintEvent(QPaintEvent*)
@@ -188,6 +214,8 @@ bool NumEdit::eventFilter(QObject* o, QEvent* e)
             if (k->key() == Qt::Key_Escape) { showValue(); return true; }
         } else if (e->type() == QEvent::FocusOut) {
             if (edit_->text() != text()) commitTyped(edit_->text());
+        } else if (e->type() == QEvent::FontChange) {
+            fitRange();  // the window's font or style sheet reached the edit
         }
     }
     return QWidget::eventFilter(o, e);

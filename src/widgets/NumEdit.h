@@ -5,8 +5,12 @@
 // brings the value within the new range without raising ValoreCambiato. The user
 // types a number (the user's decimal separator) and confirms with Enter or by
 // leaving the box, or steps by IncDecValue with the arrows, Up/Down or the wheel.
+// The box is never narrower than the widest value of its range needs in its own font
+// (its minimum width follows the range, the decimals and the font), so a window that
+// places it at a smaller design width gets it wider and lays its neighbours out after it.
 
 #include <QWidget>
+#include <algorithm>
 
 #include "widgets/VbColor.h"
 
@@ -56,7 +60,10 @@ public:
     QRect upArrowRect() const;
     QRect downArrowRect() const;
 
-    QSize sizeHint() const override { return {90, 34}; }
+    // The least width that shows both ends of the range whole.
+    int widthForRange() const;
+    QSize sizeHint() const override { return {std::max(90, widthForRange()), 34}; }
+    QSize minimumSizeHint() const override { return {widthForRange(), 22}; }
 
 signals:
     void ValoreCambiato(double value);  // any change, by code or by the user
@@ -72,6 +79,8 @@ protected:
 
 private:
     double coerce(double v) const;
+    QString format(double v) const;
+    void fitRange();
     void userSet(double v);
     void showValue();
 

@@ -7,6 +7,7 @@
 
 #include "core/ChildWindow.h"
 #include "support/QStringPrinter.h"
+#include "support/ValueBoxFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -277,6 +278,32 @@ TEST_P(WindowTextsFit, EveryWindowShowsItsTextsWhole)
         program.settle();
     }
     EXPECT_GE(looked, 5) << "the windows were not found by their names";
+}
+
+// Every numeric box shows the widest value its range allows whole, in the window's own font:
+// a box narrower than its value shows only its last digits ("143" for 1143). Among them the
+// map editor's suggestion box (0 to 65535), shown only with "/SuperUser".
+TEST_P(WindowTextsFit, EveryValueBoxShowsItsWidestValueWhole)
+{
+    const Case c = GetParam();
+    ProgramOnScreen program(c.language.index, c.superUser);
+    int boxes = 0;
+    for (const QString& name : program.ctx.forms.registeredNames()) {
+        QPointer<QWidget> w = name == QLatin1String("frmMDImain") ? program.main.data() : program.open(name);
+        if (!w) continue;
+        if (w->isVisible()) {
+            EXPECT_EQ(valueBoxProblems(w, &boxes).join(QStringLiteral("\n")), QString()) << "in " << name.toStdString();
+        }
+        if (w && w != program.main) {
+            w->setProperty("ChiusuraConsentita", true);
+            unloadWindow(w);
+        }
+        program.settle();
+    }
+    // The map editor's percentage box, the parameter page's RPM factor and the password
+    // window's level in both modes; with "/SuperUser" also the suggestion, K, the offset
+    // and the cold-reducer threshold.
+    EXPECT_GE(boxes, c.superUser ? 7 : 3) << "the value boxes were not found";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFit, ::testing::ValuesIn(cases()), [](const auto& info) {

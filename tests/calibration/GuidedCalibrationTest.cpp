@@ -4,6 +4,7 @@
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationCodes.h"
 #include "ecu_link/ConnSeriale.h"
+#include "support/QStringPrinter.h"
 
 #include <QSignalSpy>
 
@@ -243,9 +244,9 @@ TEST_F(CalibrationTest, DisconnectedInjectorsTruncateTheRunWithoutHandOff)
     EXPECT_FALSE(m.display.nextEnabled);
     EXPECT_EQ(requestsWritten().back(), 210);
 
-    tick();  // 229 after a truncation: Fine without the status bit
+    tick();  // 229 after a truncation: Fine without the status bit, and no promise of a save
     EXPECT_TRUE(m.display.nextEnabled);
-    EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10"));
+    EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10Interr"));
     m.cmdNext_Click();
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(requestsWritten().back(), 230);
@@ -271,6 +272,12 @@ TEST_F(CalibrationTest, ChiudiAsksAndTruncatesOrClosesWhenTheLinkIsDown)
     EXPECT_EQ(m.PassoTaratura, 14);
     EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10Tronc"));
     EXPECT_EQ(requestsWritten().back(), 210);
+    tick();  // 229: Fine closes the window and says so; no save window follows
+    EXPECT_TRUE(m.display.nextEnabled);
+    EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10Interr"));
+    m.cmdNext_Click();
+    EXPECT_TRUE(m.scaricata());
+    EXPECT_EQ(t.ctx.state.EventoPendente, 0);
 
     // A second run, truncated with the link down: no request, no message.
     m.Form_Unload();

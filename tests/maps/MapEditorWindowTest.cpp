@@ -4,12 +4,15 @@
 #include "MapEditorFixture.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "support/LocaleScope.h"
+#include "support/ValueBoxFit.h"
 #include "widgets/Led.h"
 #include "widgets/NumEdit.h"
 #include "widgets/Render.h"
@@ -202,6 +205,36 @@ TEST_F(MapEditorTest, CalibrationConstantAsPercentage)
         EXPECT_EQ(w->CWKEdit->Minimum(), c.min) << c.k;
         EXPECT_EQ(w->CWKEdit->Maximum(), c.max) << c.k;
     }
+}
+
+// K's range follows K Tar: a small K Tar gives a seven-digit range. The box widens to show
+// it whole, and its frame (the "%" beside it, the button under it) and the edit frame
+// beside that make room for it. A technician's desktop with large fonts makes it wider.
+TEST_F(MapEditorTest, TheKBoxWidensWithItsRangeAndItsFrameWithIt)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    struct Restore {
+        QFont f;
+        ~Restore() { QApplication::setFont(f); }
+    } restore{before};
+
+    ctx.state.ModoSuperUser = true;
+    open();
+    EXPECT_EQ(valueBoxProblems(w.get()), QStringList());
+    image.SensValori[12] = 1;  // K Tar 1: from 399900 to 6399900 percent
+    image.SensValori[13] = 1;
+    w->RefreshMappa();
+    ASSERT_EQ(w->CWKEdit->Maximum(), 6399900);
+    auto right = [](const QWidget* c) { return c->x() + c->width(); };
+    EXPECT_GE(w->Label3->x(), right(w->CWKEdit));
+    EXPECT_LE(right(w->Label3), w->FrameKTar->width());
+    EXPECT_LE(right(w->cmdInsK), w->FrameKTar->width());
+    EXPECT_GT(w->FrameModifica->x(), right(w->FrameKTar));
+    EXPECT_LE(right(w->FrameModifica), w->width());
+    EXPECT_EQ(valueBoxProblems(w.get()), QStringList());
 }
 
 TEST_F(MapEditorTest, LayoutWithAndWithoutSuperUser)

@@ -221,6 +221,36 @@ TEST_F(MapInsertion, PetrolTimeIsStoredAsTheTargetOfTheLiveCell)
     EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
+// During fuel cut-off the petrol time is 0, and so is the suggestion made from it: both are
+// stored and written as 0 like any other value.
+TEST_F(MapInsertion, ZeroIsStoredAsAnyOtherValue)
+{
+    struct Case { const char* what; bool norm; bool suggestion; CellWrites writes; };
+    const Case cases[] = {
+        {"suggestion 0", false, true, {{106, 2u * 65536u}}},  // 69 + 11 x 3 + 4, the high half kept
+        {"suggestion 0 unscaled", true, true, {{106, 2u * 65536u}}},
+        {"petrol time 0", false, false, {{227, 0u}}},  // 190 + 11 x 3 + 4
+    };
+    for (const Case& c : cases) {
+        ctx.state.MoltNormale16000 = c.norm;
+        image.Mappa(4, 5) = {16000, 2, 219};
+        w->RefreshMappa();
+        line->ecu().clearLog();
+        t.dialogs.clear();
+        w->XCellaAtt = 3;
+        w->YCellaAtt = 4;
+        if (c.suggestion) suggest(0);
+        else insertPetrolTime(localNumber("0.00"));
+        EXPECT_TRUE(t.dialogs.messages.empty()) << c.what;
+        EXPECT_EQ(written(), c.writes) << c.what;
+        EXPECT_EQ(image.Mappa(4, 5).Molt, c.suggestion ? 0 : 16000) << c.what;
+        EXPECT_EQ(image.Mappa(4, 5).ParteAlta, 2) << c.what;
+        EXPECT_EQ(image.Mappa(4, 5).TbenzTarget, c.suggestion ? 219 : 0) << c.what;
+        EXPECT_EQ(grid(c.suggestion ? 0 : 1).TextMatrix(3, 4), c.suggestion ? "0" : localNumber("0.00")) << c.what;
+        w->tbsOptions->setCurrentIndex(0);
+    }
+}
+
 TEST_F(MapInsertion, WithTheLinkDownTheInsertionsChangeMemoryAndScreenOnly)
 {
     ctx.state.EcuConnessa = 0;
@@ -250,11 +280,9 @@ TEST_F(MapInsertion, RefusedBeforeThePauseTouchingNothing)
     };
     const Case cases[] = {
         {"suggestion above 4095", Suggestion, false, 5000},
-        {"suggestion 0", Suggestion, false, 0},
-        {"suggestion 0 unscaled", Suggestion, true, 0},
         {"petrol not a number", PetrolTime, false, 0, "abc"},
-        {"petrol 0 (cut-off)", PetrolTime, false, 0, "0"},
         {"petrol beyond 65535 ticks", PetrolTime, false, 0, "1048.6"},
+        {"petrol below 0 ticks", PetrolTime, false, 0, "-0.05"},
         {"K without K Tar", K},
         {"suggestion, cursor row 0", Suggestion, false, 1000, "", 0, 4, false, false},
         {"suggestion, cursor column 0", Suggestion, false, 1000, "", 3, 0, false, false},

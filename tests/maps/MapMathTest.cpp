@@ -127,6 +127,12 @@ TEST(VersionTests, HistoryButtonAndHandEditMark)
     EXPECT_TRUE(VersioneConStoria(word(1, 5)));
     EXPECT_TRUE(VersioneConStoria(word(2, 0)));
     EXPECT_FALSE(VersioneConStoria(word(0, 20)));
+    // Only a word the ECU can have sent: a failed read (-1) or one beyond the 2-byte
+    // cell tells nothing, whatever its low bits would decode to.
+    struct Row { std::int32_t word; bool history; };
+    const Row rows[] = {{-1, false}, {65536, false}, {0x10000 | 0x180, false}, {0x165, true}, {0x180, true},
+                        {0x184, true}};  // 1.05, 2.00, 2.04 (minor below 5 from major 2 on)
+    for (const Row& r : rows) EXPECT_EQ(VersioneConStoria(r.word), r.history) << std::hex << r.word;
 
     EXPECT_TRUE(VersioneScriveMarcatura(word(1, 8)));
     EXPECT_FALSE(VersioneScriveMarcatura(word(1, 7)));

@@ -284,6 +284,56 @@ TEST(NumEdit, ValueStaysInRangeAndRangeChangesRaiseNoEvent)
     EXPECT_EQ(any.size(), 3);
 }
 
+// The columns of the box's picture that hold the amber digits: (first, last), or (-1, -1).
+std::pair<int, int> digitColumns(NumEdit& n)
+{
+    const QImage img = render(n);
+    const QRect edit = n.editor()->geometry();
+    int first = -1, last = -1;
+    for (int x = edit.left(); x <= edit.right(); ++x)
+        for (int y = edit.top(); y <= edit.bottom(); ++y)
+            if (qRed(img.pixel(x, y)) > 120 && qBlue(img.pixel(x, y)) < 100) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// However narrow a window places it, the box keeps room for the widest value of its range:
+// the digits take as many columns as in a box with room to spare (a cut box shows the last
+// digits only, "143" for 1143). A larger font or a wider range widens it again.
+TEST(NumEdit, ShowsTheWidestValueOfItsRangeWhole)
+{
+    struct Case { double min, max; int decimals; int pointSize; double widest; };
+    const Case cases[] = {
+        {0, 65535, 0, 0, 65535},  {-100, 400, 0, 0, -100}, {-25, 400, 0, 0, 400},
+        {1, 7, 0, 0, 7},          {-10, 99, 0, 0, -10},    {0, 65535, 0, 20, 65535},
+        {0, 100, 2, 0, 100},      {3900, 63900, 0, 0, 63900},
+    };
+    for (const Case& c : cases) {
+        NumEdit roomy;
+        NumEdit placed;
+        for (NumEdit* n : {&roomy, &placed}) {
+            if (c.pointSize) {
+                QFont f = n->font();
+                f.setPointSize(c.pointSize);
+                n->setFont(f);
+            }
+            n->SetMinMax(c.min, c.max);
+            n->setDecimals(c.decimals);
+            n->setValue(c.widest);
+        }
+        roomy.resize(400, 34);
+        placed.resize(30, 34);  // narrower than any value needs
+        EXPECT_GT(placed.width(), 30) << c.widest;
+        const auto whole = digitColumns(roomy);
+        const auto shown = digitColumns(placed);
+        ASSERT_GE(whole.first, 0) << c.widest;
+        EXPECT_EQ(shown.second - shown.first, whole.second - whole.first) << c.widest << " in " << placed.width();
+    }
+}
+
 TEST(NumEdit, TypedTextUsesTheUsersDecimalSeparator)
 {
     NumEdit n;

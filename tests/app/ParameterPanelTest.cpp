@@ -1,0 +1,125 @@
+// The main window's parameter boxes (right panel: changeover type, RPM threshold, changeover
+// delay, reducer threshold, injector type) show what the ECU holds. Only the parameter page
+// writes them, at each refresh, once the image's parameters came from the ECU in this run:
+// a whole read or a completed download, made with the page open or not.
+#include "ProgramOnScreen.h"
+
+#include "core/ChildWindow.h"
+#include "ecu_link/ImageTransfer.h"
+#include "ecu_pages/frmParametriECU.h"
+#include "mapsets/MapSetFile.h"
+#include "mapsets/MapSetLoading.h"
+#include "support/QStringPrinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+class ParameterPanel : public ::testing::Test {
+protected:
+    ParameterPanel()
+    {
+        ecu().setCell(409, 1);     // changeover type: the second item
+        ecu().setCell(415, 5);     // changeover delay, seconds
+        ecu().setCell(416, 308);   // reducer threshold: 35 degrees
+        ecu().setCell(417, 1800);  // RPM threshold
+        ecu().setCell(488, 2);     // injector type 3
+        // Software 2.22 (types 2 to 5 in the injector list), whether or not the polling
+        // has read the version yet.
+        const std::uint32_t version = (12 << 5) | 22;
+        ecu().setCell(441, version);
+        program.ctx.image->DiagValori[1] = static_cast<std::int32_t>(version);
+    }
+    ~ParameterPanel() override { closePage(); }
+
+    ecusim::EcuSimulator& ecu() { return program.sim.ecu; }
+
+    // The five boxes, top to bottom.
+    QStringList panel() const
+    {
+        QStringList out;
+        for (const char* name : {"TXTTipoDiCambio", "TextSogliaRPM", "TextRitardoCambio", "TextSogliaTrid",
+                                 "TextTipoIniettori"})
+            out << program.main->findChild<QLineEdit*>(QLatin1String(name))->text();
+        return out;
+    }
+
+    // What the page shows for the same five values.
+    QStringList pageShows() const
+    {
+        return {page->cmbTipoComm->currentText(), page->txtSoglia_cambio->text(), page->txtT_out_cambio->text(),
+                page->txtTrid_cambio->text(), page->cmbTipoInj->currentText()};
+    }
+
+    frmParametriECU* openPage()
+    {
+        page = qobject_cast<frmParametriECU*>(program.open(QStringLiteral("frmParametriECU")));
+        EXPECT_NE(page.data(), nullptr);
+        return page;
+    }
+    void closePage()
+    {
+        if (page) unloadWindow(page);
+        program.settle();
+    }
+
+    ProgramOnScreen program{0, false};
+    QPointer<frmParametriECU> page;
+};
+
+const QStringList kBlank{"", "", "", "", ""};
+
+}  // namespace
+
+TEST_F(ParameterPanel, ShowsWhatTheEcuHoldsOnceTheParametersCameFromIt)
+{
+    AppContext& ctx = program.ctx;
+    // Nothing read yet: the page shows the image, the panel nothing of it.
+    openPage();
+    EXPECT_EQ(panel(), kBlank);
+    closePage();
+
+    // A whole read from the Dati menu with the page closed: the panel waits for the page.
+    ASSERT_TRUE(ImageTransfer(ctx).ChiediCaricaDatiECU(false));
+    ASSERT_EQ(program.t.dialogs.last().text, ctx.languageText(QStringLiteral("OkUp")));
+    EXPECT_EQ(panel(), kBlank);
+    openPage();
+    const QStringList read{page->cmbTipoComm->itemText(1), "1800", "5", "35",
+                           ctx.caption(QStringLiteral("frmParametriECU"), QStringLiteral("cmbTipoInj3"))};
+    EXPECT_EQ(pageShows(), read);
+    EXPECT_EQ(panel(), read);
+
+    // A map set loaded while the page is open: the page shows the set, the panel still
+    // what the ECU holds, also when the page opens again.
+    QTemporaryDir dir;
+    EcuImage set = *ctx.image;
+    set.ParamValori[9] = 2;
+    set.ParamValori[15] = 7;
+    set.ParamValori[16] = 313;
+    set.ParamValori[17] = 2500;
+    set.ParamValori[26] = 3;
+    const QString path = dir.filePath(QStringLiteral("set.tab"));
+    writeAnsiLines(path, mapSetLines(set, DatiMappa{}, decimalSeparatorOf()), ctx.dataCodePage());
+    ASSERT_TRUE(CaricaFileMappa(ctx, path));
+    const QStringList loaded{page->cmbTipoComm->itemText(2), "2500", "7", "40",
+                             ctx.caption(QStringLiteral("frmParametriECU"), QStringLiteral("cmbTipoInj4"))};
+    EXPECT_EQ(pageShows(), loaded);
+    EXPECT_EQ(panel(), read);
+    closePage();
+    openPage();
+    EXPECT_EQ(panel(), read);
+    closePage();
+
+    // The set written to the ECU (a completed download): the panel shows it when the page opens.
+    ASSERT_TRUE(ImageTransfer(ctx).ScaricaDatiECU(true));
+    ASSERT_EQ(program.t.dialogs.last().text, ctx.languageText(QStringLiteral("OkDown")));
+    EXPECT_EQ(ecu().cell(417), 2500u);
+    EXPECT_EQ(panel(), read);
+    openPage();
+    EXPECT_EQ(panel(), loaded);
+}
