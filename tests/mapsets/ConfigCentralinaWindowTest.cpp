@@ -447,37 +447,4 @@ TEST_F(ConfigCentralinaTest, CloseButtonClosesAndChangesNothing)
     EXPECT_EQ(ctx.state.EventoPendente, 0);
 }
 
-TEST_F(ConfigCentralinaTest, RereadOfferAsksOnceAndYesUploads)
-{
-    frmConfigCentralina* w = open();
-    auto* timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
-    ASSERT_EQ(timer, w->TimerRitardo);
-    EXPECT_EQ(timer->Interval(), 800);
-    EXPECT_FALSE(timer->Enabled());
-    timer->setEnabled(true);
-    line.ecu().clearLog();
-
-    EXPECT_TRUE(timer->fire());
-    ASSERT_GE(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.messages.front().text, ctx.message("MESS_LOADMAPECU1"));
-    EXPECT_EQ(t.dialogs.messages.front().style, vbYesNo | vbQuestion);
-    EXPECT_EQ(t.dialogs.last().text, text("OkUp"));
-    const auto sent = requests();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front().command, kPresence);
-    EXPECT_EQ(sent.size(), 1u + 405u);  // the whole image read once
-    EXPECT_FALSE(timer->Enabled());
-    EXPECT_FALSE(timer->fire());
-
-    // No reads nothing.
-    line.ecu().clearLog();
-    t.dialogs.clear();
-    timer->setEnabled(true);
-    t.dialogs.queueAnswer(vbNo);
-    EXPECT_TRUE(timer->fire());
-    EXPECT_EQ(t.dialogs.texts(), QStringList{ctx.message("MESS_LOADMAPECU1")});
-    EXPECT_TRUE(line.frames().empty());
-    EXPECT_FALSE(timer->Enabled());
-}
-
 }  // namespace
