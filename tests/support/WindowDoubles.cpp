@@ -4,57 +4,49 @@
 #include "main_window/MdiChild.h"
 #include "platform/VbTimer.h"
 
+#include <QDialog>
+
 namespace velmaro::test {
 
-namespace doubles {
-
-frmConfigCentralina::frmConfigCentralina(QWidget* parent)
+doubles::frmConfigCentralina::frmConfigCentralina(QWidget* parent)
     : MaximisedWindow(parent), TimerRitardo(new VbTimer(this, 800, false))
 {
     setObjectName(QStringLiteral("frmConfigCentralina"));
     TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
 }
 
-frmSalvaConfigurazione::frmSalvaConfigurazione(QWidget* parent) : MaximisedWindow(parent)
-{
-    setObjectName(QStringLiteral("frmSalvaConfigurazione"));
-}
-
-frmExportData::frmExportData(QWidget* parent) : MaximisedWindow(parent)
-{
-    setObjectName(QStringLiteral("frmExportData"));
-}
-
-frmDelMappatura::frmDelMappatura(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("frmDelMappatura"));
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-frmTestTaratura::frmTestTaratura(QWidget* parent) : QWidget(parent, Qt::Tool)
-{
-    setObjectName(QStringLiteral("frmTestTaratura"));
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-}  // namespace doubles
-
 namespace {
-template <typename Window>
-void registerChild(AppContext& ctx, const QString& name)
+
+QWidget* named(QWidget* w, const QString& name)
 {
-    ctx.forms.registerFactory(name, [&ctx] { return adoptAsMdiChildWithoutControlBox(ctx, new Window); });
+    w->setObjectName(name);
+    return w;
 }
+
+// A window gone when closed, as the program's are.
+QWidget* ownWindow(QWidget* w, const QString& name)
+{
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return named(w, name);
+}
+
 }  // namespace
 
 void registerWindowDoubles(AppContext& ctx)
 {
-    registerChild<doubles::frmConfigCentralina>(ctx, QStringLiteral("frmConfigCentralina"));
-    registerChild<doubles::frmSalvaConfigurazione>(ctx, QStringLiteral("frmSalvaConfigurazione"));
-    registerChild<doubles::frmExportData>(ctx, QStringLiteral("frmExportData"));
-    ctx.forms.registerFactory(QStringLiteral("frmDelMappatura"),
-                              [&ctx] { return new doubles::frmDelMappatura(ctx.mainWindow); });
-    ctx.forms.registerFactory(QStringLiteral("frmTestTaratura"), [] { return new doubles::frmTestTaratura; });
+    ctx.forms.registerFactory(QStringLiteral("frmConfigCentralina"), [&ctx] {
+        return adoptAsMdiChildWithoutControlBox(ctx, new doubles::frmConfigCentralina);
+    });
+    for (const char* name : {"frmSalvaConfigurazione", "frmExportData"})
+        ctx.forms.registerFactory(name, [&ctx, name] {
+            return adoptAsMdiChildWithoutControlBox(ctx, named(new MaximisedWindow, QLatin1String(name)));
+        });
+    ctx.forms.registerFactory(QStringLiteral("frmDelMappatura"), [&ctx] {
+        return ownWindow(new QDialog(ctx.mainWindow), QStringLiteral("frmDelMappatura"));
+    });
+    ctx.forms.registerFactory(QStringLiteral("frmTestTaratura"), [] {
+        return ownWindow(new QWidget(nullptr, Qt::Tool), QStringLiteral("frmTestTaratura"));
+    });
 }
 
 }  // namespace velmaro::test
