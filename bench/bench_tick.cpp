@@ -19,8 +19,8 @@
 #include "ecu_link/EcuImage.h"
 #include "main_window/PollingLoop.h"
 #include "main_window/SerialLinkPort.h"
-#include "main_window/StandInForms.h"
 #include "main_window/frmMDImain.h"
+#include "main_window/frmSensori.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 #include "BenchSupport.h"
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     ctx.link = &link;
     if (!openOnSimulator(link, sim)) return 1;
     velmaro::SerialLinkPort port(link);
-    velmaro::registerStandInForms(ctx);
+    velmaro::registerSensorWindows(ctx);
     velmaro::frmMDImain window(ctx, port);
     ctx.mainWindow = &window;
     ctx.forms.add(&window);

@@ -26,20 +26,18 @@ void registerForms(AppContext& ctx)
     registerSmallWindows(ctx);  // frmHelp, frmAbout, frmUpGrade
     ctx.forms.registerFactory("frmPassword", [&ctx] { return new frmPassword(ctx); });
     frmProgress::registra(ctx);
-    registerFrmBootLoader(ctx);
+    registerFrmBootLoader(ctx);  // frmBootLoader
     registerFrameTester(ctx);  // frmDiagSer
-    registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni and the stand-ins of later windows
-    registerDataLogger(ctx);       // frmDataLogger, over the main window's stand-in
-    registerParamPage(ctx);        // frmParametriECU, over the main window's stand-in
+    registerMainWindowForms(ctx);  // frmMDImain, frmImpostazioni, frmSensori, frmResetECU, frmSceltaMetanoGas
+    registerDataLogger(ctx);       // frmDataLogger
+    registerParamPage(ctx);        // frmParametriECU
     frmAnnotazioni::registra(ctx);
-    registerMapsForms(ctx);        // frmMappe
-    registerCalibrationForms(ctx);  // frmTaratura, frmTestTaratura
+    registerMapsForms(ctx);        // frmMappe, frmVettoriMoltInj, frmGraficoMappa, frmStoriaMappa
+    registerCalibrationForms(ctx);  // frmTaratura, frmTaraturaAvanzata, frmTestTaratura
     registerDiagnosisPage(ctx);    // frmDiagnosi, frmDiagFlags
-    registerVectorEditor(ctx);     // frmVettori
+    registerVectorEditor(ctx);     // frmVettori, frmDefVett
     registerMapSetForms(ctx);      // frmConfigCentralina, frmSalvaConfigurazione, frmExportData
     registerArchiveForms(ctx);     // frmSaveMappatura, frmDelMappatura
-
-    registerStandIns(ctx);  // last: fills in only the names still missing
 
     // The map-set services the main window's load menu uses.
     ctx.CaricaFileMappa = [&ctx](const QString& path) { return CaricaFileMappa(ctx, path); };

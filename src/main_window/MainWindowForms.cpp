@@ -4,9 +4,9 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/SerialLinkPort.h"
-#include "main_window/StandInForms.h"
 #include "main_window/frmImpostazioni.h"
 #include "main_window/frmMDImain.h"
+#include "main_window/frmSensori.h"
 
 #include <QPointer>
 
@@ -60,7 +60,7 @@ void registerCommon(AppContext& ctx, std::function<bool(int)> probe)
         if (!main) return nullptr;
         return new frmImpostazioni(ctx, main->Comm1(), probe, main);
     });
-    registerStandInForms(ctx);
+    registerSensorWindows(ctx);  // frmSensori, frmResetECU, frmSceltaMetanoGas
 }
 
 }  // namespace

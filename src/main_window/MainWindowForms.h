@@ -1,8 +1,8 @@
 #pragma once
 // The factories of the windows of this folder, by name: "frmMDImain" (created and
-// loaded; the caller shows it), "frmImpostazioni", and the windows of the later
-// subsystems as the main window sees them. Registered before the later subsystems
-// register theirs, which replace those of the same name.
+// loaded; the caller shows it), "frmImpostazioni", and the sensors, reset and fuel
+// choice windows ("frmSensori", "frmResetECU", "frmSceltaMetanoGas"). The windows of
+// the later subsystems register themselves.
 
 #include <functional>
 

@@ -1,7 +1,9 @@
 // Whatever closes a child window of the main window (its own button, other code by its
 // name, other code closing it directly, the frame's close box), its MDI frame goes with it:
-// no empty frame is left in the work area. Every window registered by name is tried.
+// no empty frame is left in the work area. Every child window of the work area is tried,
+// by its name; each registered window that is none is listed with the reason.
 #include "ProgramOnScreen.h"
+#include "WindowSweep.h"
 
 #include "core/ChildWindow.h"
 #include "main_window/ProgramEnd.h"
@@ -52,6 +54,34 @@ QStringList emptyFrames(QMdiArea* area)
     return out;
 }
 
+// Every window that opens as a child of the main window's work area.
+constexpr const char* kSwept[] = {
+    "frmAbout",        "frmConfigCentralina", "frmDataLogger",          "frmDiagFlags",
+    "frmDiagSer",      "frmDiagnosi",         "frmExportData",          "frmGraficoMappa",
+    "frmMappe",        "frmParametriECU",     "frmSalvaConfigurazione", "frmSensori",
+    "frmTaratura",     "frmTaraturaAvanzata", "frmVettori",             "frmVettoriMoltInj",
+};
+
+// Registered windows that are no child of the work area, so have no frame there to leave
+// behind, each with its reason.
+constexpr LeftOut kLeftOut[] = {
+    {"frmMDImain", "the main window itself, which holds the work area"},
+    {"frmAnnotazioni", "the notes editor is a main window of its own, with its own menu bar"},
+    {"frmBootLoader", "the firmware window is a top-level window of its own"},
+    {"frmDefVett", "the default-set dialog opens over the main window"},
+    {"frmDelMappatura", "the archive's delete dialog opens over the main window"},
+    {"frmHelp", "the help pop-up floats over the panel's help icons"},
+    {"frmImpostazioni", "the serial-port settings dialog opens over the main window"},
+    {"frmPassword", "the user-archive editor is a window of its own"},
+    {"frmProgress", "the progress window is a tool window over whatever runs"},
+    {"frmResetECU", "the reset dialog opens over the main window"},
+    {"frmSaveMappatura", "the archive's save dialog opens in the centre of the screen"},
+    {"frmSceltaMetanoGas", "the fuel choice dialog opens over the main window"},
+    {"frmStoriaMappa", "the map history dialog opens over the main window"},
+    {"frmTestTaratura", "the calibration test window is a tool window of its own"},
+    {"frmUpGrade", "the upgrade notice slides in at the screen's corner"},
+};
+
 class ChildWindowClose : public ::testing::TestWithParam<CloseBy> {};
 
 }  // namespace
@@ -62,25 +92,22 @@ TEST_P(ChildWindowClose, LeavesNoEmptyFrame)
     ProgramOnScreen program(0, true);
     QMdiArea* area = program.mdiArea();
     ASSERT_NE(area, nullptr);
+    EXPECT_EQ(unaccountedFor(program.ctx.forms.registeredNames(), kSwept, kLeftOut), QStringList());
 
-    int tried = 0;
-    for (const QString& name : program.ctx.forms.registeredNames()) {
-        if (name == QLatin1String("frmMDImain")) continue;
+    for (const char* swept : kSwept) {
+        const QString name = QLatin1String(swept);
         QPointer<QWidget> w = program.open(name);
-        if (!w) continue;
-        QPointer<QWidget> frame = windowFrame(w);
-        if (!qobject_cast<QMdiSubWindow*>(frame.data()) || (how == CloseBy::OwnButton && !ProgramOnScreen::isBuilt(w))) {
-            // Not a child of the work area (or a stand-in without buttons): closed only to
-            // leave the next window alone.
-            unloadWindow(w);
+        QPointer<QWidget> frame = w ? windowFrame(w) : nullptr;
+        if (!w || !w->isVisible() || !qobject_cast<QMdiSubWindow*>(frame.data())) {
+            ADD_FAILURE() << swept << (w && w->isVisible() ? " did not open in the work area" : " did not open");
+            if (w) unloadWindow(w);
             program.settle();
             continue;
         }
-        ++tried;
         switch (how) {
         case CloseBy::OwnButton:
             if (QAbstractButton* b = closeButton(w)) b->click();
-            else ADD_FAILURE() << name.toStdString() << " shows no close button";
+            else ADD_FAILURE() << swept << " shows no close button";
             break;
         case CloseBy::ByName: closeForm(program.ctx, name); break;
         case CloseBy::WindowItself: w->close(); break;
@@ -88,7 +115,7 @@ TEST_P(ChildWindowClose, LeavesNoEmptyFrame)
         }
         program.settle();
         EXPECT_EQ(emptyFrames(area).join(QStringLiteral("; ")), QString())
-            << "after closing " << name.toStdString() << " through " << describe(how);
+            << "after closing " << swept << " through " << describe(how);
         // Each window is judged alone: a frame left behind goes before the next one.
         for (QMdiSubWindow* sub : area->findChildren<QMdiSubWindow*>())
             if (!sub->isHidden() && (!sub->widget() || sub->widget()->isHidden())) delete sub;
@@ -99,7 +126,6 @@ TEST_P(ChildWindowClose, LeavesNoEmptyFrame)
             program.settle();
         }
     }
-    EXPECT_GE(tried, 5) << "the work area's windows were not found by their names";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ChildWindowClose,

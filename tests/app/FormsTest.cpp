@@ -1,64 +1,135 @@
-// The windows registered by name, and the stand-ins that fill only the missing names.
-#include <gtest/gtest.h>
+// Every name the program registers gives the window of that name, of its own class, with
+// the operations and flags its neighbours reach by that name.
+#include "ProgramOnScreen.h"
+#include "WindowSweep.h"
 
-#include "app/Forms.h"
+#include "archive/frmDelMappatura.h"
+#include "archive/frmSaveMappatura.h"
+#include "calibration/frmTaratura.h"
+#include "calibration/frmTaraturaAvanzata.h"
+#include "calibration/frmTestTaratura.h"
+#include "core/ChildWindow.h"
+#include "core/frmAbout.h"
+#include "core/frmHelp.h"
+#include "core/frmPassword.h"
+#include "core/frmProgress.h"
+#include "core/frmUpGrade.h"
+#include "ecu_link/frmBootLoader.h"
+#include "ecu_link/frmDiagSer.h"
 #include "ecu_pages/frmDataLogger.h"
 #include "ecu_pages/frmDiagFlags.h"
+#include "ecu_pages/frmDiagnosi.h"
+#include "ecu_pages/frmParametriECU.h"
+#include "main_window/ResetAndFuelWindows.h"
+#include "main_window/frmAnnotazioni.h"
+#include "main_window/frmImpostazioni.h"
+#include "main_window/frmMDImain.h"
+#include "main_window/frmSensori.h"
+#include "maps/frmDefVett.h"
+#include "maps/frmGraficoMappa.h"
 #include "maps/frmMappe.h"
-#include "support/TestContext.h"
+#include "maps/frmStoriaMappa.h"
+#include "maps/frmVettori.h"
+#include "maps/frmVettoriMoltInj.h"
+#include "mapsets/frmConfigCentralina.h"
+#include "mapsets/frmExportData.h"
+#include "mapsets/frmSalvaConfigurazione.h"
+#include "support/QStringPrinter.h"
 
-#include <QMainWindow>
+#include <QMetaMethod>
+#include <vector>
 
 using namespace velmaro;
+using namespace velmaro::test;
 
-TEST(RegisterForms, TheMainWindowAndSensorsWindowExistByName)
+namespace {
+
+template <class Window>
+bool is(const QObject* w)
 {
-    test::TestContext t;
-    registerForms(t.ctx);
-    for (const char* name : {"frmMDImain", "frmSensori"}) {
-        QWidget* w = t.ctx.forms.load(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr) << name;
-        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
-        delete w;
+    return qobject_cast<const Window*>(w) != nullptr;
+}
+
+struct Registered {
+    const char* name;
+    bool (*isExpectedClass)(const QObject*);
+    // The slots, properties and named children that other windows reach through this name
+    // (FormRegistry::call, property, setProperty, findChild): a missing one fails there
+    // without a word.
+    std::vector<const char*> reachedByName;
+};
+
+const Registered kRegistered[] = {
+    {"frmAbout", is<frmAbout>, {}},
+    {"frmAnnotazioni", is<frmAnnotazioni>, {}},
+    {"frmBootLoader", is<frmBootLoader>, {}},
+    {"frmConfigCentralina", is<frmConfigCentralina>, {"Tag", "ComScarica_Click", "TimerRitardo"}},
+    {"frmDataLogger", is<frmDataLogger>, {"SensTrack", "EsecChart"}},
+    {"frmDefVett", is<frmDefVett>, {}},
+    {"frmDelMappatura", is<frmDelMappatura>, {}},
+    {"frmDiagFlags", is<frmDiagFlags>, {"applyWriteGrant"}},
+    {"frmDiagSer", is<frmDiagSer>, {}},
+    {"frmDiagnosi", is<frmDiagnosi>, {"AbilWriteOk", "applyWriteGrant"}},
+    {"frmExportData", is<frmExportData>, {}},
+    {"frmGraficoMappa", is<frmGraficoMappa>, {"cmdDisegna_Click"}},
+    {"frmHelp", is<frmHelp>, {}},
+    {"frmImpostazioni", is<frmImpostazioni>, {}},
+    {"frmMDImain", is<frmMDImain>, {"BloccaMenu", "SbloccaMenu", "timerSens_Timer"}},
+    {"frmMappe", is<frmMappe>,
+     {"RefreshMappa", "MuoviCursoreMappa", "RefreshLiveMappa", "EnSugg", "XCellaAtt", "TimerRitardo"}},
+    {"frmParametriECU", is<frmParametriECU>, {"RefreshParam", "TimerRitardo", "cmbGplMetano", "lblGplMetano"}},
+    {"frmPassword", is<frmPassword>, {}},
+    {"frmProgress", is<frmProgress>, {}},
+    {"frmResetECU", is<frmResetECU>, {}},
+    {"frmSalvaConfigurazione", is<frmSalvaConfigurazione>, {}},
+    {"frmSaveMappatura", is<frmSaveMappatura>, {}},
+    {"frmSceltaMetanoGas", is<frmSceltaMetanoGas>, {}},
+    {"frmSensori", is<frmSensori>, {"ChiusuraConsentita", "txtSW_VERSION_S"}},
+    {"frmStoriaMappa", is<frmStoriaMappa>, {}},
+    {"frmTaratura", is<frmTaratura>, {"ControllaStatoTaratura", "tmrToComTar"}},
+    {"frmTaraturaAvanzata", is<frmTaraturaAvanzata>, {"PassoAcquisizioneAvanzata", "txtTbenz"}},
+    {"frmTestTaratura", is<frmTestTaratura>, {}},
+    {"frmUpGrade", is<frmUpGrade>, {"slideIn"}},
+    {"frmVettori", is<frmVettori>, {"RefreshVettori", "AnnullaGener", "TimerRitardo"}},
+    {"frmVettoriMoltInj", is<frmVettoriMoltInj>, {"RefreshVettoriInj", "MuoviCursoreVettoriInj", "TimerRitardo"}},
+};
+
+// A slot, invokable method, declared property or child object of that name (a property
+// set on a window that does not declare it is only a dynamic one, which it never reads).
+bool offers(const QObject* w, const char* member)
+{
+    const QMetaObject* meta = w->metaObject();
+    if (meta->indexOfProperty(member) >= 0 || w->findChild<QObject*>(QLatin1String(member))) return true;
+    for (int i = 0; i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() != QMetaMethod::Signal && meta->method(i).name() == member) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(RegisterForms, EachNameGivesItsOwnWindowClass)
+{
+    ProgramOnScreen program(0, false);
+    std::vector<const char*> names;
+    for (const Registered& r : kRegistered) names.push_back(r.name);
+    EXPECT_EQ(unaccountedFor(program.ctx.forms.registeredNames(), names, {}), QStringList());
+
+    for (const Registered& r : kRegistered) {
+        SCOPED_TRACE(r.name);
+        const QString name = QLatin1String(r.name);
+        QPointer<QWidget> w = program.ctx.forms.load(name);
+        if (!w) {
+            ADD_FAILURE() << "no window";
+            continue;
+        }
+        EXPECT_TRUE(r.isExpectedClass(w)) << "registered as " << w->metaObject()->className();
+        EXPECT_EQ(w->objectName(), name);
+        EXPECT_EQ(program.ctx.forms.find(name), w.data());
+        for (const char* member : r.reachedByName) EXPECT_TRUE(offers(w, member)) << member;
+        if (w != program.main) {
+            w->setProperty("ChiusuraConsentita", true);
+            unloadWindow(w);
+        }
+        program.settle();
     }
-}
-
-TEST(RegisterForms, StandInsNeverReplaceARealWindow)
-{
-    test::TestContext t;
-    QWidget* real = nullptr;
-    t.ctx.forms.registerFactory("frmMDImain", [&] {
-        real = new QMainWindow;
-        real->setObjectName("frmMDImain");
-        real->setProperty("real", true);
-        return real;
-    });
-    registerStandIns(t.ctx);
-    QWidget* w = t.ctx.forms.load("frmMDImain");
-    EXPECT_EQ(w, real);
-    EXPECT_TRUE(w->property("real").toBool());
-    delete w;
-}
-
-TEST(RegisterForms, TheMapEditorIsTheRealOne)
-{
-    test::TestContext t;
-    registerForms(t.ctx);
-    QWidget* w = t.ctx.forms.load(QStringLiteral("frmMappe"));
-    ASSERT_NE(qobject_cast<frmMappe*>(w), nullptr);
-    EXPECT_TRUE(t.ctx.forms.isLoaded(QStringLiteral("frmMappe")));
-    delete w;
-}
-
-TEST(RegisterForms, TheLoggerAndTheFlagsPageAreTheRealOnes)
-{
-    test::TestContext t;
-    registerForms(t.ctx);
-    QWidget* logger = t.ctx.forms.load(QStringLiteral("frmDataLogger"));
-    EXPECT_NE(qobject_cast<frmDataLogger*>(logger), nullptr);
-    QWidget* flags = t.ctx.forms.load(QStringLiteral("frmDiagFlags"));
-    EXPECT_NE(qobject_cast<frmDiagFlags*>(flags), nullptr);
-    EXPECT_TRUE(t.dialogs.messages.empty());
-    delete logger;
-    delete flags;
 }

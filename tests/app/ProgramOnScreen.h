@@ -8,7 +8,6 @@
 #include "app/StartupHooks.h"
 #include "core/AppContext.h"
 #include "core/ApplicationINI.h"
-#include "main_window/StandInForms.h"
 #include "support/TestContext.h"
 
 #include <QApplication>
@@ -81,12 +80,6 @@ public:
     }
 
     QMdiArea* mdiArea() const { return main ? main->findChild<QMdiArea*>() : nullptr; }
-
-    // A window of the program's own (not a stand-in for one still to be built).
-    static bool isBuilt(QWidget* w)
-    {
-        return w && !qobject_cast<NamedForm*>(w) && !w->property("velmaroStandIn").toBool();
-    }
 
     // Opens the window as a menu does; nullptr when it has no factory.
     QWidget* open(const QString& name)

@@ -4,6 +4,7 @@
 // other, nothing lies outside the window, and every text printed on the window has a
 // contrast of at least 4.5:1 against what is behind it.
 #include "ProgramOnScreen.h"
+#include "WindowSweep.h"
 
 #include "core/ChildWindow.h"
 #include "support/QStringPrinter.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <cmath>
 #include <map>
+#include <vector>
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -250,6 +252,21 @@ std::vector<Case> cases()
     return out;
 }
 
+// Every window the sweep opens and checks, the main window first (the others open over it).
+constexpr const char* kSwept[] = {
+    "frmMDImain",       "frmAbout",         "frmAnnotazioni",         "frmBootLoader",  "frmConfigCentralina",
+    "frmDataLogger",    "frmDefVett",       "frmDelMappatura",        "frmDiagFlags",   "frmDiagSer",
+    "frmDiagnosi",      "frmExportData",    "frmGraficoMappa",        "frmHelp",        "frmImpostazioni",
+    "frmMappe",         "frmParametriECU",  "frmPassword",            "frmProgress",    "frmResetECU",
+    "frmSalvaConfigurazione", "frmSaveMappatura", "frmSceltaMetanoGas", "frmSensori",   "frmStoriaMappa",
+    "frmTaratura",      "frmTaraturaAvanzata", "frmTestTaratura",     "frmUpGrade",     "frmVettori",
+    "frmVettoriMoltInj",
+};
+
+// Registered windows the sweep does not open, each with its reason: none, every window
+// opens on its own by name.
+const std::vector<LeftOut> kLeftOut = {};
+
 class WindowTextsFit : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
@@ -259,25 +276,22 @@ TEST_P(WindowTextsFit, EveryWindowShowsItsTextsWhole)
     const Case c = GetParam();
     ProgramOnScreen program(c.language.index, c.superUser);
     ASSERT_EQ(program.ctx.state.SezioneLingua, c.language.section);
+    EXPECT_EQ(unaccountedFor(program.ctx.forms.registeredNames(), kSwept, kLeftOut), QStringList());
 
-    EXPECT_EQ(problems(QStringLiteral("frmMDImain"), program.main).join(QStringLiteral("\n")), QString())
-        << "in the main window";
-    int looked = 0;
-    for (const QString& name : program.ctx.forms.registeredNames()) {
-        if (name == QLatin1String("frmMDImain")) continue;
-        QPointer<QWidget> w = program.open(name);
-        if (!w) continue;
-        if (ProgramOnScreen::isBuilt(w) && w->isVisible()) {
-            ++looked;
-            EXPECT_EQ(problems(name, w).join(QStringLiteral("\n")), QString()) << "in " << name.toStdString();
-        }
-        if (w) {
+    for (const char* swept : kSwept) {
+        const QString name = QLatin1String(swept);
+        const bool main = name == QLatin1String("frmMDImain");
+        QPointer<QWidget> w = main ? program.main.data() : program.open(name);
+        if (w && w->isVisible())
+            EXPECT_EQ(problems(name, w).join(QStringLiteral("\n")), QString()) << "in " << swept;
+        else
+            ADD_FAILURE() << swept << " did not open";
+        if (w && !main) {
             w->setProperty("ChiusuraConsentita", true);
             unloadWindow(w);
         }
         program.settle();
     }
-    EXPECT_GE(looked, 5) << "the windows were not found by their names";
 }
 
 // Every numeric box shows the widest value its range allows whole, in the window's own font:

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -14,6 +13,7 @@
 #include "core/PasswordHash.h"
 #include "core/frmLogin.h"
 #include "platform/VbTimer.h"
+#include "support/LoginThroughGate.h"
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -25,25 +25,15 @@ protected:
     // Runs the gate; `act` runs once the gate is waiting, with the login window it shows.
     bool gate(const std::function<void(frmLogin*)>& act)
     {
-        QTimer kick;
-        kick.setSingleShot(true);
-        QObject::connect(&kick, &QTimer::timeout, [&] {
-            shown = qobject_cast<frmLogin*>(ctx.forms.find(QStringLiteral("frmLogin")));
-            ASSERT_NE(shown, nullptr);
-            act(shown);
-        });
-        kick.start(0);
-        return RichiediAbilitazione(ctx);
-    }
-
-    // Chooses the list entry and presses OK with the typed password.
-    static std::function<void(frmLogin*)> login(int entry, const QString& password)
-    {
-        return [=](frmLogin* w) {
-            w->cmbUserList->setCurrentIndex(entry);
-            w->txtPassword->setText(password);
-            w->cmdOK->click();
-        };
+        bool granted = false;
+        withLoginWindow(
+            ctx,
+            [&](frmLogin* w) {
+                shown = w;
+                act(w);
+            },
+            [&] { granted = RichiediAbilitazione(ctx); });
+        return granted;
     }
 
     QPointer<frmLogin> shown;
@@ -75,7 +65,7 @@ TEST_F(LoginGate, UnlocksAboveLevelOneOrForTheAdministrator)
     };
     for (const auto& c : cases) {
         dialogs.clear();
-        EXPECT_EQ(gate(login(c.entry, c.password)), c.unlocks) << c.entry;
+        EXPECT_EQ(gate(loginAs(c.entry, c.password)), c.unlocks) << c.entry;
         EXPECT_EQ(dialogs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.entry;
         if (!c.message.isEmpty()) {
             EXPECT_EQ(dialogs.last().style, vbExclamation);
@@ -89,7 +79,7 @@ TEST_F(LoginGate, UnlocksAboveLevelOneOrForTheAdministrator)
 TEST_F(LoginGate, WrongPasswordOrCancelAnswersAtOnceWithoutAFurtherMessage)
 {
     writeArchive({{"Due", "pw2", 2}});
-    EXPECT_FALSE(gate(login(0, "PW2")));
+    EXPECT_FALSE(gate(loginAs(0, "PW2")));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.last().text, ctx.message("MESS_ERRPASSW"));
     EXPECT_EQ(dialogs.last().title, ctx.message("INT_ERRPASSW"));
@@ -131,7 +121,7 @@ TEST_F(LoginGate, AUserInTheLastSlotCanLogIn)
     writeRecords(users);
     EXPECT_TRUE(gate([](frmLogin* w) {
         EXPECT_EQ(w->cmbUserList->count(), 301);
-        login(300, "p300")(w);
+        loginAs(300, "p300")(w);
         EXPECT_EQ(w->LoginUserIndex, 300);
     }));
 }
@@ -139,10 +129,10 @@ TEST_F(LoginGate, AUserInTheLastSlotCanLogIn)
 TEST_F(LoginGate, WithDuplicateNamesTheFirstRecordsPasswordIsChecked)
 {
     writeArchive({{"Rossi", "primo", 2}, {"Rossi", "secondo", 5}});
-    EXPECT_FALSE(gate(login(1, "secondo")));
+    EXPECT_FALSE(gate(loginAs(1, "secondo")));
     EXPECT_EQ(dialogs.texts(), QStringList{ctx.message("MESS_ERRPASSW")});
     EXPECT_TRUE(gate([](frmLogin* w) {
-        login(1, "primo")(w);
+        loginAs(1, "primo")(w);
         EXPECT_EQ(w->LoginUserIndex, 0);
         EXPECT_EQ(w->LoginUserLevel, 2);
     }));
@@ -151,9 +141,9 @@ TEST_F(LoginGate, WithDuplicateNamesTheFirstRecordsPasswordIsChecked)
 TEST_F(LoginGate, HashedAndOldClearPasswordsBothLogIn)
 {
     writeArchive({{"Chiaro", "uno", 2}, {"Hash", PasswordHash::make("due", CodePage::Windows1252, 1000), 2}});
-    EXPECT_TRUE(gate(login(0, "uno")));
-    EXPECT_TRUE(gate(login(1, "due")));
-    EXPECT_FALSE(gate(login(1, PasswordHash::make("due", CodePage::Windows1252, 1000))));
+    EXPECT_TRUE(gate(loginAs(0, "uno")));
+    EXPECT_TRUE(gate(loginAs(1, "due")));
+    EXPECT_FALSE(gate(loginAs(1, PasswordHash::make("due", CodePage::Windows1252, 1000))));
 }
 
 TEST_F(LoginGate, AnEmptyArchiveReadsAsUnusedSlotsAndLogsNobodyIn)
@@ -242,7 +232,7 @@ TEST_F(LoginGate, ASecondGateWhileOneWaitsIsRefused)
     bool inner = true;
     EXPECT_TRUE(gate([&](frmLogin* w) {
         inner = RichiediAbilitazione(ctx);
-        login(0, "pw2")(w);
+        loginAs(0, "pw2")(w);
     }));
     EXPECT_FALSE(inner);
     EXPECT_EQ(dialogs.texts(), QStringList{"Risulta già attiva un'altra finestra di accesso!"});
@@ -260,8 +250,8 @@ TEST_F(LoginGate, TheLoginWindowNeverWritesTheArchive)
 {
     writeArchive({{"Due", "pw2", 2}}, "coda");
     const QByteArray before = archiveBytes();
-    gate(login(0, "pw2"));
-    gate(login(0, "sbagliata"));
+    gate(loginAs(0, "pw2"));
+    gate(loginAs(0, "sbagliata"));
     EXPECT_EQ(archiveBytes(), before);
 }
 

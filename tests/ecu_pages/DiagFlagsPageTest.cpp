@@ -9,13 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "ParamFixture.h"
-#include "core/UserArchive.h"
-#include "core/frmLogin.h"
 #include "ecu_pages/frmDiagFlags.h"
 #include "ecu_pages/frmDiagnosi.h"
+#include "support/LoginThroughGate.h"
 #include "support/QStringPrinter.h"
 #include "widgets/Led.h"
 #include "widgets/NumEdit.h"
@@ -366,28 +364,13 @@ class FlagsPageLocked : public FlagsPage {
 protected:
     FlagsPageLocked()
     {
-        ctx.state.UsaPassword = true;
         ctx.state.ModoSuperUser = true;
-        ElencoUtenti users;
-        users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
-        users[1] = {QStringLiteral("Apprendista"), QStringLiteral("pw1"), 1};
-        EXPECT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
+        EXPECT_TRUE(usePasswords(ctx, {{"Tecnico", "pw", 2}, {"Apprendista", "pw1", 1}}));
     }
 
-    // Clicks an unlock button and logs in from the login window.
     void login(QPushButton* unlock, int user, const char* password)
     {
-        QTimer kick;
-        kick.setSingleShot(true);
-        QObject::connect(&kick, &QTimer::timeout, [this, user, password] {
-            auto* w = qobject_cast<frmLogin*>(ctx.forms.find(QStringLiteral("frmLogin")));
-            ASSERT_NE(w, nullptr);
-            w->cmbUserList->setCurrentIndex(user);
-            w->txtPassword->setText(QString::fromLatin1(password));
-            w->cmdOK->click();
-        });
-        kick.start(0);
-        unlock->click();
+        loginThroughGate(ctx, unlock, user, QString::fromLatin1(password));
     }
     frmDiagnosi* openDiagnosis()
     {

@@ -12,15 +12,13 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <memory>
 
 #include "core/ChildWindow.h"
-#include "core/UserArchive.h"
-#include "core/frmLogin.h"
 #include "ecu_pages/frmParametriECU.h"
 #include "platform/VbTimer.h"
+#include "support/LoginThroughGate.h"
 #include "support/QStringPrinter.h"
 #include "widgets/NumEdit.h"
 
@@ -467,72 +465,12 @@ TEST_F(ParamPage, TheFuelComboIsHiddenWithoutTheFuelChoice)
     EXPECT_FALSE(page->cmbGplMetano->isEnabled());
 }
 
-TEST_F(ParamPage, ReReadOfferAfterTheDelay)
-{
-    ctx.state.RiletturaNecessaria = true;
-    open();
-    EXPECT_TRUE(page->TimerRitardo->Enabled());
-    EXPECT_EQ(page->TimerRitardo->Interval(), 800);
-    EXPECT_FALSE(ctx.state.LetturaSenzaConferma);
-
-    ecu.setCell(417, 3000);
-    dialogs.queueAnswer(vbNo);
-    ASSERT_TRUE(page->TimerRitardo->fire());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.last().text, ctx.message("MESS_LOADPARAM"));
-    EXPECT_EQ(dialogs.last().style, vbYesNo | vbQuestion);
-    EXPECT_FALSE(page->TimerRitardo->Enabled());
-    EXPECT_TRUE(ctx.state.LetturaSenzaConferma);
-    EXPECT_EQ(image.ParamValori[17], 1800);
-    EXPECT_EQ(frames(true), std::vector<Frame>{});
-
-    // Armed again (the link came back): Yes reads the image without a second question.
-    ctx.state.LetturaSenzaConferma = false;
-    page->TimerRitardo->setEnabled(true);
-    dialogs.clear();
-    dialogs.queueAnswer(vbYes);
-    ASSERT_TRUE(page->TimerRitardo->fire());
-    // The question, then the whole-image upload's own closing box.
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages.front().text, ctx.message("MESS_LOADPARAM"));
-    EXPECT_EQ(dialogs.last().text, ctx.languageText("OkUp"));
-    EXPECT_EQ(image.ParamValori[17], 3000);
-    EXPECT_EQ(page->txtSoglia_cambio->text(), "3000");
-    EXPECT_FALSE(ctx.state.RiletturaNecessaria);
-
-    // A later click on "Leggi parametri" asks the upload's own question instead.
-    dialogs.clear();
-    dialogs.queueAnswer(vbNo);
-    page->cmdLeggi->click();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.last().text, ctx.languageText("ReqUp"));
-}
-
 class ParamPageLocked : public ParamPage {
 protected:
     ParamPageLocked()
     {
-        ctx.state.UsaPassword = true;
         ctx.state.ModoSuperUser = true;
-        ElencoUtenti users;
-        users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
-        EXPECT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
-    }
-
-    // Clicks the unlock button and logs in as the technician from the login window.
-    void unlock()
-    {
-        QTimer kick;
-        kick.setSingleShot(true);
-        QObject::connect(&kick, &QTimer::timeout, [this] {
-            auto* login = qobject_cast<frmLogin*>(ctx.forms.find(QStringLiteral("frmLogin")));
-            ASSERT_NE(login, nullptr);
-            login->cmbUserList->setCurrentIndex(0);
-            login->txtPassword->setText(QStringLiteral("pw"));
-            login->cmdOK->click();
-        });
-        kick.start(0);
-        page->cmdAbilita->click();
+        EXPECT_TRUE(usePasswords(ctx, {{"Tecnico", "pw", 2}}));
     }
 
     std::vector<QWidget*> writers() const
@@ -562,7 +500,7 @@ TEST_F(ParamPageLocked, NothingIsWrittenBeforeUnlocking)
 TEST_F(ParamPageLocked, UnlockingEnablesEveryWritingControl)
 {
     open();
-    unlock();
+    loginThroughGate(ctx, page->cmdAbilita, 0, "pw");
     ASSERT_TRUE(page);
     for (QWidget* w : writers()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(page->cmdAbilita->isEnabled());

@@ -72,8 +72,6 @@ TEST_F(DropFolderTimersTest, TheUpdateShowsTheOneProgressWindow)
     loadMainWindow();
     put("Quor_Temp_Cng/blocked.map", "blocked");
     put("Quor_Temp_Cng/metano.map", "cng");
-    EcuImage image;
-    ctx->image = &image;
 
     int boxes = 0;
     dialogs().whileShown = [&](const ShownMessage&) {

@@ -145,31 +145,4 @@ TEST_F(MainWindowTest, NoOfferWhenTheImageNeedsNoReread)
     EXPECT_FALSE(ctx->forms.find("frmMappe")->findChild<VbTimer*>("TimerRitardo")->Enabled());
 }
 
-TEST_F(MainWindowTest, TheDelayedOfferAsksOnceAndSwitchesItselfOff)
-{
-    loadMainWindow();
-    ctx->forms.show("frmMappe");
-    ctx->forms.show("frmParametriECU");
-    dialogs().clear();
-    ctx->state.RiletturaNecessaria = true;
-    AvviaRiletturaDati(*ctx);
-    auto* t = ctx->forms.find("frmMappe")->findChild<VbTimer*>("TimerRitardo");
-    dialogs().queueAnswer(vbNo);
-    ASSERT_TRUE(t->fire());
-    EXPECT_FALSE(t->Enabled());
-    ASSERT_EQ(dialogs().messages.size(), 1u);
-    EXPECT_EQ(dialogs().last().text, text("iniMESS_LOADMAPECU"));
-    EXPECT_EQ(dialogs().last().style, vbYesNo | vbQuestion);
-    EXPECT_TRUE(dialogs().last().title.isEmpty());
-
-    // The parameter page reads with its own question, then reads without one next time.
-    auto* p = ctx->forms.find("frmParametriECU")->findChild<VbTimer*>("TimerRitardo");
-    ctx->state.LetturaSenzaConferma = false;
-    p->setEnabled(true);
-    ASSERT_TRUE(p->fire());
-    EXPECT_EQ(dialogs().last().text, text("iniMESS_LOADPARAM"));
-    EXPECT_FALSE(p->Enabled());
-    EXPECT_TRUE(ctx->state.LetturaSenzaConferma);
-}
-
 }  // namespace velmaro::test

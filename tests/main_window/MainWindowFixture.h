@@ -1,17 +1,24 @@
 #pragma once
 // A program folder of its own for each test, with the delivered settings and language
-// files; fake dialogs, a scripted link port and a fresh context on it.
+// files; fake dialogs, a scripted link port and a fresh context on it. The windows of
+// the subsystems this test program links are the real ones; those of the map sets, the
+// archive and the calibration are doubles (support/WindowDoubles.h).
 
 #include "core/AppContext.h"
+#include "ecu_link/EcuImage.h"
+#include "ecu_pages/frmDataLogger.h"
+#include "ecu_pages/frmDiagnosi.h"
+#include "ecu_pages/frmParametriECU.h"
 #include "main_window/MainWindowForms.h"
+#include "main_window/frmAnnotazioni.h"
 #include "main_window/frmMDImain.h"
 #include "maps/frmMappe.h"
-#include "ecu_pages/frmDiagnosi.h"
 #include "maps/frmVettori.h"
 #include "platform/VbTimer.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeLinkPort.h"
 #include "support/TestContext.h"
+#include "support/WindowDoubles.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,13 +32,15 @@ protected:
 
     void TearDown() override { dropWindow(); }
 
-    // A fresh program folder and context (settings: COM1 at 38400).
+    // A fresh program folder and context (settings: COM1 at 38400) on an empty ECU image.
     void newContext()
     {
         dropWindow();
         t = std::make_unique<TestContext>();
         ctx = &t->ctx;
         ctx->endProgram = [this] { ++programEnds; };
+        image = EcuImage();
+        ctx->image = &image;
         setSetting("Impostazioni", "PortaSeriale", "1");
         setSetting("Impostazioni", "BaudRate", "5");
         port = FakeLinkPort();
@@ -39,6 +48,10 @@ protected:
         registerMapsForms(*ctx);
         registerVectorEditor(*ctx);
         registerDiagnosisPage(*ctx);
+        registerParamPage(*ctx);
+        registerDataLogger(*ctx);
+        frmAnnotazioni::registra(*ctx);
+        registerWindowDoubles(*ctx);
     }
 
     // Creates and loads the main window as the start-up does.
@@ -82,6 +95,7 @@ protected:
     std::unique_ptr<TestContext> t;
     AppContext* ctx = nullptr;
     FakeLinkPort port;
+    EcuImage image;
     std::set<int> presentPorts{1, 2, 3, 7};  // what the settings window's probe finds
     frmMDImain* window = nullptr;
     int programEnds = 0;

@@ -4,6 +4,9 @@
 
 #include "core/SysyTray.h"
 #include "main_window/MdiChild.h"
+#include "widgets/Led.h"
+#include "widgets/RpmBar.h"
+#include "widgets/Slide.h"
 #include "widgets/VbColor.h"
 #include "main_window/frmImpostazioni.h"
 
@@ -12,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -332,6 +336,23 @@ TEST_F(MainWindowUnload, RemovesTheTrayHookLast)
     EXPECT_FALSE(tray.ProcAgganciata);
     window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MainWindowTest, ThePanelShowsItsInstrumentsAtRest)
+{
+    loadMainWindow();
+    EXPECT_EQ(window->PictureLedComunicazioneSeriale->BackColor(), vbRed);
+    for (int i = 0; i < RpmBar::kSegments; ++i) EXPECT_EQ(window->PictureRPM->SegmentColor(i), RpmBar::kUnlit);
+    EXPECT_EQ(window->GaugeTrail->Axis().Minimum(), -20);
+    EXPECT_EQ(window->GaugeTrail->Axis().Maximum(), 120);
+    EXPECT_EQ(window->GaugeTBenzina->Axis().Maximum(), 50);
+    const QStringList scale = {"-20", "120", "0", "120", "0", "255", "0", "255", "0", "50",
+                               "TIPO DI CAMBIO:", "SOGLIA RPM", "RITARDO CAMBIO", "SOGLIA TRID", "TIPO INIETTORI"};
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(window->LabelScritteLivelliSensori[i]->text(), scale[i]) << i;
+    EXPECT_EQ(window->txtRPM->text(), "0000");
+    for (QLineEdit* box : {window->txtRPM, window->txtTrail, window->txtLambda, window->TextSogliaRPM})
+        EXPECT_TRUE(box->isReadOnly());
+    EXPECT_TRUE(window->FileList->isHidden());
 }
 
 }  // namespace velmaro::test

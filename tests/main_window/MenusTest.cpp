@@ -93,7 +93,6 @@ protected:
             updates << path;
             return false;
         };
-        if (!ctx->image) ctx->image = &image;
         loadMainWindow();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         return window;
@@ -110,7 +109,6 @@ protected:
 
     QAction* action(const char* name) { return window->findChild<QAction*>(name); }
 
-    EcuImage image;
     bool guidedAck = true;
     bool advancedAck = true;
     bool loadSucceeds = true;
@@ -161,7 +159,6 @@ TEST_F(MenusTest, TheMultiplierHelpIconGoesWithItsBox)
 
 TEST_F(MenusTest, EditingWindowsHaveNoControlBoxAndStayMaximised)
 {
-    registerParamPage(*ctx);
     load();
     window->resize(1366, 768);
     window->show();

@@ -3,6 +3,7 @@
 // RPM column, the grids' mouse and keyboard rules, a failing or silent ECU, the login
 // gate, the re-read offer and closing.
 #include "support/FrameLog.h"
+#include "support/LoginThroughGate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <QTimer>
 
 #include "core/AppContext.h"
-#include "core/UserArchive.h"
-#include "core/frmLogin.h"
 #include "ecu_link/EcuImage.h"
 #include "maps/frmMappe.h"
 #include "maps/frmVettoriMoltInj.h"
@@ -420,29 +419,6 @@ TEST_F(InjectorEditor, ThePollingThisWindowStoppedRunsAgainWhenItCloses)
     EXPECT_TRUE(w->pctSemRosso->isVisibleTo(w));
 }
 
-TEST_F(InjectorEditor, TheReReadOfferAsksOnceAndReadsWithoutAnotherQuestion)
-{
-    ctx.state.RiletturaNecessaria = true;
-    open();
-    ASSERT_TRUE(w->TimerRitardo->Enabled());
-    EXPECT_EQ(w->TimerRitardo->Interval(), 800);
-    EXPECT_EQ(w->findChild<VbTimer*>(QStringLiteral("TimerRitardo")), w->TimerRitardo);
-    t.dialogs.queueAnswer(vbNo);
-    w->TimerRitardo->fire();
-    ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_LOADMAPECU1")));
-    EXPECT_EQ(t.dialogs.last().style, vbYesNo | vbQuestion);
-    EXPECT_TRUE(uploads.empty());
-    EXPECT_FALSE(w->TimerRitardo->Enabled());
-
-    w->TimerRitardo->setEnabled(true);
-    t.dialogs.queueAnswer(vbYes);
-    w->TimerRitardo->fire();
-    EXPECT_EQ(uploads, std::vector<bool>{false});
-    w->cmdRead->click();
-    EXPECT_EQ(uploads, (std::vector<bool>{false, true}));
-}
-
 TEST_F(InjectorEditor, TheCursorSwitchShowsItsLanguageText)
 {
     t.setSetting(QStringLiteral("Italiano"), QStringLiteral("frmVettoriMoltInjcmdStartStop"), QStringLiteral("Cursore &on/off"));
@@ -452,10 +428,7 @@ TEST_F(InjectorEditor, TheCursorSwitchShowsItsLanguageText)
 
 TEST_F(InjectorEditor, PasswordsLockTheApplyButtonsUntilTheGateGrantsThem)
 {
-    ElencoUtenti users;
-    users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
-    ASSERT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
-    ctx.state.UsaPassword = true;
+    ASSERT_TRUE(usePasswords(ctx, {{"Tecnico", "pw", 2}}));
     open();
     for (int i = A; i <= H; ++i) EXPECT_FALSE(w->cmdNewval[static_cast<std::size_t>(i)]->isEnabled()) << i;
     EXPECT_TRUE(w->cmdAbilita->isVisibleTo(w));
@@ -465,14 +438,7 @@ TEST_F(InjectorEditor, PasswordsLockTheApplyButtonsUntilTheGateGrantsThem)
     EXPECT_TRUE(line.frames().empty());
     EXPECT_EQ(word(A, 2), 0);
 
-    QTimer::singleShot(0, w, [this] {
-        auto* login = qobject_cast<frmLogin*>(ctx.forms.find(QStringLiteral("frmLogin")));
-        ASSERT_NE(login, nullptr);
-        login->cmbUserList->setCurrentIndex(0);
-        login->txtPassword->setText(QStringLiteral("pw"));
-        login->cmdOK->click();
-    });
-    w->cmdAbilita->click();
+    loginThroughGate(ctx, w->cmdAbilita, 0, "pw");
     ASSERT_TRUE(w);
     for (int i = A; i <= H; ++i) EXPECT_TRUE(w->cmdNewval[static_cast<std::size_t>(i)]->isEnabled()) << i;
     EXPECT_FALSE(w->cmdAbilita->isVisibleTo(w));

@@ -119,44 +119,6 @@ TEST_F(MapEditorTest, LinkDownAtLoadingGivesTheDefaults)
     EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
-TEST_F(MapEditorTest, ReReadOfferedAfterOpening)
-{
-    ASSERT_TRUE(ctx.state.RiletturaNecessaria);
-    int uploads = 0;
-    bool asked = true;
-    w = std::make_unique<frmMappe>(ctx);
-    w->ChiediCaricaDati = [&](bool ask) { ++uploads; asked = ask; };
-    ctx.forms.add(w.get());
-    w->Form_Load();
-    EXPECT_TRUE(w->TimerRitardo->Enabled());
-    EXPECT_EQ(w->TimerRitardo->Interval(), 800);
-
-    t.dialogs.queueAnswer(vbNo);
-    ASSERT_TRUE(w->TimerRitardo->fire());
-    ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_LOADMAPECU")));
-    EXPECT_EQ(t.dialogs.last().style, vbYesNo | vbQuestion);
-    EXPECT_EQ(uploads, 0);
-    EXPECT_FALSE(w->TimerRitardo->fire());  // once
-
-    w->TimerRitardo->setEnabled(true);  // armed again, as the link supervision does
-    t.dialogs.queueAnswer(vbYes);
-    w->TimerRitardo->fire();
-    EXPECT_EQ(uploads, 1);
-    EXPECT_FALSE(asked);
-
-    w->cmdReadRAM->click();
-    EXPECT_EQ(uploads, 2);
-    EXPECT_TRUE(asked);
-}
-
-TEST_F(MapEditorTest, NoReReadOfferWhenTheImageIsCurrent)
-{
-    ctx.state.RiletturaNecessaria = false;
-    open();
-    EXPECT_FALSE(w->TimerRitardo->Enabled());
-}
-
 TEST_F(MapEditorTest, ReReadYesFillsTheImageAndRefreshesBothGrids)
 {
     auto& ecu = simulator();

@@ -13,10 +13,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "core/frmLogin.h"
 #include "ecu_link/ImageTransfer.h"
-#include "core/UserArchive.h"
 #include "support/LocaleScope.h"
+#include "support/LoginThroughGate.h"
 #include "widgets/Led.h"
 #include "widgets/NumEdit.h"
 
@@ -392,10 +391,7 @@ TEST_F(MapInsertion, AnInsertionWhileAnotherWriteRunsIsIgnored)
 
 TEST_F(MapInsertion, TheGateLocksTheInsertionsUntilItGrantsThem)
 {
-    ElencoUtenti users;
-    users[0] = {QStringLiteral("Tecnico"), QStringLiteral("pw"), 2};
-    ASSERT_TRUE(UserArchive::write(UserArchive::path(ctx), users, ctx.dataCodePage()));
-    ctx.state.UsaPassword = true;
+    ASSERT_TRUE(usePasswords(ctx, {{"Tecnico", "pw", 2}}));
     open();
     EXPECT_FALSE(w->cmdInsK->isEnabled());
     EXPECT_FALSE(w->cmdInsTbenz->isEnabled());
@@ -404,14 +400,7 @@ TEST_F(MapInsertion, TheGateLocksTheInsertionsUntilItGrantsThem)
     EXPECT_TRUE(w->EnSugg);
     EXPECT_FALSE(w->cmdInsSugg->isEnabled());
 
-    QTimer::singleShot(0, w.get(), [this] {
-        auto* login = qobject_cast<frmLogin*>(ctx.forms.find(QStringLiteral("frmLogin")));
-        ASSERT_NE(login, nullptr);
-        login->cmbUserList->setCurrentIndex(0);
-        login->txtPassword->setText(QStringLiteral("pw"));
-        login->cmdOK->click();
-    });
-    w->cmdAbilita->click();
+    loginThroughGate(ctx, w->cmdAbilita, 0, "pw");
     ASSERT_TRUE(w->ScrittureAbilitate());
     EXPECT_TRUE(w->cmdInsK->isEnabled());
     EXPECT_TRUE(w->cmdInsTbenz->isEnabled());

@@ -300,28 +300,6 @@ TEST_F(VectorEditor, PasswordsLockTheWritingButtonsBehindTheUnlockButton)
     EXPECT_TRUE(w->cmdAbilita->isHidden());
 }
 
-TEST_F(VectorEditor, TheRereadOfferAsksOnceAndUploadsWithoutAnotherQuestion)
-{
-    ctx.state.RiletturaNecessaria = true;
-    open();
-    ASSERT_TRUE(w->TimerRitardo->Enabled());
-    EXPECT_EQ(w->TimerRitardo->Interval(), 800);
-    t.dialogs.queueAnswer(vbYes);
-    EXPECT_TRUE(w->TimerRitardo->fire());
-    EXPECT_FALSE(w->TimerRitardo->Enabled());
-    ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, ctx.message("MESS_LOADMAPECU1"));
-    EXPECT_EQ(uploads, std::vector<bool>{false});
-
-    t.dialogs.queueAnswer(vbNo);
-    w->TimerRitardo->setEnabled(true);
-    w->TimerRitardo->fire();
-    EXPECT_EQ(uploads.size(), 1u);
-
-    QTest::mouseClick(w->cmdRead, Qt::LeftButton);
-    EXPECT_EQ(uploads, (std::vector<bool>{false, true}));
-}
-
 TEST_F(VectorEditor, TheUploadRefreshesTheOpenEditorByName)
 {
     open();

@@ -389,6 +389,59 @@ INSTANTIATE_TEST_SUITE_P(
                       NoLoadCase{"SearchTabAfterAFruitlessSearch", 2, false, vbYes, true, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A download that fails: the set is loaded into the image and remembered, the user is
+// told, and MappaAppenaCaricata stays False, so that the advanced calibration reads the
+// ECU's own data first instead of trusting an image the ECU does not hold.
+struct FailedDownloadCase {
+    const char* name;
+    bool ecuSilent;      // the whole ECU; else only the cell below
+    int unansweredCell;  // a map cell part-way through the download
+    const char* box;     // language key of the box that tells the user
+    std::size_t writes;  // write exchanges the ECU received
+};
+
+void PrintTo(const FailedDownloadCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigCentralinaFailedDownloadTest : public ConfigCentralinaTest,
+                                           public ::testing::WithParamInterface<FailedDownloadCase> {};
+
+TEST_P(ConfigCentralinaFailedDownloadTest, TellsTheUserAndLeavesTheSetNotLoaded)
+{
+    const FailedDownloadCase& c = GetParam();
+    const QString path = addSet("a.tab");
+    frmConfigCentralina* w = openOnTab1();
+    ctx.state.MappaAppenaCaricata = true;
+    if (c.ecuSilent) line.ecu().setLinkUp(false);
+    else line.ecu().setCellFault(c.unansweredCell, ecusim::Fault::NoReply);
+    line.ecu().clearLog();
+    t.dialogs.clear();
+
+    w->ComCarica->click();  // every question answered Yes
+
+    EXPECT_EQ(t.dialogs.texts(), (QStringList{ctx.message("MESS_OKLOAD"), text("ReqDown"), text(c.box)}));
+    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
+    EXPECT_FALSE(ctx.state.MappaAppenaCaricata);
+    EXPECT_EQ(ctx.state.PercorsoMappaCorrente, path);
+    EXPECT_EQ(image.Mappa(1, 1).Molt, 16101);  // the set is in the image
+    const auto sent = requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().command, kPresence);
+    EXPECT_EQ(writtenCells().size(), c.writes);
+    if (!c.ecuSilent) {
+        // The unanswered cell had every attempt; the download went on past it.
+        for (const Exchange& e : sent)
+            if (e.command == kWrite) EXPECT_EQ(e.attempts, e.cell == c.unansweredCell ? 3 : 1) << e.cell;
+        EXPECT_EQ(line.ecu().cell(69 + 8 * 11 + 10), 16911u);  // the map's last cell
+        EXPECT_EQ(line.ecu().cell(510), 250u);                 // the parameters after the map
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigCentralinaFailedDownloadTest,
+    ::testing::Values(FailedDownloadCase{"SilentEcu", true, 0, "KoDownSer", 0},
+                      FailedDownloadCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, "KoDown", 371}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct StartCase {
     const char* name;
     const char* tag;
@@ -445,39 +498,6 @@ TEST_F(ConfigCentralinaTest, CloseButtonClosesAndChangesNothing)
     EXPECT_EQ(ctx.forms.find(QStringLiteral("frmConfigCentralina")), nullptr);
     EXPECT_EQ(ctx.state.TipoUgelloCorrente, 6);
     EXPECT_EQ(ctx.state.EventoPendente, 0);
-}
-
-TEST_F(ConfigCentralinaTest, RereadOfferAsksOnceAndYesUploads)
-{
-    frmConfigCentralina* w = open();
-    auto* timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
-    ASSERT_EQ(timer, w->TimerRitardo);
-    EXPECT_EQ(timer->Interval(), 800);
-    EXPECT_FALSE(timer->Enabled());
-    timer->setEnabled(true);
-    line.ecu().clearLog();
-
-    EXPECT_TRUE(timer->fire());
-    ASSERT_GE(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.messages.front().text, ctx.message("MESS_LOADMAPECU1"));
-    EXPECT_EQ(t.dialogs.messages.front().style, vbYesNo | vbQuestion);
-    EXPECT_EQ(t.dialogs.last().text, text("OkUp"));
-    const auto sent = requests();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front().command, kPresence);
-    EXPECT_EQ(sent.size(), 1u + 405u);  // the whole image read once
-    EXPECT_FALSE(timer->Enabled());
-    EXPECT_FALSE(timer->fire());
-
-    // No reads nothing.
-    line.ecu().clearLog();
-    t.dialogs.clear();
-    timer->setEnabled(true);
-    t.dialogs.queueAnswer(vbNo);
-    EXPECT_TRUE(timer->fire());
-    EXPECT_EQ(t.dialogs.texts(), QStringList{ctx.message("MESS_LOADMAPECU1")});
-    EXPECT_TRUE(line.frames().empty());
-    EXPECT_FALSE(timer->Enabled());
 }
 
 }  // namespace

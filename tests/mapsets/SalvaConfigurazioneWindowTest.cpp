@@ -285,6 +285,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, SalvaFilterTest,
                                                       "Grande Punto 1.4 16V Sport Abarth", "Grande Punto 1.4 16V Sport Aba"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------------------ a silent ECU
+
+// The window opened after a guided calibration while the ECU stops answering: the write of
+// the calibration marks (cell 412) reports nothing, a read that fails is told, and the
+// window fills and saves from the image as it stands.
+struct SilentCase {
+    const char* name;
+    bool ecuSilent;      // the whole ECU; else only the cell below
+    int unansweredCell;  // a map cell the read before saving cannot read
+    int markWrites;      // attempts of the write to cell 412
+    const char* box;     // language key of the box that tells the failed read
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class SalvaSilentEcuTest : public SalvaConfigurazioneTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
+{
+    const SilentCase& c = GetParam();
+    ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
+    ctx.state.FlagAutoTaratura = true;
+    ctx.state.LeggiPrimaDiSalvare = true;
+    if (c.ecuSilent) line.ecu().setLinkUp(false);
+    else line.ecu().setCellFault(c.unansweredCell, ecusim::Fault::NoReply);
+    line.ecu().clearLog();
+
+    frmSalvaConfigurazione* w = openThroughTheDispatcher();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    const auto sent = requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().command, kWrite);
+    EXPECT_EQ(sent.front().cell, 412);
+    EXPECT_EQ(sent.front().attempts, c.markWrites);
+    EXPECT_EQ(writesTo(412), 1);
+    // Only the read says something; the unanswered write of the marks says nothing.
+    const QString told = c.ecuSilent ? text(c.box) : text(c.box) + QStringLiteral(" 1");
+    EXPECT_EQ(t.dialogs.texts(), QStringList{told});
+    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
+    EXPECT_EQ(image.ParamValori[12], 0xF1);
+    EXPECT_EQ(w->TextNomeMappa->text(), "Car");
+    EXPECT_TRUE(w->CheckAutoTar->isChecked());
+
+    line.ecu().clearLog();
+    t.dialogs.clear();
+    w->ComSalva->click();
+    settle();
+    const QStringList lines = fileLines(programFile("GPLMaps/Car.tab"));
+    ASSERT_EQ(lines.size(), 31);
+    EXPECT_EQ(lines.mid(28), (QStringList{"1", "0", "0"}));
+    EXPECT_EQ(main->LabelNomeMappa->text(), "Car");
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_TRUE(line.frames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SalvaSilentEcuTest,
+                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer"},
+                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 1, "KoUp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ the save
 
 TEST_F(SalvaConfigurazioneTest, SavesARedefinedSetInTheFuelsFolder)

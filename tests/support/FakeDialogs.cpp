@@ -1,6 +1,7 @@
 #include "support/FakeDialogs.h"
 
 #include <QTextDocument>
+#include <gtest/gtest.h>
 
 namespace velmaro::test {
 
@@ -9,6 +10,16 @@ QStringList FakeDialogs::texts() const
     QStringList out;
     for (const auto& m : messages) out << m.text;
     return out;
+}
+
+const ShownMessage& FakeDialogs::last() const
+{
+    static const ShownMessage none;
+    if (messages.empty()) {
+        ADD_FAILURE() << "no message was shown";
+        return none;
+    }
+    return messages.back();
 }
 
 void FakeDialogs::clear()

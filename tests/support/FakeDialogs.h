@@ -44,7 +44,8 @@ public:
 
     // The texts of every message shown so far.
     QStringList texts() const;
-    const ShownMessage& last() const { return messages.back(); }
+    // The last message shown; an empty one, and a failed test, when none was.
+    const ShownMessage& last() const;
     void clear();
 
     int MsgBox(const QString& prompt, int style, const QString& title) override;

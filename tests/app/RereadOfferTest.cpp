@@ -1,0 +1,141 @@
+// The re-read offer of the windows that show the ECU's data: after the link came back (or
+// when the window opens while a re-read is due) its TimerRitardo asks, once, whether to
+// read the ECU's data again. No reads nothing; Yes reads the whole image without asking
+// again; the window's own read button later asks the read's own question. Each window of
+// the program, opened by name on the simulator.
+#include "ProgramOnScreen.h"
+
+#include "core/ChildWindow.h"
+#include "main_window/LinkSupervisor.h"
+#include "main_window/frmMDImain.h"
+#include "platform/VbTimer.h"
+#include "support/FrameLog.h"
+#include "support/QStringPrinter.h"
+#include "support/SimulatedEcuLine.h"
+
+#include <QAbstractButton>
+#include <vector>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+struct OfferingWindow {
+    const char* name;
+    const char* question;    // message-table key
+    bool armedWhenOpened;    // with a re-read due; else only the link supervision arms it
+    const char* readButton;  // nullptr: none
+    std::vector<int> readsToShowIt;  // cells read after the image, to show it
+};
+
+void PrintTo(const OfferingWindow& w, std::ostream* os) { *os << w.name; }
+
+const OfferingWindow kOffering[] = {
+    {"frmMappe", "MESS_LOADMAPECU", true, "cmdReadRAM", {}},
+    {"frmVettori", "MESS_LOADMAPECU1", true, "cmdRead", {}},
+    {"frmVettoriMoltInj", "MESS_LOADMAPECU1", true, "cmdRead", {}},
+    {"frmParametriECU", "MESS_LOADPARAM", true, "cmdLeggi", {399}},  // the time unit of its times
+    {"frmConfigCentralina", "MESS_LOADMAPECU1", false, nullptr, {}},
+};
+
+// The whole image read: the presence check, then every cell of the memory map.
+constexpr int kRead = 0, kPresence = 2, kImageCells = 405;
+
+class RereadOffer : public ::testing::TestWithParam<OfferingWindow> {
+protected:
+    RereadOffer()
+    {
+        // The test plays the link supervision; the panel's polling stays off.
+        auto* main = qobject_cast<frmMDImain*>(program.main.data());
+        main->timerSens->setEnabled(false);
+        main->TimerLink->setEnabled(false);
+        program.ctx.state.EcuConnessa = 1;
+    }
+
+    std::vector<Exchange> sent()
+    {
+        std::vector<Exchange> out = exchanges(writes.frames());
+        program.sim.ecu.clearLog();
+        return out;
+    }
+
+    ProgramOnScreen program{0, false};
+    ProgramWrites writes{*program.ctx.link, program.sim};
+    FakeDialogs& dialogs = program.t.dialogs;
+};
+
+}  // namespace
+
+TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
+{
+    const OfferingWindow& c = GetParam();
+    AppContext& ctx = program.ctx;
+    const QString question = ctx.message(QLatin1String(c.question));
+
+    // No re-read due: nothing is offered.
+    QPointer<QWidget> w = program.open(QLatin1String(c.name));
+    ASSERT_NE(w, nullptr);
+    auto* timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->Interval(), 800);
+    EXPECT_FALSE(timer->Enabled());
+    unloadWindow(w);
+    program.settle();
+
+    ctx.state.RiletturaNecessaria = true;
+    w = program.open(QLatin1String(c.name));
+    ASSERT_NE(w, nullptr);
+    timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
+    EXPECT_EQ(timer->Enabled(), c.armedWhenOpened);
+    AvviaRiletturaDati(ctx);  // the link is back
+    ASSERT_TRUE(timer->Enabled());
+    dialogs.clear();
+    sent();
+
+    // No: one question, then nothing more.
+    dialogs.queueAnswer(vbNo);
+    EXPECT_TRUE(timer->fire());
+    EXPECT_FALSE(timer->Enabled());
+    EXPECT_FALSE(timer->fire()) << "asked once";
+    ASSERT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_EQ(dialogs.last().style, vbYesNo | vbQuestion);
+    EXPECT_EQ(dialogs.last().title, QString());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(ctx.state.RiletturaNecessaria);
+
+    // Armed again: Yes reads the whole image, with the read's closing box and no second question.
+    AvviaRiletturaDati(ctx);
+    ASSERT_TRUE(timer->Enabled());
+    dialogs.clear();
+    dialogs.queueAnswer(vbYes);
+    EXPECT_TRUE(timer->fire());
+    EXPECT_FALSE(timer->Enabled());
+    EXPECT_EQ(dialogs.texts(), (QStringList{question, ctx.languageText(QStringLiteral("OkUp"))}));
+    const std::vector<Exchange> read = sent();
+    std::vector<int> commands(1 + kImageCells + c.readsToShowIt.size(), kRead);
+    commands.front() = kPresence;
+    EXPECT_EQ(commandsOf(read), commands);
+    std::vector<int> shown;
+    for (std::size_t i = 1 + kImageCells; i < read.size(); ++i) shown.push_back(read[i].cell);
+    EXPECT_EQ(shown, c.readsToShowIt);
+    EXPECT_FALSE(ctx.state.RiletturaNecessaria);
+    ASSERT_TRUE(w);
+
+    // The read button asks the read's own question; No reads nothing.
+    if (c.readButton) {
+        auto* read = w->findChild<QAbstractButton*>(QLatin1String(c.readButton));
+        ASSERT_NE(read, nullptr);
+        dialogs.clear();
+        dialogs.queueAnswer(vbNo);
+        read->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{ctx.languageText(QStringLiteral("ReqUp"))});
+        EXPECT_TRUE(sent().empty());
+    }
+    w->setProperty("ChiusuraConsentita", true);
+    unloadWindow(w);
+    program.settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RereadOffer, ::testing::ValuesIn(kOffering),
+                         [](const auto& info) { return std::string(info.param.name); });
