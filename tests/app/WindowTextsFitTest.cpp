@@ -271,6 +271,8 @@ class WindowTextsFit : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
 
+// Every window, in every language and mode: its texts whole, and every numeric box wide
+// enough for the widest value its range allows, in the window's own font.
 TEST_P(WindowTextsFit, EveryWindowShowsItsTextsWhole)
 {
     const Case c = GetParam();
@@ -278,13 +280,18 @@ TEST_P(WindowTextsFit, EveryWindowShowsItsTextsWhole)
     ASSERT_EQ(program.ctx.state.SezioneLingua, c.language.section);
     EXPECT_EQ(unaccountedFor(program.ctx.forms.registeredNames(), kSwept, kLeftOut), QStringList());
 
+    QStringList valueBoxes;
     for (const char* swept : kSwept) {
         const QString name = QLatin1String(swept);
         const bool main = name == QLatin1String("frmMDImain");
         QPointer<QWidget> w = main ? program.main.data() : program.open(name);
-        if (w && w->isVisible())
+        if (w && w->isVisible()) {
             EXPECT_EQ(problems(name, w).join(QStringLiteral("\n")), QString()) << "in " << swept;
-        else
+            // Last: the value boxes are left holding their widest values.
+            QStringList boxes;
+            EXPECT_EQ(valueBoxProblems(w, &boxes).join(QStringLiteral("\n")), QString()) << "in " << swept;
+            for (const QString& box : boxes) valueBoxes << name + QLatin1Char('.') + box;
+        } else
             ADD_FAILURE() << swept << " did not open";
         if (w && !main) {
             w->setProperty("ChiusuraConsentita", true);
@@ -292,32 +299,13 @@ TEST_P(WindowTextsFit, EveryWindowShowsItsTextsWhole)
         }
         program.settle();
     }
-}
-
-// Every numeric box shows the widest value its range allows whole, in the window's own font:
-// a box narrower than its value shows only its last digits ("143" for 1143). Among them the
-// map editor's suggestion box (0 to 65535), shown only with "/SuperUser".
-TEST_P(WindowTextsFit, EveryValueBoxShowsItsWidestValueWhole)
-{
-    const Case c = GetParam();
-    ProgramOnScreen program(c.language.index, c.superUser);
-    int boxes = 0;
-    for (const QString& name : program.ctx.forms.registeredNames()) {
-        QPointer<QWidget> w = name == QLatin1String("frmMDImain") ? program.main.data() : program.open(name);
-        if (!w) continue;
-        if (w->isVisible()) {
-            EXPECT_EQ(valueBoxProblems(w, &boxes).join(QStringLiteral("\n")), QString()) << "in " << name.toStdString();
-        }
-        if (w && w != program.main) {
-            w->setProperty("ChiusuraConsentita", true);
-            unloadWindow(w);
-        }
-        program.settle();
-    }
-    // The map editor's percentage box, the parameter page's RPM factor and the password
-    // window's level in both modes; with "/SuperUser" also the suggestion, K, the offset
-    // and the cold-reducer threshold.
-    EXPECT_GE(boxes, c.superUser ? 7 : 3) << "the value boxes were not found";
+    // The value boxes each mode shows; among them the map editor's suggestion box (0 to
+    // 65535, only with "/SuperUser"), which once showed "143" for 1143.
+    QStringList expected = {"frmMappe.CWVarPercentuale", "frmParametriECU.CWFattRPM", "frmPassword.txtLivello"};
+    if (c.superUser)
+        expected << "frmDiagFlags.CWRidFreddo" << "frmMappe.CWKEdit" << "frmMappe.CWNumSugg"
+                 << "frmParametriECU.CWCorDiretto";
+    for (const QString& box : expected) EXPECT_TRUE(valueBoxes.contains(box)) << box.toStdString() << " was not checked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFit, ::testing::ValuesIn(cases()), [](const auto& info) {

@@ -50,15 +50,15 @@ inline void checkValueEnds(QWidget* box, QLineEdit* edit, const std::function<QS
 }
 
 // The numeric boxes of `window` that cannot show the widest value of their range whole;
-// `checked` counts the boxes looked at. The boxes are left holding their maximum; no
-// change event is raised (no box writes to the ECU).
-inline QStringList valueBoxProblems(QWidget* window, int* checked = nullptr)
+// `checked` collects the names of the boxes looked at. The boxes are left holding their
+// maximum; no change event is raised (no box writes to the ECU).
+inline QStringList valueBoxProblems(QWidget* window, QStringList* checked = nullptr)
 {
     QStringList out;
     auto shown = [window](const QWidget* w) { return w->isVisibleTo(window) && !w->isHidden(); };
     for (NumEdit* n : window->findChildren<NumEdit*>()) {
         if (!shown(n)) continue;
-        if (checked) ++*checked;
+        if (checked) *checked << n->objectName();
         const QSignalBlocker quiet(n);
         const auto show = [n](double v) {
             n->setValue(v);
@@ -70,7 +70,7 @@ inline QStringList valueBoxProblems(QWidget* window, int* checked = nullptr)
         auto* edit = s->findChild<QLineEdit*>();
         // Number boxes only (a date box has no numeric range).
         if (!shown(s) || !edit || !s->property("minimum").canConvert<double>()) continue;
-        if (checked) ++*checked;
+        if (checked) *checked << s->objectName();
         const QSignalBlocker quiet(s);
         const auto show = [s](double v) {
             s->setProperty("value", v);
