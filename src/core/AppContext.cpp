@@ -6,6 +6,7 @@ AppContext::AppContext(Paths p, Dialogs& d)
     : paths(std::move(p)), dialogs(d), ini(d, paths.programFolder())
 {
     ini.setNotFoundText([this] { return messages.MESS_ERR_OPENINI; });
+    ini.setWriteFailedText([this] { return messages.MESS_ERR_SCRITTURA; }, [this] { return messages.INT_ERR_SCRITTURA; });
 }
 
 QString AppContext::caption(const QString& window, const QString& control) const

@@ -298,3 +298,90 @@ TEST_F(Startup, AnIndexOutsideTheLanguagesReadsItalianAndIsWrittenBackAsItIs)
     EXPECT_EQ(ctx.state.SezioneLingua, "Inglese");
     EXPECT_EQ(messagesAtSplash, "Exit the program?");
 }
+
+// ------------------------------------------------------------------ files saved by a modern editor
+
+namespace {
+
+struct EditedFile {
+    const char* name;
+    const char* file;  // in the program folder
+    bool utf8;         // re-encoded as UTF-8 after the mark, else the ANSI bytes left as they were
+};
+
+void PrintTo(const EditedFile& c, std::ostream* os) { *os << c.name; }
+
+class StartupWithMark : public Startup, public ::testing::WithParamInterface<EditedFile> {};
+
+}  // namespace
+
+TEST_P(StartupWithMark, StartsAsWithTheDeliveredFile)
+{
+    const EditedFile& c = GetParam();
+    const QString path = folder.file(QString::fromLatin1(c.file));
+    QByteArray body = readAll(path);
+    ASSERT_FALSE(body.isEmpty());
+    if (c.utf8) body = QString::fromLatin1(body).toUtf8();  // both delivered files are Windows-1252
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF" + body);
+    }
+
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(ctx.state.NumeroLingue, 8);
+    EXPECT_EQ(ctx.state.SezioneLingua, "Italiano");
+    // Every message as the delivered Italian file gives it, accented letters included.
+    const test::TestContext delivered(0);
+    for (const QString& name : MessageTable::names())
+        EXPECT_EQ(ctx.messages.text(name), delivered.ctx.messages.text(name)) << name.toStdString();
+    EXPECT_TRUE(ctx.messages.MESS_ERR_VER.contains(QString::fromUtf8("è")));
+    // What start-up wrote went in after the mark, which stays.
+    EXPECT_TRUE(readAll(path).startsWith("\xEF\xBB\xBF[")) << c.file;
+    EXPECT_EQ(setting("Generale", "VersioneAttuale"), QString::number(StartupSequence::kVersionMajor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartupWithMark,
+                         ::testing::Values(EditedFile{"SettingsAnsi", "VELMARO.INI", false},
+                                           EditedFile{"SettingsUtf8", "VELMARO.INI", true},
+                                           EditedFile{"ItalianAnsi", "VELMAROITA.ini", false},
+                                           EditedFile{"ItalianUtf8", "VELMAROITA.ini", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Startup, AUtf16FileShowsOneBoxInAll)
+{
+    struct Case { const char* file; Result result; QStringList steps; };
+    for (const Case& c : std::vector<Case>{{"VELMAROITA.ini", Result::Started, {"memoryMap", "splash", "main"}},
+                                           {"VELMARO.INI", Result::SettingsNotFound, {}}}) {
+        TestProgramFolder f;
+        FakeDialogs d;
+        AppContext ac(Paths(f.path(), f.path()), d);
+        SingleInstance lock(lockDir.filePath(QString("lock-") + c.file));
+        QStringList shown;
+        StartupSequence::Hooks h;
+        h.fillMemoryMap = [&](AppContext&) { shown << "memoryMap"; };
+        h.showSplash = [&](AppContext&) { shown << "splash"; };
+        h.showMainWindow = [&](AppContext&) { shown << "main"; };
+        // Saved as "Unicode" by an editor: UTF-16, little-endian, with its mark.
+        const QString path = f.file(QString::fromLatin1(c.file));
+        const QString text = QString::fromLatin1(readAll(path));
+        QByteArray bytes("\xFF\xFE");
+        bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+
+        EXPECT_EQ(StartupSequence(ac, lock, h).run({}), c.result) << c.file;
+        EXPECT_EQ(shown, c.steps) << c.file;
+        ASSERT_EQ(d.messages.size(), 1u) << c.file << ": " << d.texts().join(" | ").toStdString();
+        EXPECT_EQ(d.last().text,
+                  QString::fromUtf8("This file is saved as UTF-16 (Unicode) and cannot be read: save it again as "
+                                    "ANSI.\nQuesto file è salvato in UTF-16 (Unicode) e non può essere letto: "
+                                    "salvarlo di nuovo come ANSI.\n") +
+                      QDir::toNativeSeparators(path));
+        EXPECT_EQ(readAll(path), bytes) << c.file;
+    }
+}
