@@ -6,6 +6,7 @@
 #include "core/SettingValue.h"
 #include "support/FakeDialogs.h"
 #include "support/FileSizeLimit.h"
+#include "support/QStringPrinter.h"
 #include "support/TestContext.h"
 
 #include <QDir>

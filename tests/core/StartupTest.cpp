@@ -4,6 +4,8 @@
 #include "core/PrivateProfile.h"
 #include "core/SingleInstance.h"
 #include "core/StartupSequence.h"
+#include "support/FileSizeLimit.h"
+#include "support/QStringPrinter.h"
 #include "support/TestContext.h"
 
 #include <QDir>
@@ -61,6 +63,24 @@ protected:
     StartupSequence::Hooks hooks;
     QStringList steps;
     QString messagesAtSplash;
+};
+
+// A program folder, context and lock of their own, for a table of starts.
+struct FreshStart {
+    explicit FreshStart(const QString& lockPath) : ac(Paths(f.path(), f.path()), d), lock(lockPath)
+    {
+        h.fillMemoryMap = [this](AppContext&) { shown << "memoryMap"; };
+        h.showSplash = [this](AppContext&) { shown << "splash"; };
+        h.showMainWindow = [this](AppContext&) { shown << "main"; };
+    }
+    Result run() { return StartupSequence(ac, lock, h).run({}); }
+
+    TestProgramFolder f;
+    FakeDialogs d;
+    AppContext ac;
+    SingleInstance lock;
+    StartupSequence::Hooks h;
+    QStringList shown;  // the hooks run, in order
 };
 
 }  // namespace
@@ -258,21 +278,16 @@ TEST_F(Startup, ANumericSettingThatDoesNotConvertStopsAtItsStep)
                                            {"SOGLIACOMP5", "abc", true},
                                            {"BrisenOldTon", "256", true},
                                            {"CIL8OstvenPlusPmin", "-40000", true}}) {
-        TestProgramFolder f;
-        FakeDialogs d;
-        AppContext ac(Paths(f.path(), f.path()), d);
-        SingleInstance lock(lockDir.filePath(QString("lock-") + c.key));
-        QStringList shown;
-        StartupSequence::Hooks h;
-        h.showSplash = [&](AppContext&) { shown << "splash"; };
-        h.showMainWindow = [&](AppContext&) { shown << "main"; };
+        FreshStart start(lockDir.filePath(QString("lock-") + c.key));
+        const TestProgramFolder& f = start.f;
+        const FakeDialogs& d = start.d;
         const QString section = QString(c.key).startsWith("MaxLingue") || QString(c.key) == "Indice" ? "Lingua" : "Generale";
         PrivateProfile::PutString(f.iniPath(), section, c.key, c.value);
         PrivateProfile::PutString(f.iniPath(), "Generale", "VersioneFutura", "9");
 
-        EXPECT_EQ(StartupSequence(ac, lock, h).run({}), Result::BadSetting) << c.key;
+        EXPECT_EQ(start.run(), Result::BadSetting) << c.key;
         EXPECT_NE(StartupSequence::exitCode(Result::BadSetting), 0);
-        EXPECT_TRUE(shown.isEmpty()) << c.key;
+        EXPECT_TRUE(start.shown.isEmpty()) << c.key;
         ASSERT_FALSE(d.messages.empty()) << c.key;
         const QString text = d.last().text;
         EXPECT_TRUE(text.contains(c.key) && text.contains(QString("\"%1\"").arg(c.value)) &&
@@ -354,17 +369,10 @@ TEST_F(Startup, AUtf16FileShowsOneBoxInAll)
     struct Case { const char* file; Result result; QStringList steps; };
     for (const Case& c : std::vector<Case>{{"VELMAROITA.ini", Result::Started, {"memoryMap", "splash", "main"}},
                                            {"VELMARO.INI", Result::SettingsNotFound, {}}}) {
-        TestProgramFolder f;
-        FakeDialogs d;
-        AppContext ac(Paths(f.path(), f.path()), d);
-        SingleInstance lock(lockDir.filePath(QString("lock-") + c.file));
-        QStringList shown;
-        StartupSequence::Hooks h;
-        h.fillMemoryMap = [&](AppContext&) { shown << "memoryMap"; };
-        h.showSplash = [&](AppContext&) { shown << "splash"; };
-        h.showMainWindow = [&](AppContext&) { shown << "main"; };
+        FreshStart start(lockDir.filePath(QString("lock-") + c.file));
+        const FakeDialogs& d = start.d;
         // Saved as "Unicode" by an editor: UTF-16, little-endian, with its mark.
-        const QString path = f.file(QString::fromLatin1(c.file));
+        const QString path = start.f.file(QString::fromLatin1(c.file));
         const QString text = QString::fromLatin1(readAll(path));
         QByteArray bytes("\xFF\xFE");
         bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -374,8 +382,8 @@ TEST_F(Startup, AUtf16FileShowsOneBoxInAll)
             out.write(bytes);
         }
 
-        EXPECT_EQ(StartupSequence(ac, lock, h).run({}), c.result) << c.file;
-        EXPECT_EQ(shown, c.steps) << c.file;
+        EXPECT_EQ(start.run(), c.result) << c.file;
+        EXPECT_EQ(start.shown, c.steps) << c.file;
         ASSERT_EQ(d.messages.size(), 1u) << c.file << ": " << d.texts().join(" | ").toStdString();
         EXPECT_EQ(d.last().text,
                   QString::fromUtf8("This file is saved as UTF-16 (Unicode) and cannot be read: save it again as "
@@ -384,4 +392,22 @@ TEST_F(Startup, AUtf16FileShowsOneBoxInAll)
                       QDir::toNativeSeparators(path));
         EXPECT_EQ(readAll(path), bytes) << c.file;
     }
+}
+
+TEST_F(Startup, AFullDiskKeepsTheSettingsFileAndSaysSoOnceInTheLanguageChosen)
+{
+    const QByteArray before = readAll(folder.iniPath());
+    ASSERT_GT(before.size(), 1024);
+    Result result = Result::BadSetting;
+    {
+        test::FileSizeLimit full(1024);
+        result = run();
+    }
+    EXPECT_EQ(result, Result::Started);
+    EXPECT_EQ(readAll(folder.iniPath()), before);
+    // Its writes come before the message table is loaded: the text is read from the language file.
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(dialogs.last().text, "Errore in scrittura del file.\n" + QDir::toNativeSeparators(folder.iniPath()));
+    EXPECT_EQ(dialogs.last().title, ctx.messages.INT_ERR_SCRITTURA);
+    EXPECT_FALSE(ctx.messages.INT_ERR_SCRITTURA.isEmpty());
 }
