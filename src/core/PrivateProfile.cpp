@@ -126,14 +126,10 @@ struct Parsed {
     };
     QStringList sectionNames;             // every "[name]" line, in file order
     QHash<QString, Section> sections;     // folded section name -> its keys
-    bool utf16 = false;                   // a UTF-16 file: refused, read as empty
 
     Parsed(const QByteArray& bytes, CodePage cp)
     {
-        if (isUtf16(bytes)) {
-            utf16 = true;
-            return;
-        }
+        if (isUtf16(bytes)) return;  // refused: it reads as empty
         const TextForm form = textFormOf(bytes, cp);
         Section* current = nullptr;
         for (const Line& l : splitLines(form.body(bytes))) {
@@ -193,29 +189,16 @@ public:
     std::shared_ptr<const Parsed> get(const QString& path, CodePage cp)
     {
         std::lock_guard lock(mutex_);
-        const auto stamp = stampOf(path);
-        if (!stamp) {
-            entries_.remove(path);
-            return empty();
-        }
-        auto it = entries_.find(path);
-        if (it != entries_.end() && it->stamp == *stamp) {
-            if (stamp->mtimeNs + kTimeStepNs < it->checkedNs) return parsedIn(*it, cp);
-            // Changed so recently that a further change may not show in its stamp.
-            const qint64 now = nowNs();
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) return empty();
-            const QByteArray bytes = f.readAll();
-            if (bytes == it->bytes) {
-                it->checkedNs = now;
-                return parsedIn(*it, cp);
-            }
-            return store(path, *stamp, bytes, now, cp);
-        }
-        const qint64 now = nowNs();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return empty();
-        return store(path, *stamp, f.readAll(), now, cp);
+        Entry* e = current(path);
+        return e ? parsedIn(*e, cp) : empty();
+    }
+
+    // Whether the file as it stands is UTF-16, without parsing it.
+    bool utf16(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        const Entry* e = current(path);
+        return e && isUtf16(e->bytes);
     }
 
     void forget(const QString& path)
@@ -239,13 +222,40 @@ private:
         return p;
     }
 
-    std::shared_ptr<const Parsed> store(const QString& path, const Stamp& stamp, const QByteArray& bytes, qint64 now,
-                                        CodePage cp)
+    // The entry of the file as it stands on disk, read again when it changed; nullptr for a
+    // file that is missing or cannot be read.
+    Entry* current(const QString& path)
+    {
+        const auto stamp = stampOf(path);
+        if (!stamp) {
+            entries_.remove(path);
+            return nullptr;
+        }
+        auto it = entries_.find(path);
+        if (it != entries_.end() && it->stamp == *stamp) {
+            if (stamp->mtimeNs + kTimeStepNs < it->checkedNs) return &*it;
+            // Changed so recently that a further change may not show in its stamp.
+            const qint64 now = nowNs();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) return nullptr;
+            const QByteArray bytes = f.readAll();
+            if (bytes == it->bytes) {
+                it->checkedNs = now;
+                return &*it;
+            }
+            return store(path, *stamp, bytes, now);
+        }
+        const qint64 now = nowNs();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return nullptr;
+        return store(path, *stamp, f.readAll(), now);
+    }
+
+    Entry* store(const QString& path, const Stamp& stamp, const QByteArray& bytes, qint64 now)
     {
         // A file still being changed is stored with the stamp it had before it was read;
         // the next read then sees the newer stamp and parses it again.
-        Entry& e = *entries_.insert(path, Entry{stamp, now, bytes, {}});
-        return parsedIn(e, cp);
+        return &*entries_.insert(path, Entry{stamp, now, bytes, {}});
     }
 
     static std::shared_ptr<const Parsed> empty()
@@ -375,6 +385,6 @@ QStringList Keys(const QString& path, const QString& section, CodePage cp)
 
 QStringList Sections(const QString& path, CodePage cp) { return cache().get(path, cp)->sectionNames; }
 
-bool IsUtf16(const QString& path) { return cache().get(path, CodePage::Windows1252)->utf16; }
+bool IsUtf16(const QString& path) { return cache().utf16(path); }
 
 }  // namespace velmaro::PrivateProfile
