@@ -69,9 +69,6 @@ public:
     // told as IniWrite tells it.
     bool IniWriteWhereRead(const QString& section, const QString& key, const QString& value) const;
 
-    // The text of the box that refuses a UTF-16 file: an English and an Italian line, then the path.
-    static QString utf16RefusedText(const QString& path);
-
     // A message looked up by key: "@" becomes a line break; see the class notes.
     QString Messaggio(const QString& key, const QString& section);
 
@@ -99,6 +96,8 @@ private:
     static QString ConvertiAcapo(QString text);
     // True for a UTF-16 file, telling it once per run.
     bool refused(const QString& path) const;
+    // The text of the box that refuses a UTF-16 file: an English and an Italian line, then the path.
+    static QString utf16RefusedText(const QString& path);
     // Writes and tells a failure once per run and file.
     bool put(const QString& path, const QString& section, const QString& key, const QString& value,
              CodePage cp) const;
