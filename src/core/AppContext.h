@@ -73,6 +73,11 @@ struct AppContext {
     // A message-table text by variable name ("MESS_EXIT") or key ("iniMESS_EXIT").
     QString message(const QString& nameOrKey) const { return messages.text(nameOrKey); }
 
+    // A message-table text by variable name; before the table is loaded (start-up writes
+    // the settings file first) the same text read from the language in use, without the
+    // missing-key box. Empty while no language is chosen.
+    QString messageEvenBeforeLoading(const QString& name) const;
+
     // A message box whose body and title come from the message table:
     // showMessage("MESS_EXIT", vbYesNo | vbQuestion, "INT_EXIT"). Returns the answer.
     int showMessage(const QString& messageName, int style = vbOKOnly,

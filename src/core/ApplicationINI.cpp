@@ -55,7 +55,11 @@ const QStringList& ApplicationINI::languageSections()
 bool ApplicationINI::setIniFileName(const QString& name)
 {
     fileName_ = name;
-    if (CercaFileIni(name)) return true;
+    if (CercaFileIni(name)) {
+        if (!refused(pathName_)) return true;
+        pathName_.clear();
+        return false;
+    }
     QString text = notFoundText_ ? notFoundText_() : QString();
     if (text.isEmpty())
         text = QStringLiteral("Settings file not found: %1").arg(QDir::toNativeSeparators(name));
@@ -111,6 +115,7 @@ QString ApplicationINI::IniRead(const QString& section, const QString& key) cons
     QString v;
     if (!path.isEmpty()) v = PrivateProfile::GetString(path, section, key, {}, kReadBuffer, codePageForSection(section));
     if (!v.isEmpty()) return v;
+    if (!path.isEmpty() && refused(path)) return {};
     dialogs_.MsgBox(QStringLiteral("Value for ") + key + QStringLiteral(" not found"),
                     vbCritical | vbOKOnly, QStringLiteral("Error"));
     return {};
@@ -119,20 +124,56 @@ QString ApplicationINI::IniRead(const QString& section, const QString& key) cons
 int ApplicationINI::IniReadInt(const QString& section, const QString& key, int def) const
 {
     const QString path = fileForSection(section);
-    if (path.isEmpty()) return def;
+    if (path.isEmpty() || refused(path)) return def;
     return PrivateProfile::GetInt(path, section, key, def, codePageForSection(section));
 }
 
-void ApplicationINI::IniWrite(const QString& section, const QString& key, const QString& value) const
+bool ApplicationINI::IniWrite(const QString& section, const QString& key, const QString& value) const
 {
-    if (pathName_.isEmpty()) return;  // no settings file located: nothing to write into
-    PrivateProfile::PutString(pathName_, section, key, value);
+    if (pathName_.isEmpty()) return false;  // no settings file located: nothing to write into
+    return put(pathName_, section, key, value, CodePage::Windows1252);
 }
 
 bool ApplicationINI::IniWriteWhereRead(const QString& section, const QString& key, const QString& value) const
 {
     if (pathName_.isEmpty()) return false;  // no settings file located: nothing to write into
-    return PrivateProfile::PutString(fileForSection(section), section, key, value, codePageForSection(section));
+    return put(fileForSection(section), section, key, value, codePageForSection(section));
+}
+
+bool ApplicationINI::put(const QString& path, const QString& section, const QString& key, const QString& value,
+                         CodePage cp) const
+{
+    if (PrivateProfile::PutString(path, section, key, value, cp)) return true;
+    if (refused(path) || !tellOnce(path)) return false;
+    QString text = writeFailedText_ ? writeFailedText_() : QString();
+    if (text.isEmpty()) text = QStringLiteral("Error writing the file.");
+    dialogs_.MsgBox(text + QLatin1Char('\n') + QDir::toNativeSeparators(path), vbOKOnly | vbExclamation,
+                    writeFailedTitle_ ? writeFailedTitle_() : QString());
+    return false;
+}
+
+bool ApplicationINI::tellOnce(const QString& path) const
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (told_.contains(file)) return false;
+    told_.insert(file);
+    return true;
+}
+
+QString ApplicationINI::utf16RefusedText(const QString& path)
+{
+    // Not from the language texts: the file that cannot be read may be the one that holds them.
+    return QStringLiteral("This file is saved as UTF-16 (Unicode) and cannot be read: save it again as ANSI.\n"
+                          "Questo file \u00E8 salvato in UTF-16 (Unicode) e non pu\u00F2 essere letto: "
+                          "salvarlo di nuovo come ANSI.\n") +
+           QDir::toNativeSeparators(path);
+}
+
+bool ApplicationINI::refused(const QString& path) const
+{
+    if (!PrivateProfile::IsUtf16(path)) return false;
+    if (tellOnce(path)) dialogs_.MsgBox(utf16RefusedText(path), vbCritical | vbOKOnly);
+    return true;
 }
 
 QString ApplicationINI::ConvertiAcapo(QString text)

@@ -2,12 +2,13 @@
 
 #include "core/SettingValue.h"
 #include "platform/AnsiText.h"
+#include "platform/SafeWrite.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <limits>
 #include <memory>
@@ -43,24 +44,63 @@ std::vector<Line> splitLines(const QByteArray& all)
     return lines;
 }
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// How a file's bytes are text. Our files are ANSI, but a modern editor may save one as
+// UTF-8 with a byte-order mark: the mark is no part of the first line, and the text after
+// it is UTF-8 when it reads as such (a mark put before ANSI bytes leaves them ANSI).
+struct TextForm {
+    CodePage cp = CodePage::Windows1252;
+    bool bom = false;   // the file starts with the UTF-8 mark, kept when it is written
+    bool utf8 = false;  // its text is UTF-8
+
+    QString decode(QByteArrayView bytes) const { return utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes, cp); }
+    QByteArray encode(QStringView text) const { return utf8 ? text.toUtf8() : toAnsi(text, cp); }
+    QByteArray body(const QByteArray& all) const { return bom ? all.mid(3) : all; }
+};
+
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(decoder.decode(bytes));
+    return !decoder.hasError();
+}
+
+TextForm textFormOf(const QByteArray& all, CodePage cp)
+{
+    TextForm f;
+    f.cp = cp;
+    f.bom = all.startsWith(kUtf8Bom);
+    f.utf8 = f.bom && readsAsUtf8(QByteArrayView(all).sliced(3));
+    return f;
+}
+
+// A file saved as UTF-16 (what editors call "Unicode"): its byte-order mark, or, without
+// one, a zero byte among the first two (an ANSI file holds no zero byte).
+bool isUtf16(const QByteArray& all)
+{
+    if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) return true;
+    return all.size() >= 2 && (all[0] == '\0' || all[1] == '\0');
+}
+
 // The section name of a "[name]" line, or nullopt for any other line.
-std::optional<QString> sectionOf(const QByteArray& line, CodePage cp)
+std::optional<QString> sectionOf(const QByteArray& line, const TextForm& form)
 {
     const QByteArray t = line.trimmed();
     if (t.size() < 2 || t.front() != '[') return std::nullopt;
     const qsizetype close = t.indexOf(']');
     if (close < 0) return std::nullopt;
-    return fromAnsi(t.mid(1, close - 1), cp).trimmed();
+    return form.decode(t.mid(1, close - 1)).trimmed();
 }
 
 // The key and raw value of a "key=value" line, or nullopt.
-std::optional<std::pair<QString, QString>> entryOf(const QByteArray& line, CodePage cp)
+std::optional<std::pair<QString, QString>> entryOf(const QByteArray& line, const TextForm& form)
 {
     const qsizetype eq = line.indexOf('=');
     if (eq <= 0) return std::nullopt;
-    const QString key = fromAnsi(line.left(eq), cp).trimmed();
+    const QString key = form.decode(line.left(eq)).trimmed();
     if (key.isEmpty() || key.startsWith(';')) return std::nullopt;
-    return std::make_pair(key, fromAnsi(line.mid(eq + 1), cp));
+    return std::make_pair(key, form.decode(line.mid(eq + 1)));
 }
 
 QString cleanValue(QString v)
@@ -89,15 +129,17 @@ struct Parsed {
 
     Parsed(const QByteArray& bytes, CodePage cp)
     {
+        if (isUtf16(bytes)) return;  // refused: it reads as empty
+        const TextForm form = textFormOf(bytes, cp);
         Section* current = nullptr;
-        for (const Line& l : splitLines(bytes)) {
-            if (auto s = sectionOf(l.text, cp)) {
+        for (const Line& l : splitLines(form.body(bytes))) {
+            if (auto s = sectionOf(l.text, form)) {
                 sectionNames << *s;
                 current = &sections[folded(*s)];
                 continue;
             }
             if (!current) continue;
-            auto e = entryOf(l.text, cp);
+            auto e = entryOf(l.text, form);
             if (!e) continue;
             const QString key = folded(e->first);
             if (current->values.contains(key)) continue;
@@ -147,29 +189,16 @@ public:
     std::shared_ptr<const Parsed> get(const QString& path, CodePage cp)
     {
         std::lock_guard lock(mutex_);
-        const auto stamp = stampOf(path);
-        if (!stamp) {
-            entries_.remove(path);
-            return empty();
-        }
-        auto it = entries_.find(path);
-        if (it != entries_.end() && it->stamp == *stamp) {
-            if (stamp->mtimeNs + kTimeStepNs < it->checkedNs) return parsedIn(*it, cp);
-            // Changed so recently that a further change may not show in its stamp.
-            const qint64 now = nowNs();
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) return empty();
-            const QByteArray bytes = f.readAll();
-            if (bytes == it->bytes) {
-                it->checkedNs = now;
-                return parsedIn(*it, cp);
-            }
-            return store(path, *stamp, bytes, now, cp);
-        }
-        const qint64 now = nowNs();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return empty();
-        return store(path, *stamp, f.readAll(), now, cp);
+        Entry* e = current(path);
+        return e ? parsedIn(*e, cp) : empty();
+    }
+
+    // Whether the file as it stands is UTF-16, without parsing it.
+    bool utf16(const QString& path)
+    {
+        std::lock_guard lock(mutex_);
+        const Entry* e = current(path);
+        return e && isUtf16(e->bytes);
     }
 
     void forget(const QString& path)
@@ -193,13 +222,40 @@ private:
         return p;
     }
 
-    std::shared_ptr<const Parsed> store(const QString& path, const Stamp& stamp, const QByteArray& bytes, qint64 now,
-                                        CodePage cp)
+    // The entry of the file as it stands on disk, read again when it changed; nullptr for a
+    // file that is missing or cannot be read.
+    Entry* current(const QString& path)
+    {
+        const auto stamp = stampOf(path);
+        if (!stamp) {
+            entries_.remove(path);
+            return nullptr;
+        }
+        auto it = entries_.find(path);
+        if (it != entries_.end() && it->stamp == *stamp) {
+            if (stamp->mtimeNs + kTimeStepNs < it->checkedNs) return &*it;
+            // Changed so recently that a further change may not show in its stamp.
+            const qint64 now = nowNs();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) return nullptr;
+            const QByteArray bytes = f.readAll();
+            if (bytes == it->bytes) {
+                it->checkedNs = now;
+                return &*it;
+            }
+            return store(path, *stamp, bytes, now);
+        }
+        const qint64 now = nowNs();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return nullptr;
+        return store(path, *stamp, f.readAll(), now);
+    }
+
+    Entry* store(const QString& path, const Stamp& stamp, const QByteArray& bytes, qint64 now)
     {
         // A file still being changed is stored with the stamp it had before it was read;
         // the next read then sees the newer stamp and parses it again.
-        Entry& e = *entries_.insert(path, Entry{stamp, now, bytes, {}});
-        return parsedIn(e, cp);
+        return &*entries_.insert(path, Entry{stamp, now, bytes, {}});
     }
 
     static std::shared_ptr<const Parsed> empty()
@@ -263,9 +319,16 @@ bool PutString(const QString& path, const QString& section, const QString& key,
     QByteArray before;
     {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) before = f.readAll();
+        if (f.open(QIODevice::ReadOnly)) {
+            before = f.readAll();
+            if (f.error() != QFileDevice::NoError) return false;
+        } else if (f.exists()) {
+            return false;  // a file we cannot read is not replaced by one key
+        }
     }
-    std::vector<Line> lines = splitLines(before);
+    if (isUtf16(before)) return false;  // written as ANSI it would be broken
+    const TextForm form = textFormOf(before, cp);
+    std::vector<Line> lines = splitLines(form.body(before));
     // The line break the file already uses, for the lines we add.
     QByteArray eol = "\r\n";
     for (const Line& l : lines)
@@ -273,13 +336,13 @@ bool PutString(const QString& path, const QString& section, const QString& key,
             eol = l.eol;
             break;
         }
-    const QByteArray entry = toAnsi(key, cp) + '=' + toAnsi(value, cp);
+    const QByteArray entry = form.encode(key) + '=' + form.encode(value);
 
     qsizetype sectionStart = -1;  // index of the section's header line
     qsizetype lastEntry = -1;     // last non-blank line of the section
     bool done = false;
     for (qsizetype i = 0; i < static_cast<qsizetype>(lines.size()) && !done; ++i) {
-        if (auto s = sectionOf(lines[i].text, cp)) {
+        if (auto s = sectionOf(lines[i].text, form)) {
             if (sectionStart >= 0) break;  // end of our section
             if (same(*s, section)) {
                 sectionStart = i;
@@ -289,7 +352,7 @@ bool PutString(const QString& path, const QString& section, const QString& key,
         }
         if (sectionStart < 0) continue;
         if (!lines[i].text.trimmed().isEmpty()) lastEntry = i;
-        if (auto e = entryOf(lines[i].text, cp); e && same(e->first, key)) {
+        if (auto e = entryOf(lines[i].text, form); e && same(e->first, key)) {
             lines[i].text = entry;
             done = true;
         }
@@ -301,17 +364,14 @@ bool PutString(const QString& path, const QString& section, const QString& key,
             lines.insert(lines.begin() + lastEntry + 1, Line{entry, eol});
         } else {
             if (!lines.empty() && lines.back().eol.isEmpty()) lines.back().eol = eol;
-            lines.push_back({'[' + toAnsi(section, cp) + ']', eol});
+            lines.push_back({'[' + form.encode(section) + ']', eol});
             lines.push_back({entry, eol});
         }
     }
-    QByteArray out;
+    QByteArray out = form.bom ? QByteArray(kUtf8Bom) : QByteArray();
     for (const Line& l : lines) out += l.text + l.eol;
     cache().forget(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(out);
-    const bool written = f.commit();
+    const bool written = replaceFile(path, out);
     cache().forget(path);
     return written;
 }
@@ -324,5 +384,7 @@ QStringList Keys(const QString& path, const QString& section, CodePage cp)
 }
 
 QStringList Sections(const QString& path, CodePage cp) { return cache().get(path, cp)->sectionNames; }
+
+bool IsUtf16(const QString& path) { return cache().utf16(path); }
 
 }  // namespace velmaro::PrivateProfile

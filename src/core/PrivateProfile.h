@@ -14,6 +14,13 @@
 // was, byte for byte. Sections, keys and values pass through the file's ANSI code page
 // (Windows-1252 unless the caller names another); a file read in two code pages is
 // parsed once in each.
+//
+// Files saved by a modern editor: a leading UTF-8 byte-order mark is skipped (the text
+// after it is read as UTF-8 when it is valid UTF-8, else in the code page) and a write
+// keeps it, writing in the same form. A UTF-16 file is refused: it reads as empty and
+// is never written (IsUtf16 tells it, for the caller to say so).
+// A write replaces the file through the safe-write path (platform/SafeWrite.h): when it
+// fails the file stays byte for byte as it was.
 
 #include "platform/AnsiText.h"
 
@@ -37,7 +44,8 @@ QString GetString(const QString& path, const QString& section, const QString& ke
 int GetInt(const QString& path, const QString& section, const QString& key, int def,
            CodePage cp = CodePage::Windows1252);
 
-// Writes key=value into section. Returns false when the file could not be written.
+// Writes key=value into section. Returns false, leaving the file as it was, when it could
+// not be read or written whole, or is a UTF-16 file.
 bool PutString(const QString& path, const QString& section, const QString& key,
                const QString& value, CodePage cp = CodePage::Windows1252);
 
@@ -51,6 +59,9 @@ QStringList Keys(const QString& path, const QString& section, CodePage cp = Code
 
 // The sections of the file in file order.
 QStringList Sections(const QString& path, CodePage cp = CodePage::Windows1252);
+
+// Whether the file is saved as UTF-16 (and so refused).
+bool IsUtf16(const QString& path);
 
 }  // namespace PrivateProfile
 

@@ -3,10 +3,10 @@
 #include "core/AppContext.h"
 #include "core/PasswordHash.h"
 #include "platform/AnsiText.h"
+#include "platform/SafeWrite.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 
 namespace velmaro::UserArchive {
 
@@ -123,14 +123,7 @@ ReadResult read(const QString& path, ElencoUtenti& users, CodePage codePage, int
 
 bool write(const QString& path, const ElencoUtenti& users, CodePage codePage)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = serialize(users, codePage);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return replaceFile(path, serialize(users, codePage));
 }
 
 bool isAdministratorName(const QString& name)

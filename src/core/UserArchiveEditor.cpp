@@ -1,6 +1,7 @@
 #include "core/UserArchiveEditor.h"
 
 #include "core/AppContext.h"
+#include "platform/SafeWrite.h"
 #include "platform/VbRound.h"
 
 #include <QFile>
@@ -22,8 +23,8 @@ bool UserArchiveEditor::load()
     const QString file = UserArchive::path(ctx_);
     if (!QFile::exists(file)) {
         if (ctx_.dialogs.MsgBox(kAskCreate, vbYesNo | vbQuestion) != vbYes) return false;
-        QFile create(file);
-        create.open(QIODevice::WriteOnly);  // an empty archive: 301 unused slots
+        // An empty archive: 301 unused slots. One that cannot be made is told below, as unreadable.
+        (void)replaceFile(file, {});
     }
     ElencoUtenti read;
     int damaged = -1;

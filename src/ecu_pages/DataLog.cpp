@@ -3,8 +3,8 @@
 #include "core/FormattaCampo.h"
 #include "core/GeneralFunction.h"
 #include "platform/AnsiText.h"
+#include "platform/SafeWrite.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -121,12 +121,9 @@ QByteArray record(const QString& stamp, const Channels& channels, CodePage codeP
 bool writeToFile(const QString& path, const QByteArray& bytes, bool truncate)
 {
     if (path.isEmpty()) return false;
-    QFile f(path);
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);
-    if (!f.open(mode)) return false;
-    const bool written = f.write(bytes) == bytes.size();
-    f.close();
-    return written && f.error() == QFileDevice::NoError;
+    // A new log replaces the old one only once it is whole; an append that fails leaves
+    // what was there.
+    return truncate ? replaceFile(path, bytes) : appendToFile(path, bytes);
 }
 
 }  // namespace velmaro::datalog

@@ -47,8 +47,9 @@ QByteArray headerBlock(const QString& caption, const QString& stamp, bool overwr
 QByteArray record(const QString& stamp, const Channels& channels, CodePage codePage,
                   const QLocale& locale = QLocale());
 
-// Writes bytes to the file: from empty when truncate, else at its end (created when
-// missing). False when it could not be opened or written whole.
+// Writes bytes to the file: as its whole new content when truncate (a failure keeps the
+// old file), else at its end (created when missing; a failure leaves what was there).
+// False when it could not be written whole.
 bool writeToFile(const QString& path, const QByteArray& bytes, bool truncate);
 
 }  // namespace velmaro::datalog

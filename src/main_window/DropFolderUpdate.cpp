@@ -3,12 +3,12 @@
 #include "core/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/SafeWrite.h"
 #include "platform/VbTimer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace velmaro {
 
@@ -49,14 +49,14 @@ FileError copyReplacing(const QString& source, const QString& target)
     if (!in.open(QIODevice::ReadOnly)) return in.exists() ? kAccessError : kFileNotFound;
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) return kPathNotFound;
     if (QFileInfo(target).isDir()) return kAccessError;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return kAccessError;
+    FileReplacement out(target);
+    if (!out.open()) return kAccessError;
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) return kAccessError;  // the save file is discarded, the target untouched
+        if (n < 0) return kAccessError;  // the new file is discarded, the target untouched
         if (n == 0) break;
-        if (out.write(buffer, n) != n) return kAccessError;
+        if (!out.write(QByteArrayView(buffer, n))) return kAccessError;
     }
     return out.commit() ? FileError{} : kAccessError;
 }

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Twips.h"
 #include "main_window/RtfText.h"
+#include "platform/SafeWrite.h"
 
 #include <QAction>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -152,9 +152,8 @@ void frmAnnotazioni::mnuSave_Click()
 {
     const QString path = ctx_.dialogs.GetSaveFileName(QString(), QString(), dialogFilter());
     if (path.isEmpty()) return;  // cancelled
-    QSaveFile file(path);
-    const QByteArray bytes = rtf::write(*RichTextBox1->document(), ctx_.dataCodePage());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // A failure keeps the old file as it was.
+    if (!replaceFile(path, rtf::write(*RichTextBox1->document(), ctx_.dataCodePage()))) {
         ctx_.dialogs.MsgBox(ctx_.caption("frmAnnotazioni", "msgErrSalva") + QStringLiteral("\n") +
                                 QDir::toNativeSeparators(path),
                             vbCritical | vbOKOnly);

@@ -2,10 +2,10 @@
 
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
+#include "platform/SafeWrite.h"
 #include "platform/VbRound.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 namespace velmaro {
 
@@ -168,11 +168,9 @@ void writeAnsiLines(const QString& path, const QStringList& lines, CodePage code
         bytes += toAnsi(line, codePage);
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(directWriteFallback);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw MapSetError(
-            QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    QString why;
+    if (!replaceFile(path, bytes, &why, directWriteFallback))
+        throw MapSetError(QStringLiteral("%1: %2").arg(path, why).toStdString());
 }
 
 QString ScriviFileMappa(const Paths& paths, const EcuImage& image, const DatiMappa& description,

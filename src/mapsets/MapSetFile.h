@@ -128,9 +128,9 @@ std::optional<QString> mapSetPath(const Paths& paths, std::int32_t fuel, int kin
 QStringList mapSetLines(const EcuImage& image, const DatiMappa& description, QChar decimalSeparator);
 
 // Replaces the file with the lines in the ANSI code page given, each ending with CR LF,
-// through a temporary file renamed over the old one: a failure leaves the old file as it
-// was. With directWriteFallback, a folder where no temporary file can be made has the
-// file written in place instead. Throws MapSetError.
+// through the safe-write path (platform/SafeWrite.h): a failure, a full disk included,
+// leaves the old file byte for byte. With directWriteFallback, a folder where no temporary
+// file can be made has the file written in place instead. Throws MapSetError on failure.
 void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage,
                     bool directWriteFallback = false);
 

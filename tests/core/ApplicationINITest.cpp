@@ -5,6 +5,9 @@
 #include "core/PrivateProfile.h"
 #include "core/SettingValue.h"
 #include "support/FakeDialogs.h"
+#include "support/FileSizeLimit.h"
+#include "support/QStringPrinter.h"
+#include "support/TestContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,6 +285,149 @@ TEST_F(Settings, IniReadIntRefusesNumbersOutsideThe32BitRange)
             EXPECT_EQ(e.file, ini);
         }
     }
+}
+
+// ------------------------------------------------------------------ files saved by a modern editor
+
+// The settings file of the fixture as an editor saves it with a UTF-8 mark: the bytes after
+// the mark either left as they were (ANSI) or turned into UTF-8.
+struct MarkCase {
+    const char* name;
+    bool utf8;
+    const char* degree;  // how "°" is written into the file
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsWithMark : public Settings, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(SettingsWithMark, TheMarkIsSkippedOnReadAndKeptOnWrite)
+{
+    const MarkCase& c = GetParam();
+    QByteArray body = readAll(ini);
+    if (c.utf8) body = QString::fromLatin1(body).toUtf8();
+    writeAll(ini, "\xEF\xBB\xBF" + body);
+    writeAll(dir.filePath("VELMAROITA.ini"), "\xEF\xBB\xBF[Italiano]\r\niniMESS_EXIT=Uscire?\r\n");
+
+    // The first section is found, and so are keys with letters outside ASCII.
+    EXPECT_EQ(settings.IniRead("Lingua", "MaxLingue"), "2");
+    EXPECT_EQ(settings.IniRead("Generale", QString::fromUtf8("KNR°Valvole")), "3");
+    EXPECT_EQ(settings.IniRead("Italiano", "iniMESS_EXIT"), "Uscire?");
+    EXPECT_EQ(PrivateProfile::Sections(ini), (QStringList{"Lingua", "Generale", "Impostazioni"}));
+
+    // A write keeps the mark and every other byte, and writes in the file's own form.
+    EXPECT_TRUE(settings.IniWrite("Lingua", "Indice", QString::fromUtf8("4°")));
+    body.replace("Indice = 1 ", QByteArray("Indice=4") + c.degree);
+    EXPECT_EQ(readAll(ini), "\xEF\xBB\xBF" + body);
+    EXPECT_EQ(settings.IniRead("Lingua", "Indice"), QString::fromUtf8("4°"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsWithMark,
+                         ::testing::Values(MarkCase{"AnsiAfterTheMark", false, "\xB0"},
+                                           MarkCase{"Utf8AfterTheMark", true, "\xC2\xB0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The one box that refuses a UTF-16 file, written out.
+QString utf16Box(const QString& path)
+{
+    return QString::fromUtf8("This file is saved as UTF-16 (Unicode) and cannot be read: save it again as ANSI.\n"
+                             "Questo file è salvato in UTF-16 (Unicode) e non può essere letto: salvarlo di nuovo "
+                             "come ANSI.\n") +
+           QDir::toNativeSeparators(path);
+}
+
+QByteArray utf16(const QString& text, bool bigEndian, bool mark)
+{
+    QByteArray out;
+    if (mark) out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const QChar ch : text) {
+        const char hi = static_cast<char>(ch.unicode() >> 8), lo = static_cast<char>(ch.unicode() & 0xFF);
+        out += bigEndian ? QByteArray{} + hi + lo : QByteArray{} + lo + hi;
+    }
+    return out;
+}
+
+TEST_F(Settings, AUtf16LanguageFileIsRefusedWithOneBoxWhateverReadsIt)
+{
+    struct Case { const char* name; bool bigEndian, mark; };
+    for (const Case& c : std::vector<Case>{{"little-endian", false, true},
+                                           {"big-endian", true, true},
+                                           {"little-endian without a mark", false, false}}) {
+        const QString language = dir.filePath("VELMAROITA.ini");
+        const QByteArray bytes = utf16(QStringLiteral("[Italiano]\r\niniMESS_EXIT=Uscire?\r\n"), c.bigEndian, c.mark);
+        writeAll(language, bytes);
+        FakeDialogs shown;
+        ApplicationINI fresh{shown, "/nonexistent"};
+        ASSERT_TRUE(fresh.setIniFileName(ini));
+
+        for (const char* key : {"iniMESS_EXIT", "iniMESS_ERR_DB", "frmSplashCaption"})
+            EXPECT_EQ(fresh.IniRead("Italiano", key), QString()) << c.name << " " << key;
+        EXPECT_EQ(fresh.IniReadInt("Italiano", "iniMESS_EXIT", 7), 7) << c.name;
+        EXPECT_FALSE(fresh.IniWriteWhereRead("Italiano", "frmDataLoggerFileName", "x.txt")) << c.name;
+        EXPECT_EQ(readAll(language), bytes) << c.name;
+        EXPECT_EQ(shown.texts(), QStringList{utf16Box(language)}) << c.name;
+        EXPECT_EQ(shown.last().style, vbCritical | vbOKOnly) << c.name;
+        // The settings file itself reads on.
+        EXPECT_EQ(fresh.IniRead("Lingua", "MaxLingue"), "2") << c.name;
+        EXPECT_EQ(shown.messages.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(Settings, AUtf16SettingsFileIsNotUsedAndSaysSoOnce)
+{
+    const QByteArray bytes = utf16(QString::fromLatin1(readAll(ini)), false, true);
+    writeAll(ini, bytes);
+    FakeDialogs shown;
+    ApplicationINI fresh{shown, "/nonexistent"};
+    fresh.setNotFoundText([] { return QStringLiteral("not found"); });
+    EXPECT_FALSE(fresh.setIniFileName(ini));
+    EXPECT_EQ(fresh.IniPathName(), QString());
+    EXPECT_FALSE(fresh.IniWrite("Lingua", "Indice", "0"));
+    EXPECT_EQ(readAll(ini), bytes);
+    EXPECT_EQ(shown.texts(), QStringList{utf16Box(ini)});
+    // Written directly, it is refused too, not half turned into ANSI.
+    EXPECT_FALSE(PrivateProfile::PutString(ini, "Lingua", "Indice", "0"));
+    EXPECT_EQ(readAll(ini), bytes);
+}
+
+// ------------------------------------------------------------------ a full disk
+
+TEST(SettingsOnAFullDisk, AWriteThatDoesNotFitLeavesTheFileAndIsToldOncePerFile)
+{
+    test::TestContext t;
+    const QString ini = t.folder.iniPath();
+    const QString language = t.ctx.ini.fileForSection("Italiano");
+    const QByteArray before = readAll(ini), languageBefore = readAll(language);
+    constexpr rlim_t kLimit = 1024;
+    ASSERT_GT(before.size(), static_cast<qsizetype>(kLimit));
+    ASSERT_GT(languageBefore.size(), static_cast<qsizetype>(kLimit));
+
+    {
+        test::FileSizeLimit full(kLimit);
+        EXPECT_FALSE(t.ctx.ini.IniWrite("Generale", "VersioneAttuale", "3"));
+        EXPECT_FALSE(t.ctx.ini.IniWrite("Generale", "VersioneFutura", "4"));
+        EXPECT_FALSE(t.ctx.ini.IniWrite("Impostazioni", "PortaSeriale", "2"));
+        EXPECT_FALSE(t.ctx.ini.IniWriteWhereRead("Italiano", "frmDataLoggerFileName", "log.txt"));
+        EXPECT_FALSE(t.ctx.ini.IniWriteWhereRead("Italiano", "frmDataLoggerPointPlot", "1"));
+    }
+    EXPECT_EQ(readAll(ini), before);
+    EXPECT_EQ(readAll(language), languageBefore);
+    const QString body = t.ctx.message("MESS_ERR_SCRITTURA") + '\n';
+    EXPECT_EQ(t.dialogs.texts(),
+              (QStringList{body + QDir::toNativeSeparators(ini), body + QDir::toNativeSeparators(language)}));
+    EXPECT_EQ(t.dialogs.messages[0].title, t.ctx.message("INT_ERR_SCRITTURA"));
+    EXPECT_FALSE(t.ctx.message("MESS_ERR_SCRITTURA").isEmpty());
+
+    // With room again, writes go through, and a later failure of the run is not told again.
+    t.dialogs.clear();
+    EXPECT_TRUE(t.ctx.ini.IniWrite("Generale", "VersioneAttuale", "3"));
+    EXPECT_EQ(t.ctx.ini.IniRead("Generale", "VersioneAttuale"), "3");
+    {
+        test::FileSizeLimit full(kLimit);
+        EXPECT_FALSE(t.ctx.ini.IniWrite("Generale", "VersioneFutura", "5"));
+    }
+    EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
 TEST(PrivateProfileLines, CrLfLfAndALoneCrEachEndALine)

@@ -4,6 +4,8 @@
 #include "core/PrivateProfile.h"
 #include "core/SingleInstance.h"
 #include "core/StartupSequence.h"
+#include "support/FileSizeLimit.h"
+#include "support/QStringPrinter.h"
 #include "support/TestContext.h"
 
 #include <QDir>
@@ -61,6 +63,24 @@ protected:
     StartupSequence::Hooks hooks;
     QStringList steps;
     QString messagesAtSplash;
+};
+
+// A program folder, context and lock of their own, for a table of starts.
+struct FreshStart {
+    explicit FreshStart(const QString& lockPath) : ac(Paths(f.path(), f.path()), d), lock(lockPath)
+    {
+        h.fillMemoryMap = [this](AppContext&) { shown << "memoryMap"; };
+        h.showSplash = [this](AppContext&) { shown << "splash"; };
+        h.showMainWindow = [this](AppContext&) { shown << "main"; };
+    }
+    Result run() { return StartupSequence(ac, lock, h).run({}); }
+
+    TestProgramFolder f;
+    FakeDialogs d;
+    AppContext ac;
+    SingleInstance lock;
+    StartupSequence::Hooks h;
+    QStringList shown;  // the hooks run, in order
 };
 
 }  // namespace
@@ -258,21 +278,16 @@ TEST_F(Startup, ANumericSettingThatDoesNotConvertStopsAtItsStep)
                                            {"SOGLIACOMP5", "abc", true},
                                            {"BrisenOldTon", "256", true},
                                            {"CIL8OstvenPlusPmin", "-40000", true}}) {
-        TestProgramFolder f;
-        FakeDialogs d;
-        AppContext ac(Paths(f.path(), f.path()), d);
-        SingleInstance lock(lockDir.filePath(QString("lock-") + c.key));
-        QStringList shown;
-        StartupSequence::Hooks h;
-        h.showSplash = [&](AppContext&) { shown << "splash"; };
-        h.showMainWindow = [&](AppContext&) { shown << "main"; };
+        FreshStart start(lockDir.filePath(QString("lock-") + c.key));
+        const TestProgramFolder& f = start.f;
+        const FakeDialogs& d = start.d;
         const QString section = QString(c.key).startsWith("MaxLingue") || QString(c.key) == "Indice" ? "Lingua" : "Generale";
         PrivateProfile::PutString(f.iniPath(), section, c.key, c.value);
         PrivateProfile::PutString(f.iniPath(), "Generale", "VersioneFutura", "9");
 
-        EXPECT_EQ(StartupSequence(ac, lock, h).run({}), Result::BadSetting) << c.key;
+        EXPECT_EQ(start.run(), Result::BadSetting) << c.key;
         EXPECT_NE(StartupSequence::exitCode(Result::BadSetting), 0);
-        EXPECT_TRUE(shown.isEmpty()) << c.key;
+        EXPECT_TRUE(start.shown.isEmpty()) << c.key;
         ASSERT_FALSE(d.messages.empty()) << c.key;
         const QString text = d.last().text;
         EXPECT_TRUE(text.contains(c.key) && text.contains(QString("\"%1\"").arg(c.value)) &&
@@ -297,4 +312,102 @@ TEST_F(Startup, AnIndexOutsideTheLanguagesReadsItalianAndIsWrittenBackAsItIs)
     EXPECT_EQ(run(), Result::Started);
     EXPECT_EQ(ctx.state.SezioneLingua, "Inglese");
     EXPECT_EQ(messagesAtSplash, "Exit the program?");
+}
+
+// ------------------------------------------------------------------ files saved by a modern editor
+
+namespace {
+
+struct EditedFile {
+    const char* name;
+    const char* file;  // in the program folder
+    bool utf8;         // re-encoded as UTF-8 after the mark, else the ANSI bytes left as they were
+};
+
+void PrintTo(const EditedFile& c, std::ostream* os) { *os << c.name; }
+
+class StartupWithMark : public Startup, public ::testing::WithParamInterface<EditedFile> {};
+
+}  // namespace
+
+TEST_P(StartupWithMark, StartsAsWithTheDeliveredFile)
+{
+    const EditedFile& c = GetParam();
+    const QString path = folder.file(QString::fromLatin1(c.file));
+    QByteArray body = readAll(path);
+    ASSERT_FALSE(body.isEmpty());
+    if (c.utf8) body = QString::fromLatin1(body).toUtf8();  // both delivered files are Windows-1252
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF" + body);
+    }
+
+    EXPECT_EQ(run(), Result::Started);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(ctx.state.NumeroLingue, 8);
+    EXPECT_EQ(ctx.state.SezioneLingua, "Italiano");
+    // Every message as the delivered Italian file gives it, accented letters included.
+    const test::TestContext delivered(0);
+    for (const QString& name : MessageTable::names())
+        EXPECT_EQ(ctx.messages.text(name), delivered.ctx.messages.text(name)) << name.toStdString();
+    EXPECT_TRUE(ctx.messages.MESS_ERR_VER.contains(QString::fromUtf8("è")));
+    // What start-up wrote went in after the mark, which stays.
+    EXPECT_TRUE(readAll(path).startsWith("\xEF\xBB\xBF[")) << c.file;
+    EXPECT_EQ(setting("Generale", "VersioneAttuale"), QString::number(StartupSequence::kVersionMajor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartupWithMark,
+                         ::testing::Values(EditedFile{"SettingsAnsi", "VELMARO.INI", false},
+                                           EditedFile{"SettingsUtf8", "VELMARO.INI", true},
+                                           EditedFile{"ItalianAnsi", "VELMAROITA.ini", false},
+                                           EditedFile{"ItalianUtf8", "VELMAROITA.ini", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Startup, AUtf16FileShowsOneBoxInAll)
+{
+    struct Case { const char* file; Result result; QStringList steps; };
+    for (const Case& c : std::vector<Case>{{"VELMAROITA.ini", Result::Started, {"memoryMap", "splash", "main"}},
+                                           {"VELMARO.INI", Result::SettingsNotFound, {}}}) {
+        FreshStart start(lockDir.filePath(QString("lock-") + c.file));
+        const FakeDialogs& d = start.d;
+        // Saved as "Unicode" by an editor: UTF-16, little-endian, with its mark.
+        const QString path = start.f.file(QString::fromLatin1(c.file));
+        const QString text = QString::fromLatin1(readAll(path));
+        QByteArray bytes("\xFF\xFE");
+        bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+
+        EXPECT_EQ(start.run(), c.result) << c.file;
+        EXPECT_EQ(start.shown, c.steps) << c.file;
+        ASSERT_EQ(d.messages.size(), 1u) << c.file << ": " << d.texts().join(" | ").toStdString();
+        EXPECT_EQ(d.last().text,
+                  QString::fromUtf8("This file is saved as UTF-16 (Unicode) and cannot be read: save it again as "
+                                    "ANSI.\nQuesto file è salvato in UTF-16 (Unicode) e non può essere letto: "
+                                    "salvarlo di nuovo come ANSI.\n") +
+                      QDir::toNativeSeparators(path));
+        EXPECT_EQ(readAll(path), bytes) << c.file;
+    }
+}
+
+TEST_F(Startup, AFullDiskKeepsTheSettingsFileAndSaysSoOnceInTheLanguageChosen)
+{
+    const QByteArray before = readAll(folder.iniPath());
+    ASSERT_GT(before.size(), 1024);
+    Result result = Result::BadSetting;
+    {
+        test::FileSizeLimit full(1024);
+        result = run();
+    }
+    EXPECT_EQ(result, Result::Started);
+    EXPECT_EQ(readAll(folder.iniPath()), before);
+    // Its writes come before the message table is loaded: the text is read from the language file.
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(dialogs.last().text, "Errore in scrittura del file.\n" + QDir::toNativeSeparators(folder.iniPath()));
+    EXPECT_EQ(dialogs.last().title, ctx.messages.INT_ERR_SCRITTURA);
+    EXPECT_FALSE(ctx.messages.INT_ERR_SCRITTURA.isEmpty());
 }

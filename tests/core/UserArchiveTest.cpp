@@ -2,6 +2,7 @@
 
 #include "core/PasswordHash.h"
 #include "platform/AnsiText.h"
+#include "support/FileSizeLimit.h"
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -79,6 +80,24 @@ TEST_F(UserArchiveFile, WriteReplacesALongerFileWhole)
     writeRecords(users, QByteArray(4000, 'Z'));
     ASSERT_TRUE(UserArchive::write(archivePath(), users, ctx.dataCodePage()));
     EXPECT_EQ(archiveBytes(), UserArchive::serialize(users, CodePage::Windows1252));
+}
+
+TEST_F(UserArchiveFile, AFullDiskKeepsTheOldArchiveByteForByte)
+{
+    ElencoUtenti users;
+    users[0] = {QStringLiteral("Rossi"), QStringLiteral("h"), 2};
+    writeRecords(users, {});
+    const QByteArray before = archiveBytes();
+    users[1] = {QStringLiteral("Bianchi"), QString(2000, QLatin1Char('p')), 1};
+    bool written = true;
+    {
+        test::FileSizeLimit full(1024);
+        written = UserArchive::write(archivePath(), users, ctx.dataCodePage());
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(archiveBytes(), before);
+    ASSERT_TRUE(UserArchive::write(archivePath(), users, ctx.dataCodePage()));
+    EXPECT_GT(archiveBytes().size(), 1024);
 }
 
 TEST(PasswordHashTest, HashesAreSaltedSlowAndSelfDescribing)

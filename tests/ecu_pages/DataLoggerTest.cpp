@@ -23,6 +23,7 @@
 #include "main_window/MainWindowForms.h"
 #include "main_window/frmMDImain.h"
 #include "platform/VbTimer.h"
+#include "support/FileSizeLimit.h"
 #include "support/LocaleScope.h"
 #include "support/QStringPrinter.h"
 #include "support/TestContext.h"
@@ -502,6 +503,40 @@ TEST_F(Logger, AFileThatCannotBeWrittenStopsTheRunWithOneMessage)
         EXPECT_FALSE(QFile::exists(path));
         delete w.data();
         t.dialogs.clear();
+    }
+}
+
+TEST_F(Logger, AFullDiskStopsTheRunWithOneMessageAndKeepsWhatTheLogHeld)
+{
+    // Appending crosses the limit part-way; a new file would be larger than the limit.
+    struct Case { const char* name; bool overwrite; int oldSize; rlim_t limit; };
+    for (const Case& c : std::vector<Case>{{"append", false, 900, 1024}, {"overwrite", true, 900, 100}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = storeName(QStringLiteral("%1.txt").arg(c.name));
+        const QByteArray before(c.oldSize, 'o');
+        writeFile(path, before);
+        open();
+        if (c.overwrite) QTest::mouseClick(w->Overwrite, Qt::LeftButton);
+        ASSERT_EQ(w->Overwrite->Value(), c.overwrite);
+        start(true);
+        {
+            test::FileSizeLimit full(c.limit);
+            sample();
+        }
+        EXPECT_EQ(readFile(path), before);
+        ASSERT_EQ(t.dialogs.messages.size(), 1u);
+        EXPECT_EQ(t.dialogs.last().text, "Impossibile scrivere o aprire il file di log:\n" + path);
+        EXPECT_FALSE(w->cmdStartStop->Value());
+        EXPECT_TRUE(w->NuovoFile);
+
+        // With room again the next run writes its block whole.
+        t.dialogs.clear();
+        start(true);
+        sample();
+        EXPECT_EQ(readFile(path), (c.overwrite ? QByteArray() : before) + header(kStamp2, !c.overwrite) + kRecord2);
+        EXPECT_TRUE(t.dialogs.messages.empty());
+        delete w.data();
+        now = now.addSecs(-2);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/VbTimer.h"
 #include "support/FakeDialogs.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +221,29 @@ TEST_F(DropFolderTest, ATargetThatCannotBeWrittenKeepsTheSourceAndReportsOnce)
     QDir(program("GPLMaps/StandardMaps/blocked.map")).removeRecursively();
     u->Tick();
     EXPECT_EQ(readFile(program("GPLMaps/StandardMaps/blocked.map")), "precious");
+    EXPECT_FALSE(QFileInfo::exists(drop("Quor_Temp_Gpl")));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(DropFolderTest, AFullDiskKeepsTheOldSetAndTheNewOneForTheNextRound)
+{
+    QDir().mkpath(drop("Quor_Temp_Gpl"));
+    const QByteArray update4k(4096, 'n');
+    writeFile(drop("Quor_Temp_Gpl/Car.tab"), update4k);
+    writeFile(program("GPLMaps/StandardMaps/Car.tab"), "the old set");
+    auto u = update(DropFolderUpdate::MappeGpl);
+    {
+        test::FileSizeLimit full(1024);
+        u->Tick();
+    }
+    EXPECT_EQ(readFile(program("GPLMaps/StandardMaps/Car.tab")), "the old set");
+    EXPECT_EQ(readFile(drop("Quor_Temp_Gpl/Car.tab")), update4k);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.last().title, "Error 75");
+
+    // With room again the next round moves it whole.
+    u->Tick();
+    EXPECT_EQ(readFile(program("GPLMaps/StandardMaps/Car.tab")), update4k);
     EXPECT_FALSE(QFileInfo::exists(drop("Quor_Temp_Gpl")));
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }

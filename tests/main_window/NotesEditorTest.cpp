@@ -3,6 +3,7 @@
 #include "main_window/RtfText.h"
 #include "main_window/frmAnnotazioni.h"
 #include "support/FakeDialogs.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestContext.h"
 
 #include <QAction>
@@ -21,6 +22,12 @@
 
 namespace velmaro {
 namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class NotesTest : public ::testing::Test {
 protected:
@@ -177,6 +184,37 @@ TEST_F(NotesTest, AFailedSaveShowsAnErrorNamingTheFile)
     EXPECT_TRUE(t.dialogs.last().text.contains(QDir::toNativeSeparators(target)));
     EXPECT_TRUE(t.dialogs.last().text.startsWith("Impossibile salvare il file"));
     EXPECT_EQ(msgIcon(t.dialogs.last().style), vbCritical);
+}
+
+TEST_F(NotesTest, AFullDiskKeepsTheOldFileByteForByteAndSaysSo)
+{
+    const QString target = file("note.rtf");
+    const QByteArray before = "{\\rtf1\\ansi old notes}";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    QTextCursor(editor()->document()).insertText(QString(4000, QLatin1Char('n')));
+    ASSERT_GT(content().size(), 1024);
+
+    t.dialogs.queueSaveFile(target);
+    {
+        test::FileSizeLimit full(1024);
+        window->mnuSave->trigger();
+    }
+    EXPECT_EQ(readFile(target), before);
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text,
+              t.ctx.caption("frmAnnotazioni", "msgErrSalva") + "\n" + QDir::toNativeSeparators(target));
+    EXPECT_EQ(msgIcon(t.dialogs.last().style), vbCritical);
+
+    // With room again the same save writes the notes whole.
+    t.dialogs.clear();
+    t.dialogs.queueSaveFile(target);
+    window->mnuSave->trigger();
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(readFile(target), content());
 }
 
 TEST_F(NotesTest, PrintTakesTheSelectionWhenThereIsOneElseTheWholeText)

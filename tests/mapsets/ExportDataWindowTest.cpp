@@ -5,8 +5,10 @@
 #include "core/PrivateProfile.h"
 #include "mapsets/MapExport.h"
 #include "mapsets/frmExportData.h"
+#include "support/FileSizeLimit.h"
 #include "support/LocaleScope.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +299,45 @@ TEST_F(ExportDataTest, FailuresAreReportedAndExportAllWritesTheRest)
     w->cmdSfoglia[0]->click();
     EXPECT_EQ(t.dialogs.texts(), QStringList{ctx.message("MESS_ERR_SCRITTURA") + '\n' + unwritable});
     EXPECT_EQ(w->txtFile[0]->text(), unwritable);
+}
+
+TEST_F(ExportDataTest, AFullDiskKeepsTheOldFileAndTheSettingsFileAndSaysSo)
+{
+    frmExportData* w = open();
+    pathsIn(w, out.path());
+    const QString target = out.path() + "/out1.txt";
+    writeAnsiLines(target, {"an older export"}, CodePage::Windows1252);
+    const QByteArray before = fileBytes(target);
+    const QByteArray settingsBefore = fileBytes(t.folder.iniPath());
+    const QString writeError = ctx.message("MESS_ERR_SCRITTURA") + '\n';
+    constexpr rlim_t kLimit = 256;  // below both the export (658 bytes) and the settings file
+    ASSERT_GT(golden(1, ',').size(), static_cast<qsizetype>(kLimit));
+
+    {
+        FileSizeLimit full(kLimit);
+        w->cmdEsporta[0]->click();
+    }
+    EXPECT_EQ(fileBytes(target), before);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{writeError + target});
+
+    // Browse stores the chosen path in the settings file, then exports: neither file is lost,
+    // and each failure is told once.
+    t.dialogs.clear();
+    t.dialogs.queueSaveFile(target);
+    {
+        FileSizeLimit full(kLimit);
+        w->cmdSfoglia[0]->click();
+    }
+    EXPECT_EQ(fileBytes(target), before);
+    EXPECT_EQ(fileBytes(t.folder.iniPath()), settingsBefore);
+    EXPECT_EQ(t.dialogs.texts(),
+              (QStringList{writeError + QDir::toNativeSeparators(t.folder.iniPath()), writeError + target}));
+
+    // With room again the export is written whole.
+    t.dialogs.clear();
+    w->cmdEsporta[0]->click();
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(fileBytes(target), golden(1, decimalSeparatorOf().toLatin1()));
 }
 
 TEST_F(ExportDataTest, ViewOpensThePathWhole)

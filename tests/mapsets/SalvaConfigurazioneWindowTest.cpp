@@ -7,6 +7,7 @@
 #include "mapsets/MapSetReader.h"
 #include "mapsets/frmSalvaConfigurazione.h"
 #include "platform/VbTimer.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -433,6 +434,51 @@ TEST_P(SalvaExistingTest, AsksBeforeReplacing)
 INSTANTIATE_TEST_SUITE_P(Cases, SalvaExistingTest,
                          ::testing::Values(ExistingCase{"No", vbNo, false}, ExistingCase{"Yes", vbYes, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SalvaConfigurazioneTest, AFullDiskKeepsTheOldSetAndTheWindowAsTheyWere)
+{
+    const QString target = addSet("GPLMaps/Car.tab", kRedefinedUnmarked);
+    const QByteArray before = fileBytes(target);
+    ctx.state.PercorsoMappaCorrente = target;
+    ctx.state.FlagTaraturaAvanzata = true;
+    frmSalvaConfigurazione* w = openThroughTheDispatcher();
+    QTest::keyClicks(w->TextNote, QStringLiteral(" rifatta"));
+    ctx.state.LeggiPrimaDiSalvare = true;
+    const QString label = main->LabelNomeMappa->text();
+    const ProgramState state = ctx.state;
+
+    t.dialogs.queueAnswer(vbYes);  // replace it
+    {
+        FileSizeLimit full(1024);
+        w->ComSalva->click();
+    }
+    settle();
+
+    EXPECT_EQ(fileBytes(target), before);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_EQ(t.dialogs.messages[0].text, ctx.message("MESS_GIAESISTENTE"));
+    EXPECT_EQ(t.dialogs.last().text, ctx.message("MESS_ERR_WRITEMAP"));
+    EXPECT_EQ(t.dialogs.last().title, ctx.message("INT_ERR_WRITEMAP"));
+    EXPECT_EQ(window(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->TextNomeMappa->text(), "Car");
+    EXPECT_EQ(main->LabelNomeMappa->text(), label);
+    EXPECT_EQ(ctx.state.PercorsoMappaCorrente, target);
+    EXPECT_EQ(ctx.state.LeggiPrimaDiSalvare, state.LeggiPrimaDiSalvare);
+    EXPECT_EQ(ctx.state.FlagAutoTaratura, state.FlagAutoTaratura);
+    EXPECT_EQ(ctx.state.FlagTaraturaAvanzata, state.FlagTaraturaAvanzata);
+    EXPECT_EQ(ctx.state.FlagTaraturaManuale, state.FlagTaraturaManuale);
+
+    // With room again the same save replaces the set, larger than the limit was.
+    t.dialogs.clear();
+    t.dialogs.queueAnswer(vbYes);
+    w->ComSalva->click();
+    settle();
+    EXPECT_GT(fileBytes(target).size(), 1024);
+    EXPECT_EQ(fileLines(target).value(26), "nota rifatta");
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(main->LabelNomeMappa->text(), "Car");
+}
 
 struct RefusedCase {
     const char* name;
