@@ -261,6 +261,7 @@ void frmMDImain::buildPanel()
     CmdCommuta->setObjectName(QStringLiteral("CmdCommuta"));
     CmdCommuta->setToolTip(QStringLiteral("Commuta"));
     CmdCommuta->setFixedWidth(48);  // an arrow: no room of a worded button
+    connect(CmdCommuta, &QPushButton::clicked, this, &frmMDImain::CmdCommuta_Click);
     bottomRow->addWidget(CmdCommuta);
     auto addLed = [&](Led** led, const char* ledName, QLabel** label, const char* labelName) {
         auto* l = new Led(bottom, Led::Style::Round);
