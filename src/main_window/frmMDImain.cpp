@@ -6,6 +6,7 @@
 #include "main_window/DropFolderUpdate.h"
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
+#include "main_window/PageAccessKeys.h"
 #include "main_window/PollingLoop.h"
 #include "widgets/VbColor.h"
 #include "main_window/PortSettings.h"
@@ -80,6 +81,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
 
     buildMenus();
     buildPanel();
+    new PageAccessKeys(this, mdiArea_);
 
     timerSens = makeTimer(this, "timerSens", 300, false);
     TimerLink = makeTimer(this, "TimerLink", 300, false);
