@@ -409,7 +409,10 @@ void frmMDImain::PictureHelp_MouseUp(int, int, int, double, double) { closeForm(
 void frmMDImain::setMenuLock(bool locked)
 {
     menuBloccato_ = locked;
-    for (int i = 0; i <= 5; ++i) PictureButton[i]->setEnabled(!locked);
+    for (int i = 0; i <= 5; ++i) {
+        PictureButton[i]->setEnabled(!locked);
+        if (auto* frame = qobject_cast<QFrame*>(PictureButton[i])) frame->setFrameShadow(locked ? QFrame::Plain : QFrame::Raised);
+    }
     // A fuel switch from the panel would interfere with a running calibration.
     CmdCommuta->setEnabled(!locked);
     for (QMenu* menu : {mnuFile, mnuvisualizza, mnuDati, mnuStrumenti, mnuImpostazioni, mnuFinestra, mnuHelp})
