@@ -424,8 +424,9 @@ void frmDataLogger::cmdViewFile_Click()
 {
     if (txtFileName->text().isEmpty()) return;
     // The path as one argument, whatever it holds.
+    // The file was written: what failed is opening it, for want of a program set to.
     if (!ctx_.dialogs.OpenDocument(logPath())) {
-        ctx_.dialogs.MsgBox(ctx_.caption(QStringLiteral("frmDataLogger"), QStringLiteral("msgErrFile")) +
+        ctx_.dialogs.MsgBox(ctx_.caption(QStringLiteral("frmDataLogger"), QStringLiteral("msgNoViewer")) +
                                 QStringLiteral("\n") + QDir::toNativeSeparators(logPath()),
                             vbOKOnly | vbExclamation);
     }

@@ -528,7 +528,8 @@ TEST_F(Logger, TheViewerGetsTheWholePath)
     t.dialogs.setLaunchResult(false);
     w->cmdViewFile_Click();
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, "Impossibile scrivere o aprire il file di log:\n" + home.filePath("VelmaroLog.txt"));
+    EXPECT_EQ(t.dialogs.last().text,
+              "Nessun programma è impostato per aprire il file di log:\n" + home.filePath("VelmaroLog.txt"));
     delete w.data();
 
     // No name: nothing to view.
