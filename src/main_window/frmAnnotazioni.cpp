@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -31,6 +33,17 @@ QAction* addCommand(QMenu* menu, const char* name, const char* caption, const ch
     a->setObjectName(QLatin1String(name));
     if (shortcut) a->setShortcut(QKeySequence(QLatin1String(shortcut)));
     return a;
+}
+
+// The desktop's icon of that name; the style's own icon when the desktop has none.
+QIcon desktopIcon(const QStyle* style, const QString& name, QStyle::StandardPixmap fallback)
+{
+    // A desktop without an icon theme of its own (a bare X server) takes the Adwaita icons the
+    // program's packages install.
+    if (!QIcon::hasThemeIcon(name) && QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    const QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() ? style->standardIcon(fallback) : icon;
 }
 }  // namespace
 
@@ -66,12 +79,25 @@ frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(p
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->addSeparator();
-    for (const char* key : {"Open", "Save", "Print", "", "Font"}) {
+    // The buttons show the desktop's standard icons, their keys stay their names.
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    struct Pulsante {
+        const char* key;
+        const char* icon;
+        QStyle::StandardPixmap fallback;  // when the desktop has no icon theme
+    };
+    const Pulsante pulsanti[] = {{"Open", "document-open", QStyle::SP_DialogOpenButton},
+                                 {"Save", "document-save-as", QStyle::SP_DialogSaveButton},
+                                 {"Print", "document-print", QStyle::SP_FileIcon},
+                                 {"", nullptr, QStyle::SP_CustomBase},
+                                 {"Font", "preferences-desktop-font", QStyle::SP_FileDialogContentsView}};
+    for (const Pulsante& p : pulsanti) {
+        const char* key = p.key;
         if (!*key) {
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* button = Toolbar1->addAction(QLatin1String(key));
+        QAction* button = Toolbar1->addAction(desktopIcon(style(), QLatin1String(p.icon), p.fallback), QLatin1String(key));
         button->setObjectName(QLatin1String(key));
         connect(button, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { Toolbar1_ButtonClick(k); });
     }
