@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -38,10 +39,18 @@ QAction* addCommand(QMenu* menu, const char* name, const char* caption, const ch
 // The desktop's icon of that name; the style's own icon when the desktop has none.
 QIcon desktopIcon(const QStyle* style, const QString& name, QStyle::StandardPixmap fallback)
 {
-    // A desktop without an icon theme of its own (a bare X server) takes the Adwaita icons the
-    // program's packages install.
-    if (!QIcon::hasThemeIcon(name) && QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // A session without a desktop's icon theme (a bare X server: none, or only "hicolor")
+    // takes the Adwaita icons the program's packages install, from the system's icon folders.
+    if (!QIcon::hasThemeIcon(name)) {
+        QStringList folders = QIcon::themeSearchPaths();
+        for (const QString& d : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                          QStandardPaths::LocateDirectory))
+            if (!folders.contains(d)) folders << d;
+        QIcon::setThemeSearchPaths(folders);
+        const QString theme = QIcon::themeName();
+        if (theme.isEmpty() || theme == QLatin1String("hicolor")) QIcon::setThemeName(QStringLiteral("Adwaita"));
+        else QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    }
     const QIcon icon = QIcon::fromTheme(name);
     return icon.isNull() ? style->standardIcon(fallback) : icon;
 }
