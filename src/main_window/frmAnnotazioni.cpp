@@ -106,7 +106,8 @@ frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(p
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* button = Toolbar1->addAction(desktopIcon(style(), QLatin1String(p.icon), p.fallback), QLatin1String(key));
+        // No text of its own: the key is no caption (the tooltip names the command).
+        QAction* button = Toolbar1->addAction(desktopIcon(style(), QLatin1String(p.icon), p.fallback), QString());
         button->setObjectName(QLatin1String(key));
         connect(button, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { Toolbar1_ButtonClick(k); });
     }

@@ -86,6 +86,7 @@ TEST_F(NotesTest, ToolBarButtonsShowIconsNotTheirKeys)
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->icon().pixmap(16, 16).isNull());
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(button->text().contains(QLatin1String(key)));
     }
 }
 
