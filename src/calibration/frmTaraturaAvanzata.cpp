@@ -308,31 +308,35 @@ void frmTaraturaAvanzata::buildControls()
         connect(*b.p, &QPushButton::clicked, this, b.slot);
     }
 
-    // The legend.
+    // The legend, one line each under the fuel frame, so that the window fits a laptop's
+    // work area beside the panel.
     FrameLegenda = cornice(this, "FrameLegenda");
-    place(FrameLegenda, 6180, 4950, 8700, 1440);
-    place(campione(FrameLegenda, kColoreAcqBenzina), 180, 390, 300, 240);
+    place(FrameLegenda, 8880, 4950, 4800, 1920);
+    place(campione(FrameLegenda, kColoreAcqBenzina), 180, 360, 300, 240);
     LabelTBenzAcq = etichetta(FrameLegenda, "LabelTBenzAcq");
-    place(LabelTBenzAcq, 600, 360, 3900, 300);
-    place(campione(FrameLegenda, kColoreAcqGas), 180, 870, 300, 240);
+    place(LabelTBenzAcq, 600, 330, 4080, 300);
+    place(campione(FrameLegenda, kColoreAcqGas), 180, 750, 300, 240);
     LabelTGasAcq = etichetta(FrameLegenda, "LabelTGasAcq");
-    place(LabelTGasAcq, 600, 840, 3900, 300);
-    place(etichetta(FrameLegenda, "lblCancelletto", QStringLiteral("#")), 4620, 360, 240, 300);
+    place(LabelTGasAcq, 600, 720, 4080, 300);
+    place(etichetta(FrameLegenda, "lblCancelletto", QStringLiteral("#")), 210, 1110, 240, 300);
     LblMoltTeorico = etichetta(FrameLegenda, "LblMoltTeorico");
-    place(LblMoltTeorico, 4920, 360, 3660, 300);
-    place(etichetta(FrameLegenda, "lblEsclamativo", QStringLiteral("!")), 4620, 840, 240, 300);
+    place(LblMoltTeorico, 600, 1110, 4080, 300);
+    place(etichetta(FrameLegenda, "lblEsclamativo", QStringLiteral("!")), 240, 1500, 240, 300);
     LblMoltMedio = etichetta(FrameLegenda, "LblMoltMedio");
-    place(LblMoltMedio, 4920, 840, 3660, 300);
+    place(LblMoltMedio, 600, 1500, 4080, 300);
 
+    // The reducer and acquisition notices, on two lines under the buttons when long.
     LabelRid = etichetta(this, "LabelRid");
     QFont stato = LabelRid->font();
     stato.setBold(true);
     LabelRid->setFont(stato);
     LabelRid->setStyleSheet(QStringLiteral("QLabel { color: #C00000; }"));
-    place(LabelRid, 240, 6570, 11400, 360);
+    LabelRid->setWordWrap(true);
+    LabelRid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(LabelRid, 240, 6510, kLarghezzaGriglia, 720);
     LabelRid->setVisible(false);
     cmdEsc = pulsante(this, "cmdEsc");
-    place(cmdEsc, 13080, 6510, 1800, 420);
+    place(cmdEsc, 11880, 7020, 1800, 420);
     connect(cmdEsc, &QPushButton::clicked, this, &frmTaraturaAvanzata::cmdEsc_Click);
 
     // The header editors, hidden until a double click.
@@ -378,7 +382,14 @@ void frmTaraturaAvanzata::setTexts()
     LblMoltTeorico->setText(ctx_.caption("frmTaraturaAvanzata", "LblMoltTeorico"));
     LblMoltMedio->setText(ctx_.caption("frmTaraturaAvanzata", "LblMoltMedio"));
     LblMoltTeo->setText(ctx_.caption("frmTaraturaAvanzata", "LblMoltTeo"));
-    for (QWidget* b : {static_cast<QWidget*>(CmdNewVal), static_cast<QWidget*>(CmdResetCella)}) widenToText(b);
+    // The two buttons of the editing frame keep to its right edge however long their texts,
+    // and the value box gives up what they need.
+    const int destra = FrameModifica->width() - twipsToPixels(120);
+    CmdResetCella->move(destra - widenToText(CmdResetCella), CmdResetCella->y());
+    CmdNewVal->move(CmdResetCella->x() - twipsToPixels(60) - widenToText(CmdNewVal), CmdNewVal->y());
+    TxtMoltTeorico->resize(CmdNewVal->x() - twipsToPixels(120) - TxtMoltTeorico->x(), TxtMoltTeorico->height());
+    widenToText(cmdEsc);
+    cmdEsc->move(FrameLegenda->geometry().right() + 1 - cmdEsc->width(), cmdEsc->y());
     // A work area smaller than the window scrolls it rather than cut its lower and right parts off.
     setMinimumSize(childrenRect().right() + twipsToPixels(120), childrenRect().bottom() + twipsToPixels(120));
 }

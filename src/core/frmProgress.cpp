@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace velmaro {
@@ -62,6 +63,10 @@ void frmProgress::Form_Load()
         move(sc.x() + (sc.width() - width()) / 2, sc.y() + (sc.height() - height()) / 2);
     }
     setWindowTitle(QString());
+    // An empty title makes the platform put the program's name in the title bar: the native
+    // window gets a blank one, so the bar stays empty as the caption is.
+    winId();
+    if (QWindow* native = windowHandle()) native->setTitle(QStringLiteral(" "));
     lblStato->setText(ctx_.caption("frmProgress", "lblStato"));
     Label1->setText(ctx_.caption("frmProgress", "Label1"));
     Frame1->setTitle(ctx_.caption("frmProgress", "Frame1"));

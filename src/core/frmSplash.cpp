@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/MousePointer.h"
+#include "core/StartupSequence.h"
 #include "platform/VbTimer.h"
 
 #include <QComboBox>
@@ -92,7 +93,11 @@ frmSplash::frmSplash(AppContext& ctx, QWidget* parent)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(16, height() - 30, width() - 32, 20);
-    Label1->setText(QStringLiteral("Gas injection ECU set-up and diagnosis"));
+    // A fixed line that reads the same in every language: the program's name and version.
+    Label1->setText(QStringLiteral("VELMARO %1.%2.%3")
+                        .arg(StartupSequence::kVersionMajor)
+                        .arg(StartupSequence::kVersionMinor)
+                        .arg(StartupSequence::kVersionRevision));
 
     setTabOrder(Text1, ComboLingua);
 

@@ -89,14 +89,16 @@ EsitoSalvataggio ParamTable::SalvaParametro(int n, const QString& text)
     return EsitoSalvataggio::Fallito;
 }
 
-EsitoTipoIniettore ParamTable::scriviTipoIniettore(std::int32_t value)
+EsitoTipoIniettore ParamTable::scriviTipoIniettore(std::int32_t value, const std::function<void(int)>& fallito)
 {
     EsitoTipoIniettore out;
     out.scrittura = scrivi(26, value);
     if (out.scrittura != EsitoScrittura::Scritto || !nuovoSoftware() || !tipoIniettoreNoto(value)) return out;
     for (const ComandoIniettore& c : comandiIniettore(costanti(value))) {
         out.comandiInviati.push_back(c.command);
-        if (!ctx_.link->InviaComandoDati(0, c.command, c.data)) out.comandiFalliti.push_back(c.command);
+        if (ctx_.link->InviaComandoDati(0, c.command, c.data)) continue;
+        out.comandiFalliti.push_back(c.command);
+        if (fallito) fallito(c.command);
     }
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -81,8 +82,9 @@ public:
 
     // The injector type (entry 26): written when the link is up; after an acknowledged
     // write, with new ECU software and a known type (0..4), commands 14, 16 and 15 with
-    // the type's constants of the ECU family in use.
-    EsitoTipoIniettore scriviTipoIniettore(std::int32_t value);
+    // the type's constants of the ECU family in use. `fallito`, when given, is called with
+    // each command the ECU does not acknowledge, before the next one is sent.
+    EsitoTipoIniettore scriviTipoIniettore(std::int32_t value, const std::function<void(int)>& fallito = {});
 
     // The RPM-factor step: nothing when the step is outside the family's row.
     std::optional<EsitoScrittura> scriviFattoreRpm(int step);

@@ -22,6 +22,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QCategoryAxis>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <cmath>
@@ -39,6 +40,25 @@ constexpr double kTurn = 6.28;          // the demo's full turn of the sine wave
 // Plot and legend colours (RGB) of channels 0..6.
 constexpr QRgb kPlotColour[7] = {0xFFFF00, 0xFF0000, 0x00FF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF, 0x0000FF};
 constexpr QRgb kLegendColour[7] = {0xFFFF00, 0xFF0000, 0x00C000, 0x00FFFF, 0xFF00FF, 0xFFFFFF, 0x0000FF};
+
+// An injection-time axis (Tbenz, Tgas): its ticks read in the regional ".#0" format, five
+// of them from the bottom of its range to the top, whatever range it is given.
+QValueAxis* tempiAxis(QObject* parent)
+{
+    auto* axis = new QCategoryAxis(parent);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    QObject::connect(axis, &QValueAxis::rangeChanged, axis, [axis](qreal lo, qreal hi) {
+        for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+        if (!(hi > lo)) return;
+        constexpr int kTicks = 5;
+        axis->setStartValue(lo - (hi - lo));
+        for (int k = 0; k < kTicks; ++k) {
+            const double v = lo + (hi - lo) * k / (kTicks - 1);
+            axis->append(datalog::formatPointHashZero(v), v);
+        }
+    });
+    return axis;
+}
 
 // The largest float below 1: a draw never reaches 1.
 float belowOne(double r) { return std::min(static_cast<float>(r), std::nextafter(1.0f, 0.0f)); }
@@ -195,13 +215,12 @@ void frmDataLogger::buildChart()
         pen.setWidth(2);
         plots[i]->setPen(pen);
         chart->addSeries(plots[i]);
-        yAxes[i] = new QValueAxis(chart);
+        yAxes[i] = (i == 0 || i == 4) ? tempiAxis(chart) : new QValueAxis(chart);
         yAxes[i]->setObjectName(QStringLiteral("yAxis_%1").arg(i));
         yAxes[i]->setLinePenColor(QColor(kPlotColour[i]));
         yAxes[i]->setLabelsColor(QColor(kPlotColour[i]));
         yAxes[i]->setGridLineVisible(i == 0);
         yAxes[i]->setGridLineColor(QColor(0x40, 0x40, 0x40));
-        if (i == 0 || i == 4) yAxes[i]->setLabelFormat(QStringLiteral("%.2f"));
         chart->addAxis(yAxes[i], i % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
         plots[i]->attachAxis(xAxis);
         plots[i]->attachAxis(yAxes[i]);
@@ -424,8 +443,9 @@ void frmDataLogger::cmdViewFile_Click()
 {
     if (txtFileName->text().isEmpty()) return;
     // The path as one argument, whatever it holds.
+    // The file was written: what failed is opening it, for want of a program set to.
     if (!ctx_.dialogs.OpenDocument(logPath())) {
-        ctx_.dialogs.MsgBox(ctx_.caption(QStringLiteral("frmDataLogger"), QStringLiteral("msgErrFile")) +
+        ctx_.dialogs.MsgBox(ctx_.caption(QStringLiteral("frmDataLogger"), QStringLiteral("msgNoViewer")) +
                                 QStringLiteral("\n") + QDir::toNativeSeparators(logPath()),
                             vbOKOnly | vbExclamation);
     }

@@ -577,10 +577,10 @@ void frmParametriECU::cmbTipoInj_Click()
     Clessidra c;
     const std::int32_t value =
         valoreTipoIniettore(cmbTipoInj->currentIndex(), listaTipiNuova_, ctx_.state.ModoSuperUser);
-    const EsitoTipoIniettore r = table_.scriviTipoIniettore(value);
+    // Each command that fails its attempts is reported before the next one goes out.
+    const EsitoTipoIniettore r = table_.scriviTipoIniettore(value, [this](int) { segnalaErroreSeriale(); });
     if (r.scrittura == EsitoScrittura::Scritto) copiaInPrincipale("TextTipoIniettori", cmbTipoInj->currentText());
     segnala(r.scrittura);
-    for (std::size_t k = 0; k < r.comandiFalliti.size(); ++k) segnalaErroreSeriale();
 }
 
 void frmParametriECU::cmbGplMetano_Click()

@@ -7,6 +7,7 @@
 #include "core/GeneralFunction.h"
 #include "core/Twips.h"
 #include "ecu_link/EcuImage.h"
+#include "main_window/FuelSwitch.h"
 #include "main_window/LinkPort.h"
 #include "main_window/ImageTransferHook.h"
 #include "main_window/ProgramEnd.h"
@@ -408,12 +409,19 @@ void frmMDImain::PictureHelp_MouseUp(int, int, int, double, double) { closeForm(
 void frmMDImain::setMenuLock(bool locked)
 {
     menuBloccato_ = locked;
-    for (int i = 0; i <= 5; ++i) PictureButton[i]->setEnabled(!locked);
+    for (int i = 0; i <= 5; ++i) {
+        PictureButton[i]->setEnabled(!locked);
+        if (auto* frame = qobject_cast<QFrame*>(PictureButton[i])) frame->setFrameShadow(locked ? QFrame::Plain : QFrame::Raised);
+    }
+    // A fuel switch from the panel would interfere with a running calibration.
+    CmdCommuta->setEnabled(!locked);
     for (QMenu* menu : {mnuFile, mnuvisualizza, mnuDati, mnuStrumenti, mnuImpostazioni, mnuFinestra, mnuHelp})
         menu->menuAction()->setEnabled(!locked);
     mnuAggiornaEE->setEnabled(!locked);
     applyMenuStates();
 }
+
+void frmMDImain::CmdCommuta_Click() { switchFuel(ctx_); }
 
 void frmMDImain::BloccaMenu()
 {

@@ -96,6 +96,8 @@ void frmMDImain::buildPanel()
     // ---- top bar: big buttons, engine speed, RPM bar, Command1 ----
     Toolbar3 = makeBar(this, "Toolbar3", Qt::TopToolBarArea);
     QWidget* top = makePicture(Toolbar3, "PictureToolbar3");
+    // A big button locked during a calibration looks so: its caption greys and its frame sinks.
+    top->setStyleSheet(top->styleSheet() + QStringLiteral(" QLabel:disabled { color: #8c919a; }"));
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(4, 4, 4, 4);
     for (int i = 0; i < 7; ++i) {
@@ -261,6 +263,7 @@ void frmMDImain::buildPanel()
     CmdCommuta->setObjectName(QStringLiteral("CmdCommuta"));
     CmdCommuta->setToolTip(QStringLiteral("Commuta"));
     CmdCommuta->setFixedWidth(48);  // an arrow: no room of a worded button
+    connect(CmdCommuta, &QPushButton::clicked, this, &frmMDImain::CmdCommuta_Click);
     bottomRow->addWidget(CmdCommuta);
     auto addLed = [&](Led** led, const char* ledName, QLabel** label, const char* labelName) {
         auto* l = new Led(bottom, Led::Style::Round);

@@ -1,6 +1,7 @@
 #include "main_window/PortSettings.h"
 
 #include "core/GeneralFunction.h"
+#include "ecu_link/ComPort.h"
 
 #include <array>
 
@@ -28,6 +29,14 @@ QStringList speedListEntries()
 int portNumberFromEntry(const QString& entry)
 {
     return ValInt(entry.mid(3));
+}
+
+QString portDescription(const QString& entry)
+{
+    const int number = portNumberFromEntry(entry);
+    const QString device = number > 0 ? resolveComPort(number) : QString();
+    const QString name = entry.trimmed();
+    return device.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, device);
 }
 
 int baudFromSettings(const QString& settings)

@@ -24,6 +24,10 @@ QStringList speedListEntries();
 // characters as a number; 0 when that is not a number.
 int portNumberFromEntry(const QString& entry);
 
+// A port as the user is told of it: the entry's text and the device that stands for its
+// number, "COM1 (/dev/ttyUSB0)"; the entry's text alone when no device stands for it.
+QString portDescription(const QString& entry);
+
 // The speed in bits per second of a settings text ("38400,N,8,1" -> 38400); 0 when
 // the text names no speed.
 int baudFromSettings(const QString& settings);

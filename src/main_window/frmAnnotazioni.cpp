@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -31,6 +34,25 @@ QAction* addCommand(QMenu* menu, const char* name, const char* caption, const ch
     a->setObjectName(QLatin1String(name));
     if (shortcut) a->setShortcut(QKeySequence(QLatin1String(shortcut)));
     return a;
+}
+
+// The desktop's icon of that name; the style's own icon when the desktop has none.
+QIcon desktopIcon(const QStyle* style, const QString& name, QStyle::StandardPixmap fallback)
+{
+    // A session without a desktop's icon theme (a bare X server: none, or only "hicolor")
+    // takes the Adwaita icons the program's packages install, from the system's icon folders.
+    if (!QIcon::hasThemeIcon(name)) {
+        QStringList folders = QIcon::themeSearchPaths();
+        for (const QString& d : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                          QStandardPaths::LocateDirectory))
+            if (!folders.contains(d)) folders << d;
+        QIcon::setThemeSearchPaths(folders);
+        const QString theme = QIcon::themeName();
+        if (theme.isEmpty() || theme == QLatin1String("hicolor")) QIcon::setThemeName(QStringLiteral("Adwaita"));
+        else QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    }
+    const QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() ? style->standardIcon(fallback) : icon;
 }
 }  // namespace
 
@@ -66,12 +88,26 @@ frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(p
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->addSeparator();
-    for (const char* key : {"Open", "Save", "Print", "", "Font"}) {
+    // The buttons show the desktop's standard icons, their keys stay their names.
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    struct Pulsante {
+        const char* key;
+        const char* icon;
+        QStyle::StandardPixmap fallback;  // when the desktop has no icon theme
+    };
+    const Pulsante pulsanti[] = {{"Open", "document-open", QStyle::SP_DialogOpenButton},
+                                 {"Save", "document-save-as", QStyle::SP_DialogSaveButton},
+                                 {"Print", "document-print", QStyle::SP_FileIcon},
+                                 {"", nullptr, QStyle::SP_CustomBase},
+                                 {"Font", "preferences-desktop-font", QStyle::SP_FileDialogContentsView}};
+    for (const Pulsante& p : pulsanti) {
+        const char* key = p.key;
         if (!*key) {
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* button = Toolbar1->addAction(QLatin1String(key));
+        // No text of its own: the key is no caption (the tooltip names the command).
+        QAction* button = Toolbar1->addAction(desktopIcon(style(), QLatin1String(p.icon), p.fallback), QString());
         button->setObjectName(QLatin1String(key));
         connect(button, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { Toolbar1_ButtonClick(k); });
     }

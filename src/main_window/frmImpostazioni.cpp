@@ -34,6 +34,16 @@ bool ProvaPortaCom(int n, const LinkPort& link)
     return rc == comOpenOk || rc == comPortAlreadyOpen;
 }
 
+QString portNotOpenText(AppContext& ctx, const QString& entry)
+{
+    return ctx.message(QStringLiteral("MESS_UNABLETOOPEN")) + QLatin1Char(' ') + portDescription(entry);
+}
+
+void showPortNotOpen(AppContext& ctx, const QString& entry)
+{
+    ctx.dialogs.MsgBox(portNotOpenText(ctx, entry), vbOKOnly, ctx.message(QStringLiteral("INT_NOCODE")));
+}
+
 frmImpostazioni::frmImpostazioni(AppContext& ctx, LinkPort& link, PortProbe probe, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), probe_(std::move(probe))
 {
@@ -109,8 +119,13 @@ void frmImpostazioni::Form_Load()
     chkPass->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("chkPass")));
     cmdAbilita->setText(ctx_.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("cmdAbilita")));
 
-    for (int n = 1; n <= 8; ++n)
-        if (probe_(n)) cmbCommPort->addItem(QStringLiteral("COM%1").arg(n));
+    for (int n = 1; n <= 8; ++n) {
+        if (!probe_(n)) continue;
+        // Each entry tells the device behind it.
+        const QString entry = QStringLiteral("COM%1").arg(n);
+        cmbCommPort->addItem(entry);
+        cmbCommPort->setItemData(cmbCommPort->count() - 1, resolveComPort(n), Qt::ToolTipRole);
+    }
     cmbVel->addItems(speedListEntries());
 
     if (cmbCommPort->count() == 0) {
@@ -182,7 +197,7 @@ void frmImpostazioni::cmdAggiorna_Click()
         ctx_.state.UsaPassword = chkPass->isChecked();
         cmdEsci->setEnabled(true);
         ctx_.state.PortaNonAperta = false;
-        mostraEsitoNelPannello(true);
+        mostraEsitoNelPannello(true, chosen);
         return;
     }
 
@@ -190,20 +205,19 @@ void frmImpostazioni::cmdAggiorna_Click()
     link_.setPortOpen(false);
     link_.setCommPort(previousPort);
     if (wasOpen) link_.setPortOpen(true);
-    ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_UNABLETOOPEN")), vbOKOnly,
-                        ctx_.message(QStringLiteral("INT_NOCODE")));
+    showPortNotOpen(ctx_, chosen);
     // Only a link port that is closed now keeps the window from closing normally.
     ctx_.state.PortaNonAperta = !link_.PortOpen();
     cmdEsci->setEnabled(!ctx_.state.PortaNonAperta);
-    mostraEsitoNelPannello(false);
+    mostraEsitoNelPannello(false, chosen);
 }
 
-void frmImpostazioni::mostraEsitoNelPannello(bool applicato)
+void frmImpostazioni::mostraEsitoNelPannello(bool applicato, const QString& porta)
 {
     QLabel* label = ctx_.mainWindow ? ctx_.mainWindow->findChild<QLabel*>(QStringLiteral("ComunicazioneSeriale")) : nullptr;
     if (!label) return;
     if (!applicato) {
-        label->setText(ctx_.message(QStringLiteral("MESS_UNABLETOOPEN")));
+        label->setText(portNotOpenText(ctx_, porta));
         return;
     }
     // The port is open with the new settings: whether the ECU answers on it.

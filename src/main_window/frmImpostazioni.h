@@ -26,6 +26,11 @@ using PortProbe = std::function<bool(int)>;
 // link's own device is never touched).
 bool ProvaPortaCom(int n, const LinkPort& link);
 
+// "iniMESS_UNABLETOOPEN" followed by the port and its device ("COM1 (/dev/ttyUSB0)").
+QString portNotOpenText(AppContext& ctx, const QString& entry);
+// The box of a port that could not be opened: that text, titled "iniINT_NOCODE".
+void showPortNotOpen(AppContext& ctx, const QString& entry);
+
 class frmImpostazioni : public QDialog {
     Q_OBJECT
 public:
@@ -60,9 +65,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The main window's link label shows the outcome of "Aggiorna" at once: the port could
-    // not be opened, or whether the ECU answers on the port just applied.
-    void mostraEsitoNelPannello(bool applicato);
+    // The main window's link label shows the outcome of "Aggiorna" at once: the port (the
+    // entry tried) could not be opened, or whether the ECU answers on the port just applied.
+    void mostraEsitoNelPannello(bool applicato, const QString& porta);
 
     void Form_Load();
 

@@ -6,9 +6,11 @@
 #include "main_window/DropFolderUpdate.h"
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
+#include "main_window/PageAccessKeys.h"
 #include "main_window/PollingLoop.h"
 #include "widgets/VbColor.h"
 #include "main_window/PortSettings.h"
+#include "main_window/frmImpostazioni.h"
 #include "core/SysyTray.h"
 #include "main_window/ProgramEnd.h"
 #include "platform/EventWait.h"
@@ -25,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 
 namespace velmaro {
@@ -78,6 +81,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
 
     buildMenus();
     buildPanel();
+    new PageAccessKeys(this, mdiArea_);
 
     timerSens = makeTimer(this, "timerSens", 300, false);
     TimerLink = makeTimer(this, "TimerLink", 300, false);
@@ -288,10 +292,10 @@ void frmMDImain::MDIForm_Load()
     if (openLinkPort(configured)) {
         TimerLink->setEnabled(true);
     } else {
-        ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_UNABLETOOPEN")), vbOKOnly,
-                            ctx_.message(QStringLiteral("INT_NOCODE")));
+        showPortNotOpen(ctx_, QStringLiteral("COM%1").arg(st.NumPortaCom));
         ctx_.state.PortaNonAperta = true;
-        ctx_.forms.show(QStringLiteral("frmImpostazioni"));
+        // Shown now, before this window: once this window is up, it comes to the front, active.
+        impostazioniDaPortareAvanti_ = ctx_.forms.show(QStringLiteral("frmImpostazioni"));
     }
     // 14.
     timerSens->setInterval(500);
@@ -342,6 +346,26 @@ void frmMDImain::LinguaOperatori()
     // and help with nothing.
     PictureHelp[8]->setVisible(!txtMolt->isHidden());
     lblNomeCasella[8]->setVisible(!txtMolt->isHidden());
+}
+
+bool frmMDImain::event(QEvent* e)
+{
+    const bool result = QMainWindow::event(e);
+    // The settings window of a port that failed at start was shown during the load, before
+    // this window: when this window shows and takes the focus, the settings window is put
+    // over it and given the focus instead, once.
+    if (impostazioniDaPortareAvanti_ && (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)) {
+        const bool ultima = e->type() == QEvent::WindowActivate;
+        QTimer::singleShot(0, this, [this, ultima] {
+            QWidget* impostazioni = impostazioniDaPortareAvanti_;
+            if (!impostazioni) return;
+            if (ultima) impostazioniDaPortareAvanti_.clear();
+            impostazioni->show();
+            impostazioni->raise();
+            impostazioni->activateWindow();
+        });
+    }
+    return result;
 }
 
 void frmMDImain::TimerLink_Timer() { supervisor_->TimerLink_Timer(); }

@@ -169,6 +169,8 @@ public slots:
     void LabelBottoni_Click(int Index);
     // Slides in the update notice.
     void Command1_Click();
+    // The panel's fuel switch: as the sensors window's (petrol on gas, gas on petrol).
+    void CmdCommuta_Click();
 
     // The help pop-up of the panel's help icons (X and Y in twips).
     void MDIForm_MouseMove(int Button, int Shift, double X, double Y);
@@ -193,6 +195,7 @@ public slots:
     void TimerEventi_Timer();
 
 protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -230,6 +233,9 @@ private:
     std::vector<QPointer<QObject>> finestreTaratura_;
     bool menuBloccato_ = false;
     bool dispatchInCorso_ = false;  // a pending-event tick runs
+    // The settings window the load showed for a port that failed, to bring over this window
+    // once this window is up.
+    QPointer<QWidget> impostazioniDaPortareAvanti_;
     // The folder the map-set open dialog starts in ("" the system's default).
     QString cartellaDialogoMappe_;
 };

@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "main_window/FuelSwitch.h"
 #include "main_window/MdiChild.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
@@ -27,8 +28,6 @@ namespace velmaro {
 std::function<void(AppContext&)> caricaDatiEcuSenzaDomanda;
 
 namespace {
-constexpr int StatoGas = 4;          // gas bit of the status word
-constexpr int IndiceStato = 10;      // status word in the live values
 constexpr int IndiceFlagDiag = 9;    // diagnostic flags byte
 constexpr int BitAbilDiag = 4;
 }  // namespace
@@ -184,13 +183,7 @@ void frmSensori::cmdChiudi_Click()
     frameWindow()->hide();
 }
 
-void frmSensori::CmdCommuta_Click()
-{
-    if (!ctx_.link || !ctx_.image) return;
-    const bool gas = (ctx_.image->SensValori[IndiceStato] & StatoGas) != 0;
-    if (!ctx_.link->InviaComando(0, gas ? 12 : 13))
-        ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbExclamation, QStringLiteral("INT_ERR_SER1"));
-}
+void frmSensori::CmdCommuta_Click() { switchFuel(ctx_); }
 
 void frmSensori::CmdReset_Click()
 {

@@ -40,13 +40,16 @@ bool ModificaMappa::impostaTesto(const QString& typed)
     if (!n) return false;
     const double whole = roundHalfEven(*n);
     if (!(whole >= 0 && whole <= MassimoMostrato(tab_, state_.MoltNormale16000))) return false;
-    return impostaTestoSenzaLimiti(typed);
+    const bool taken = impostaTestoSenzaLimiti(typed);
+    testoComeDigitato_ = false;
+    return taken;
 }
 
 bool ModificaMappa::impostaTestoSenzaLimiti(const QString& typed)
 {
     const std::optional<double> n = parseNumber(typed);
     if (!n) return false;
+    testoComeDigitato_ = true;
     typed_ = typed;
     v_ = ValLng(*n);
     typedSingle_ = static_cast<float>(*n);
@@ -64,8 +67,10 @@ bool ModificaMappa::controllaCorrente(const QString& shown) const
 QString ModificaMappa::nuovoTesto(double d) const
 {
     const std::int32_t maxShown = MassimoMostrato(tab_, state_.MoltNormale16000);
-    if (modo_ == ModoModifica::NuovoValore)
-        return tab_ == 0 ? QString::number(v_) : FormatStandard(typedSingle_);
+    if (modo_ == ModoModifica::NuovoValore) {
+        if (tab_ == 0) return QString::number(v_);
+        return testoComeDigitato_ ? typed_ : FormatStandard(typedSingle_);
+    }
     if (tab_ == 0) return QString::number(std::clamp(ValLng(d / 100.0 * pct_ + d), 0, maxShown));
     const float p = std::clamp(static_cast<float>(d / 100.0 * pct_ + d), 0.0f, float(maxShown));
     return FormatStandard(p);

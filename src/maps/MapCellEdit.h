@@ -46,8 +46,9 @@ public:
     // New-value mode: takes the typed text. False when it must be refused: not a number,
     // or, rounded to a whole number, outside 0..MaxMolt (tab 0) or 0..30 ms (tab 1).
     bool impostaTesto(const QString& typed);
-    // The same without the limits, for a caller that has checked the value its own way;
-    // false only when the text is not a number.
+    // The same without the limits, for an insertion, which has checked the value its own
+    // way; a petrol time then shows in the grid as typed ("3.5" stays "3.5"). False only
+    // when the text is not a number.
     bool impostaTestoSenzaLimiti(const QString& typed);
     // Percentage mode: the percentage (a whole number).
     void impostaPercentuale(int pct) { pct_ = pct; }
@@ -87,6 +88,7 @@ private:
     int tab_;
     ModoModifica modo_;
     QString typed_;
+    bool testoComeDigitato_ = false;  // the grid shows typed_ unchanged (an insertion)
     std::int32_t v_ = 0;     // the typed value as a whole number
     float typedSingle_ = 0;  // the typed value as a single (tab 1)
     int pct_ = 0;

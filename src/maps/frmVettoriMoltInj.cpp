@@ -259,12 +259,12 @@ void frmVettoriMoltInj::CmdNewVal_Click(int Index)
         if (!result.carryOn) break;
     }
     if (edit.writeFailed()) {
-        if (linkUp) {
-            ctx_.state.RiletturaNecessaria = true;
-            TimerRitardo->setEnabled(true);
-        }
+        if (linkUp) ctx_.state.RiletturaNecessaria = true;
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
         if (!self) return;
+        // The re-read question's 800 ms start after the box, as in the map editor: it neither
+        // opens over the box nor starts an upload while this apply still runs.
+        if (linkUp) TimerRitardo->setEnabled(true);
     }
     polling_->riprendi();
     inCorso_ = false;

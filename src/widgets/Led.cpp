@@ -1,6 +1,7 @@
 #include "widgets/Led.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -54,6 +55,11 @@ QSize Led::sizeHint() const
 
 QRect Led::lampRect() const
 {
+    if (style_ == Style::Round) {
+        // A round lamp stays round in whatever room a layout gives it, centred there.
+        const int side = std::min(width(), height()) - 2;
+        return QRect((width() - side) / 2, (height() - side) / 2, side, side);
+    }
     if (style_ != Style::Button) return rect().adjusted(1, 1, -1, -1);
     const int side = std::max(6, height() - 14);
     return QRect(7, (height() - side) / 2, side, side);

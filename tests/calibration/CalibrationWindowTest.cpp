@@ -101,6 +101,43 @@ TEST_F(CalibrationWindowTest, WindowShowsTheMachinesPanelsAndForwardsItsButtons)
     }
 }
 
+// The reducer-temperature lamp is round whatever room its row gives it: the lit area is
+// as wide as it is high, for the green and for the red lamp.
+TEST_F(CalibrationWindowTest, TheTrafficLightLampIsRound)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    tick();
+    QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+    tick();
+    ASSERT_EQ(w->pannelli->currentWidget(), w->picStep[1]);
+    QCoreApplication::processEvents();
+    // The bounding box of the pixels in the lamp's colour, as the lamp shows on its frame.
+    auto litArea = [](Led* lamp, bool green) {
+        QWidget* frame = lamp->parentWidget();
+        const QImage picture = frame->grab(QRect(lamp->mapTo(frame, QPoint(0, 0)), lamp->size())).toImage();
+        QRect box;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                const int main = green ? c.green() : c.red(), other = green ? c.red() : c.green();
+                if (main > other + 80 && main > c.blue() + 80) box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    };
+    for (bool green : {true, false}) {
+        Led* lamp = green ? w->pctSemVerde : w->pctSemRosso;
+        lamp->setVisible(true);
+        (green ? w->pctSemRosso : w->pctSemVerde)->setVisible(false);
+        QCoreApplication::processEvents();
+        const QRect lit = litArea(lamp, green);
+        SCOPED_TRACE(std::to_string(lamp->width()) + "x" + std::to_string(lamp->height()) + " lamp, lit " +
+                     std::to_string(lit.width()) + "x" + std::to_string(lit.height()));
+        ASSERT_FALSE(lit.isEmpty());
+        EXPECT_LE(std::abs(lit.width() - lit.height()), 2);
+    }
+}
+
 TEST_F(CalibrationWindowTest, KnobTurnedByTheTechnicianWritesTheFactor)
 {
     frmTaratura* w = openGuided();

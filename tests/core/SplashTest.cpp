@@ -263,5 +263,7 @@ TEST(Splash, PickingEachDeliveredLanguageSwitchesTheDescriptionAndTheMessages)
         EXPECT_EQ(f.t.ctx.messages.MESS_EXIT, QString::fromUtf8(c.exit)) << c.section;
         EXPECT_EQ(f.t.ctx.message("iniMESS_ERRPASSW"), QString::fromUtf8(c.wrongPassword)) << c.section;
         EXPECT_TRUE(f.t.dialogs.messages.empty()) << c.section;
+        // The fixed line under the list belongs to no language: the program's name and version.
+        EXPECT_EQ(s.Label1->text(), "VELMARO 2.22.0") << c.section;
     }
 }

@@ -11,6 +11,9 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QTest>
 #include <QValueAxis>
 #include <deque>
@@ -215,6 +218,44 @@ TEST_F(Logger, OpeningSetsItsControlsFromTheLanguageFile)
     }
     EXPECT_TRUE(t.dialogs.messages.empty());
 }
+
+// The Tbenz and Tgas axes label their ticks in the regional ".#0" format: two decimals,
+// the user's decimal separator and nothing before it below 1.
+class LoggerTicks : public Logger, public ::testing::WithParamInterface<QLocale> {};
+
+TEST_P(LoggerTicks, TbenzAndTgasTicksReadInTheRegionalFormat)
+{
+    velmaro::test::LocaleScope locale(GetParam());
+    for (const char* channel : {"Tbenz", "Tgas"}) {
+        t.setSetting("Italiano", QStringLiteral("frmDataLoggerMin%1").arg(channel), "0");
+        t.setSetting("Italiano", QStringLiteral("frmDataLoggerMax%1").arg(channel), "2");
+    }
+    open();
+    w->chkPlots[4]->setChecked(true);
+    w->chkPlots_Click(4);
+    w->resize(1000, 700);
+    w->show();
+    QTest::qWait(50);
+    // The tick labels drawn in an axis' colour (an empty one shows nothing).
+    auto drawn = [this](int axis) {
+        QStringList out;
+        for (QGraphicsItem* item : w->CWGraph1->scene()->items(Qt::AscendingOrder)) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text && text->isVisible() && !text->toPlainText().isEmpty() &&
+                text->defaultTextColor() == w->yAxes[axis]->labelsColor())
+                out << text->toPlainText();
+        }
+        out.sort();
+        return out;
+    };
+    const QString sep = GetParam().decimalPoint();
+    const QStringList expected{sep + "00", sep + "50", "1" + sep + "00", "1" + sep + "50", "2" + sep + "00"};
+    EXPECT_EQ(drawn(0), expected);
+    EXPECT_EQ(drawn(4), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LoggerTicks, ::testing::ValuesIn(velmaro::test::bothDecimalLocales()),
+                         velmaro::test::decimalLocaleName);
 
 TEST_F(Logger, AStoredNameAppendsAnEmptyLineTheHeaderBlockAndTheRecords)
 {
@@ -563,7 +604,8 @@ TEST_F(Logger, TheViewerGetsTheWholePath)
     t.dialogs.setLaunchResult(false);
     w->cmdViewFile_Click();
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().text, "Impossibile scrivere o aprire il file di log:\n" + home.filePath("VelmaroLog.txt"));
+    EXPECT_EQ(t.dialogs.last().text,
+              "Nessun programma è impostato per aprire il file di log:\n" + home.filePath("VelmaroLog.txt"));
     delete w.data();
 
     // No name: nothing to view.

@@ -260,7 +260,12 @@ TEST_F(ParamPage, ARefusedCommandGivesOneMessageAndTheOthersStillGo)
 {
     open();
     ecu.setCommandFault(14, ecusim::Fault::NoReply);
+    // The box comes as soon as the command has failed its attempts, before the next is sent.
+    std::vector<std::vector<int>> sentWhenShown;
+    dialogs.whileShown = [&](const ShownMessage&) { sentWhenShown.push_back(commands()); };
     choose(page->cmbTipoInj, 2);
+    dialogs.whileShown = nullptr;
+    EXPECT_EQ(sentWhenShown, std::vector<std::vector<int>>{{14}});
     EXPECT_EQ(commands(), (std::vector<int>{14, 16, 15}));
     EXPECT_EQ(attemptsOf(14), std::vector<int>{3});
     ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -26,6 +26,20 @@
 
 namespace velmaro::test {
 
+// Every COM number names a device of its own ("/dev/velmaro-com7" for COM7), whatever
+// devices this machine has.
+struct NamedComDevices {
+    NamedComDevices()
+    {
+        for (int n = 1; n <= 12; ++n)
+            qputenv(QByteArray("VELMARO_COM") + QByteArray::number(n), "/dev/velmaro-com" + QByteArray::number(n));
+    }
+    ~NamedComDevices()
+    {
+        for (int n = 1; n <= 12; ++n) qunsetenv(QByteArray("VELMARO_COM") + QByteArray::number(n));
+    }
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() { newContext(); }
@@ -92,6 +106,7 @@ protected:
         return out;
     }
 
+    NamedComDevices comDevices;
     std::unique_ptr<TestContext> t;
     AppContext* ctx = nullptr;
     FakeLinkPort port;

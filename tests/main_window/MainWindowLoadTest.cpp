@@ -9,8 +9,11 @@
 #include "widgets/Slide.h"
 #include "widgets/VbColor.h"
 #include "main_window/frmImpostazioni.h"
+#include "platform/EventWait.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWindow>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -195,7 +198,8 @@ TEST_F(MainWindowTest, APortThatCannotBeOpenedShowsTheSettingsWindow)
     loadMainWindow();
 
     ASSERT_EQ(dialogs().messages.size(), 1u);
-    EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN"));
+    // The box names the port and the device behind it.
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN") + " COM7 (/dev/velmaro-com7)");
     EXPECT_EQ(dialogs().last().title, text("iniINT_NOCODE"));
     EXPECT_EQ(dialogs().last().style, vbOKOnly);
     EXPECT_TRUE(ctx->state.PortaNonAperta);
@@ -204,6 +208,45 @@ TEST_F(MainWindowTest, APortThatCannotBeOpenedShowsTheSettingsWindow)
     EXPECT_FALSE(window->TimerLink->Enabled());
     EXPECT_TRUE(window->timerSens->Enabled());
     EXPECT_EQ(window->timerSens->Interval(), 500);
+}
+
+// The program starts with a port that cannot be opened: the port's box, then (with no port
+// at all) the settings window's own box, and once the main window is up the settings
+// window stands over it with the focus, so that the user can choose a port at once.
+TEST_F(MainWindowTest, StartWithAFailingPortLeavesTheSettingsWindowActiveOverTheMainWindow)
+{
+    struct Case {
+        std::set<int> present;
+        QStringList boxes;  // language keys, in order
+    };
+    const Case cases[] = {{{1, 2, 3, 7}, {"iniMESS_UNABLETOOPEN"}},
+                          {{}, {"iniMESS_UNABLETOOPEN", "iniMESS_NOCOMM"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present.size());
+        newContext();
+        presentPorts = c.present;
+        setSetting("Impostazioni", "PortaSeriale", "7");
+        port.openablePorts = {1, 2, 3};
+        window = static_cast<frmMDImain*>(ctx->forms.show(QStringLiteral("frmMDImain")));
+        ASSERT_NE(window, nullptr);
+        QWidget* settings = ctx->forms.find("frmImpostazioni");
+        ASSERT_NE(settings, nullptr);
+        waitWithEvents(3000, [&] { return QApplication::activeWindow() == settings; });
+
+        QStringList expected;
+        for (const QString& key : c.boxes)
+            expected << (key == "iniMESS_UNABLETOOPEN" ? text(key) + " COM7 (/dev/velmaro-com7)" : text(key));
+        EXPECT_EQ(dialogs().texts(), expected);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(settings->isVisible());
+        // On top: a window of its own that stays over the main window, and the active one.
+        EXPECT_TRUE(settings->isWindow());
+        ASSERT_NE(settings->windowHandle(), nullptr);
+        EXPECT_EQ(settings->windowHandle()->transientParent(), window->windowHandle());
+        EXPECT_EQ(QApplication::activeWindow(), settings);
+        delete settings;
+        ctx->state.PortaNonAperta = false;
+    }
 }
 
 TEST_F(MainWindowTest, AMissingOrUnusablePortSettingCountsAsAPortThatCannotBeOpened)
@@ -226,7 +269,7 @@ TEST_F(MainWindowTest, AMissingOrUnusablePortSettingCountsAsAPortThatCannotBeOpe
         EXPECT_EQ(missingKeyBoxes().size(), c.missingBoxes);
         EXPECT_FALSE(port.open);
         EXPECT_TRUE(ctx->state.PortaNonAperta);
-        EXPECT_TRUE(dialogs().texts().contains(text("iniMESS_UNABLETOOPEN")));
+        EXPECT_TRUE(dialogs().texts().filter(text("iniMESS_UNABLETOOPEN") + " COM").size() == 1);
         EXPECT_TRUE(ctx->forms.isLoaded("frmImpostazioni"));
         EXPECT_FALSE(window->TimerLink->Enabled());
         EXPECT_TRUE(window->timerSens->Enabled());

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace velmaro::test {
@@ -97,6 +99,52 @@ TEST_F(MainWindowOnSimulator, SupervisionReconnectsAndExitEndsTheSession)
     ASSERT_NE(t.ctx.link, nullptr);
     EXPECT_FALSE(t.ctx.link->PortOpen());
     EXPECT_EQ(ends, 1);
+}
+
+// The panel's fuel switch acts as the sensors window's: petrol on gas, gas on petrol, a
+// box when the ECU does not acknowledge; while a calibration has the menus locked it is
+// disabled and sends nothing.
+TEST_F(MainWindowOnSimulator, ThePanelsFuelSwitchFollowsTheGasBitAndWaitsOutACalibration)
+{
+    constexpr int kCellaStato = 11;  // the status word
+    window->show();
+    auto click = [this] { QTest::mouseClick(window->CmdCommuta, Qt::LeftButton); };
+    // Forgets what the ECU received so far, once the line has caught up.
+    auto forget = [this] {
+        (void)writes->frames();
+        sim.ecu.clearLog();
+    };
+    forget();
+
+    t.ctx.image->SensValori[10] = 0x4004;  // on gas
+    sim.ecu.setCell(kCellaStato, 0x4004);
+    click();
+    EXPECT_EQ(commandsOf(exchanges(writes->frames())), std::vector<int>{12});
+    EXPECT_EQ(sim.ecu.cell(kCellaStato) & 4u, 0u);
+
+    t.ctx.image->SensValori[10] = 0x4000;  // on petrol
+    click();
+    EXPECT_EQ(commandsOf(exchanges(writes->frames())), (std::vector<int>{12, 13}));
+    EXPECT_EQ(sim.ecu.cell(kCellaStato) & 4u, 4u);
+    EXPECT_TRUE(t.dialogs.messages.empty());
+
+    sim.ecu.setCommandFault(13, ecusim::Fault::NoReply);
+    click();
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, t.ctx.message("MESS_ERR_SER1"));
+    EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+    EXPECT_EQ(t.dialogs.last().style & vbExclamation, vbExclamation);
+    sim.ecu.clearFaults();
+
+    window->BloccaMenu();
+    EXPECT_FALSE(window->CmdCommuta->isEnabled());
+    forget();
+    click();
+    EXPECT_TRUE(writes->frames().empty());
+    window->SbloccaMenu();
+    EXPECT_TRUE(window->CmdCommuta->isEnabled());
+    click();
+    EXPECT_EQ(commandsOf(exchanges(writes->frames())), std::vector<int>{13});
 }
 
 }  // namespace velmaro::test

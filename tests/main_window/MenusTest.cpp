@@ -18,8 +18,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
@@ -310,6 +312,34 @@ TEST_F(MenusTest, ACalibrationWindowLocksButtonsAndMenusButNotTheExit)
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().last().text, text("iniMESS_EXIT"));
     EXPECT_EQ(programEnds, 1);
+}
+
+// A locked big button looks disabled: its caption is no longer printed in white; the exit
+// button, still usable, keeps its white caption.
+TEST_F(MenusTest, LockedBigButtonsLookDisabled)
+{
+    load();
+    window->show();
+    // Pixels of a caption printed in white (or nearly), as it shows on the bar's picture.
+    auto whitePixels = [this](QWidget* w) {
+        QWidget* bar = window->Toolbar3->widgetForAction(window->Toolbar3->actions().value(0));
+        const QImage picture = bar->grab(QRect(w->mapTo(bar, QPoint(0, 0)), w->size())).toImage();
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                n += c.red() > 235 && c.green() > 235 && c.blue() > 235;
+            }
+        return n;
+    };
+    for (int i = 0; i <= 6; ++i) EXPECT_GT(whitePixels(window->LabelBottoni[i]), 0) << i;
+
+    window->BloccaMenu();
+    for (int i = 0; i <= 5; ++i) EXPECT_EQ(whitePixels(window->LabelBottoni[i]), 0) << i;
+    EXPECT_GT(whitePixels(window->LabelBottoni[6]), 0);
+
+    window->SbloccaMenu();
+    for (int i = 0; i <= 5; ++i) EXPECT_GT(whitePixels(window->LabelBottoni[i]), 0) << i;
 }
 
 TEST_F(MenusTest, ClosingTheCalibrationUnlocksButTheWindowMenuStaysUnreachable)

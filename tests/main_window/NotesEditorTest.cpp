@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -70,6 +71,30 @@ TEST_F(NotesTest, OpensByNameAsATopLevelWindowWithItsTexts)
     // The menu brings the open window to the front rather than opening a second.
     EXPECT_EQ(t.ctx.forms.show(QStringLiteral("frmAnnotazioni")), window.data());
     EXPECT_TRUE(t.dialogs.messages.empty());
+}
+
+// The tool bar shows pictures, not its button keys: each command button carries an icon
+// and shows it alone; the keys stay the buttons' names and the tooltips stay the language's.
+TEST_F(NotesTest, ToolBarButtonsShowIconsNotTheirKeys)
+{
+    ASSERT_TRUE(window);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Open", "frmAnnotazioniToolTipApri"},
+        {"Save", "frmAnnotazioniToolTipSalva"},
+        {"Print", "frmAnnotazioniToolTipPrint"},
+        {"Font", "frmAnnotazioniToolTipFont"}};
+    for (const auto& [key, tip] : buttons) {
+        SCOPED_TRACE(key);
+        QAction* action = window->toolbarButton(QLatin1String(key));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->objectName(), QLatin1String(key));
+        EXPECT_EQ(action->toolTip(), t.ctx.ini.IniRead(t.ctx.state.SezioneLingua, QLatin1String(tip)));
+        auto* button = qobject_cast<QToolButton*>(window->Toolbar1->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().pixmap(16, 16).isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(button->text().contains(QLatin1String(key)));
+    }
 }
 
 TEST_F(NotesTest, SaveAsThenOpenBringsTheFormattedTextBack)

@@ -57,6 +57,11 @@ TEST_F(SettingsWindow, ListsThePresentPortsAndSelectsTheStoredOne)
     setSetting("Impostazioni", "BaudRate", "4");
     open();
     EXPECT_EQ(entries(), (QStringList{"COM2", "COM3", "COM5"}));  // only COM1..COM8 are probed
+    // Each entry's tooltip names the device behind it.
+    QStringList tips;
+    for (int i = 0; i < form->cmbCommPort->count(); ++i)
+        tips << form->cmbCommPort->itemData(i, Qt::ToolTipRole).toString();
+    EXPECT_EQ(tips, (QStringList{"/dev/velmaro-com2", "/dev/velmaro-com3", "/dev/velmaro-com5"}));
     EXPECT_EQ(form->cmbCommPort->currentText(), "COM3");
     EXPECT_EQ(form->cmbVel->count(), 6);
     EXPECT_EQ(form->cmbVel->itemText(3), "14400 bps");
@@ -152,6 +157,7 @@ TEST_F(SettingsWindow, ATypedSpeedIsStoredAsMinusOneAndKeepsTheLinkSpeed)
 struct FailCase {
     const char* typed;
     bool linkWasOpen;
+    const char* told;  // the port as the box names it
 };
 
 class SettingsWindowFailedApply : public SettingsWindow, public ::testing::WithParamInterface<FailCase> {};
@@ -165,7 +171,7 @@ TEST_P(SettingsWindowFailedApply, PutsThePortBackAndStoresNothing)
     form->cmdAggiorna_Click();
 
     ASSERT_EQ(dialogs().messages.size(), 1u);
-    EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN"));
+    EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN") + " " + c.told);
     EXPECT_EQ(dialogs().last().title, text("iniINT_NOCODE"));
     EXPECT_EQ(dialogs().last().style, vbOKOnly);
     EXPECT_EQ(stored("Impostazioni", "PortaSeriale"), before);
@@ -180,8 +186,11 @@ TEST_P(SettingsWindowFailedApply, PutsThePortBackAndStoresNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, SettingsWindowFailedApply,
-                         ::testing::Values(FailCase{"COM7", true}, FailCase{"COM12", true}, FailCase{"COMx", true},
-                                           FailCase{"COM7", false}, FailCase{"COM12", false}));
+                         ::testing::Values(FailCase{"COM7", true, "COM7 (/dev/velmaro-com7)"},
+                                           FailCase{"COM12", true, "COM12 (/dev/velmaro-com12)"},
+                                           FailCase{"COMx", true, "COMx"},
+                                           FailCase{"COM7", false, "COM7 (/dev/velmaro-com7)"},
+                                           FailCase{"COM12", false, "COM12 (/dev/velmaro-com12)"}));
 
 struct ApplyOutcome {
     const char* port;
@@ -203,8 +212,10 @@ TEST_P(SettingsWindowApplyOutcome, TheLinkLabelShowsIt)
     port.replies.push_back(c.ecuAnswers);
     form->cmbCommPort->setCurrentText(c.port);
     form->cmdAggiorna_Click();
-    const QString expected = QString(c.label) == "failure" ? text("iniINT_ERR_SER1") + ". " + text("iniMESS_ERR_SER1")
-                                                          : text(c.label);
+    const QString label(c.label);
+    const QString expected = label == "failure"                ? text("iniINT_ERR_SER1") + ". " + text("iniMESS_ERR_SER1")
+                             : label == "iniMESS_UNABLETOOPEN" ? text(c.label) + " " + c.port + " (/dev/velmaro-com7)"
+                                                               : text(c.label);
     EXPECT_EQ(window->ComunicazioneSeriale->text(), expected);
     EXPECT_EQ(ctx->state.EcuConnessa, c.ecuAnswers && QString(c.label) == "iniMESS_OKCOMSER" ? 1 : 0);
 }

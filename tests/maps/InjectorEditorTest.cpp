@@ -328,7 +328,13 @@ TEST_F(InjectorEditor, AnEcuThatFallsSilentStopsTheApplyOnce)
     word(A, 4) = 16000;
     open();
     line.ecu().setCellFault(172, Fault::NoReply);
+    // The re-read question waits for the error box: its 800 ms start once the box is closed,
+    // so it neither opens over the box nor starts an upload while the apply runs.
+    int armedDuringTheBox = 0;
+    t.dialogs.whileShown = [&](const ShownMessage&) { armedDuringTheBox += w->TimerRitardo->Enabled(); };
     apply(C, QStringLiteral("700"), 2, 5);
+    t.dialogs.whileShown = nullptr;
+    EXPECT_EQ(armedDuringTheBox, 0);
     EXPECT_EQ(written(), (CellWrites{{170, 11200u * 65536u}, {171, 11200u * 65536u + 16000u}, {172, 11200u * 65536u}}));
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
     EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_SER1")));

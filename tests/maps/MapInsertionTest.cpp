@@ -208,10 +208,10 @@ TEST_F(MapInsertion, PetrolTimeIsStoredAsTheTargetOfTheLiveCell)
     select(1, 7, 2, 7, 2);
     w->XCellaAtt = 2;
     w->YCellaAtt = 3;
-    insertPetrolTime(localNumber("3.50"));
+    insertPetrolTime(localNumber("3.5"));
     EXPECT_EQ(written(), (CellWrites{{215, 219}}));  // 218.75 ticks rounded
     EXPECT_EQ(image.Mappa(3, 4).TbenzTarget, 219);
-    EXPECT_EQ(grid(1).TextMatrix(2, 3), localNumber("3.50"));
+    EXPECT_EQ(grid(1).TextMatrix(2, 3), localNumber("3.5"));  // the text as typed
     EXPECT_EQ(grid(1).Row(), 7);
     EXPECT_EQ(grid(1).Col(), 2);
     EXPECT_EQ(grid(0).Row(), 5);

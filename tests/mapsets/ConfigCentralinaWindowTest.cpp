@@ -4,9 +4,12 @@
 #include "MapSetWindowFixture.h"
 
 #include "mapsets/frmConfigCentralina.h"
+#include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -302,6 +305,26 @@ TEST_F(ConfigCentralinaTest, LoadOnTheRedefinedTabSendsTheSetToTheEcu)
     EXPECT_EQ(line.ecu().cell(511), 6u);    // nozzle Ostven 3.2
     EXPECT_EQ(line.ecu().cell(510), 250u);  // parent map
     EXPECT_EQ(line.ecu().cell(412) & 7u, 5u);  // guided calibration and edited by hand
+}
+
+// The page's access key comes before the menu bar's: Alt+M presses "Carica &mappa" although
+// the main menu has "I&mpostazioni".
+TEST_F(ConfigCentralinaTest, AltMLoadsTheSetRatherThanOpeningTheSettingsMenu)
+{
+    addSet("a.tab");
+    frmConfigCentralina* w = openOnTab1();
+    ASSERT_EQ(QKeySequence::mnemonic(w->ComCarica->text()), QKeySequence(Qt::ALT | Qt::Key_M));
+    ASSERT_EQ(QKeySequence::mnemonic(main->mnuImpostazioni->title()), QKeySequence(Qt::ALT | Qt::Key_M));
+    t.dialogs.clear();
+
+    QTest::keyClick(w, Qt::Key_M, Qt::AltModifier);
+    waitWithEvents(2000, [this] { return ctx.state.MappaAppenaCaricata; });
+
+    EXPECT_TRUE(ctx.state.MappaAppenaCaricata);
+    EXPECT_EQ(t.dialogs.texts(), (QStringList{ctx.message("MESS_OKLOAD"), text("ReqDown"), text("OkDown")}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(main->mnuImpostazioni->isVisible());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 TEST_F(ConfigCentralinaTest, SearchThenLoadSendsTheFoundSet)
