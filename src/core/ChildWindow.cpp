@@ -55,6 +55,7 @@ private:
     QMdiSubWindow* frame_;
     QPointer<QWidget> window_;
 };
+
 // The page that was below a frame that closes or hides becomes the active page: the work
 // area by itself would leave no page active, or activate the next page in the order they
 // were opened, hidden or not.

@@ -39,8 +39,8 @@ void bringToFront(QWidget* window);
 // maximised, visible and focused again. Called from the window's show and resize
 // events; the first call also watches the state of its MDI frame, since a minimised
 // frame hides the window without resizing it, and the activation of that frame, since a
-// page left below another may have lost its state meanwhile. Re-entry from the resize it causes is
-// ignored.
+// page left below another may have lost its state meanwhile. Re-entry from the resize it
+// causes is ignored. The focus goes to it only when it is the current page, or none is.
 void keepMaximised(QWidget* window);
 // The same once the events under way have run (a frame being minimised or restored sets
 // its geometry after it reports the change); nothing for a window closed or hidden meanwhile.

@@ -130,11 +130,12 @@ bool frmMDImain::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     // The help pop-up goes when the mouse leaves its icon, or the pop-up itself, for
     // anywhere but the pop-up or an icon: it never stays over an open page.
-    const bool fromIcon = std::find(PictureHelp.begin(), PictureHelp.end(), watched) != PictureHelp.end();
-    QWidget* help = ctx_.forms.find(QStringLiteral("frmHelp"));
-    if (type == QEvent::Leave && (fromIcon || (help && watched == help))) {
-        if (!pointerOverHelp()) closeForm(ctx_, QStringLiteral("frmHelp"));
-        return false;
+    if (type == QEvent::Leave) {
+        const bool fromIcon = std::find(PictureHelp.begin(), PictureHelp.end(), watched) != PictureHelp.end();
+        if (fromIcon || watched == ctx_.forms.find(QStringLiteral("frmHelp"))) {
+            if (!pointerOverHelp()) closeForm(ctx_, QStringLiteral("frmHelp"));
+            return false;
+        }
     }
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
         return QMainWindow::eventFilter(watched, event);
