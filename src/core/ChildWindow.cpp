@@ -55,6 +55,39 @@ private:
     QMdiSubWindow* frame_;
     QPointer<QWidget> window_;
 };
+
+// The page that was below a frame that closes or hides becomes the active page: the work
+// area by itself would leave no page active, or activate the next page in the order they
+// were opened, hidden or not.
+class PageBelowTakesOver : public QObject {
+public:
+    explicit PageBelowTakesOver(QMdiSubWindow* frame) : QObject(frame) { frame->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            if (QPointer<QMdiArea> area = static_cast<QMdiSubWindow*>(parent())->mdiArea())
+                QMetaObject::invokeMethod(area, [area] { activateTopPage(area); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static void activateTopPage(QMdiArea* area)
+    {
+        // The current page rather than the active one: the same, but for while another
+        // program has the focus.
+        QMdiSubWindow* current = area ? area->currentSubWindow() : nullptr;
+        if (!area || (current && current->isVisible() && !current->isMinimized())) return;
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if ((*it)->isHidden() || (*it)->isMinimized() || !(*it)->widget() || (*it)->widget()->isHidden()) continue;
+            area->setActiveSubWindow(*it);
+            return;
+        }
+    }
+};
+
 // Centres its window at every show, before the window is on screen.
 class CentreOnShow : public QObject {
 public:
@@ -106,7 +139,18 @@ QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window)
     QMdiSubWindow* frame = area->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     new FrameFollowsWindow(frame, window);
+    new PageBelowTakesOver(frame);
     return window;
+}
+
+void setControlBox(QWidget* window, ControlBox box)
+{
+    auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!sub) return;
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The frame's menu would offer what its buttons do: with the close button it offers closing only.
+    if (box == ControlBox::CloseOnly) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    sub->setWindowFlags(flags);
 }
 
 void unloadWindow(QWidget* window)
@@ -129,16 +173,67 @@ void keepMaximised(QWidget* window)
     QWidget* frame = windowFrame(window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && !sub->property(WatchedFrame).toBool()) {
         sub->setProperty(WatchedFrame, true);
-        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
-                         [window] { keepMaximised(window); });
+        // Once the change is over: a frame that is being minimised or restored sets its
+        // geometry after it says so.
+        QObject::connect(
+            sub, &QMdiSubWindow::windowStateChanged, window,
+            [window](Qt::WindowStates, Qt::WindowStates now) {
+                if (!(now & Qt::WindowMaximized)) keepMaximisedLater(window);
+            });
+        // A page left below another one may have lost its state meanwhile (restored by
+        // the work area, minimised by code): it is maximised again when it comes back.
+        if (QMdiArea* area = sub->mdiArea())
+            QObject::connect(area, &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow* active) {
+                if (active == sub) keepMaximisedLater(window);
+            });
     }
+    // Straight from minimised to maximised a frame would keep its minimised size.
+    if (frame->isMinimized()) frame->showNormal();
     if (!frame->isMaximized()) frame->showMaximized();
     if (!frame->isVisible()) frame->show();
     // A minimised frame hid the window inside it; maximised again, it shows it again.
     if (frame != window && window->isHidden()) window->show();
-    frame->activateWindow();
-    window->setFocus();
+    // The focus goes with the page in front: a page below that keeps its state does not
+    // take it from the page over it.
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || !area->currentSubWindow() || area->currentSubWindow() == sub) {
+        frame->activateWindow();
+        window->setFocus();
+    }
     busy = false;
+}
+
+void keepMaximisedLater(QWidget* window)
+{
+    QPointer<QWidget> w(window);
+    QMetaObject::invokeMethod(
+        window,
+        [w] {
+            // Not for a window closed or hidden meanwhile (a minimised frame hides its window).
+            if (!w) return;
+            QWidget* frame = windowFrame(w);
+            if (frame->isHidden() || (w->isHidden() && !frame->isMinimized())) return;
+            keepMaximised(w);
+        },
+        Qt::QueuedConnection);
+}
+
+void bringToFront(QWidget* window)
+{
+    if (!window) return;
+    QWidget* frame = windowFrame(window);
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    // A minimised frame comes back in its normal state (a page that is always maximised
+    // maximises itself again).
+    if (sub && sub->isMinimized()) sub->showNormal();
+    frame->show();
+    window->show();
+    frame->raise();
+    if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    // Already the active page, it was not activated again: it takes its state now.
+    if (dynamic_cast<MaximisedWindow*>(window)) keepMaximised(window);
+    frame->activateWindow();
 }
 
 void MaximisedWindow::showEvent(QShowEvent* event)
@@ -156,7 +251,9 @@ void MaximisedWindow::resizeEvent(QResizeEvent* event)
 void MaximisedWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isVisible()) keepMaximised(this);
+    // Once the change is over (a frame being minimised passes its state on first).
+    if (event->type() == QEvent::WindowStateChange && isVisible() && !(windowState() & Qt::WindowMaximized))
+        keepMaximisedLater(this);
 }
 
 }  // namespace velmaro

@@ -14,6 +14,11 @@ QWidget* windowFrame(QWidget* window);
 // window is hidden, whatever closed it. Returns the window.
 QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window);
 
+// The buttons on the frame of a child window in the work area: none (no control box:
+// it closes only through its own buttons), or only the close button.
+enum class ControlBox { None, CloseOnly };
+void setControlBox(QWidget* window, ControlBox box);
+
 // Centres a top-level window on the window of its parent when that is shown, else on the
 // screen's work area, and keeps it inside that work area: windows place themselves, so
 // they open centred with or without a window manager.
@@ -25,12 +30,21 @@ void centreWhenShown(QWidget* window);
 // "Unload": closes the window (and its MDI frame).
 void unloadWindow(QWidget* window);
 
+// A menu's "bring to the front": shows the window and its frame, restores a minimised
+// frame, and makes it the active page of the work area, in the state it always has (a
+// window that stays maximised is maximised again).
+void bringToFront(QWidget* window);
+
 // The resize handler of a window that cannot be restored or minimised: sets it
 // maximised, visible and focused again. Called from the window's show and resize
 // events; the first call also watches the state of its MDI frame, since a minimised
-// frame hides the window without resizing it. Re-entry from the resize it causes is
-// ignored.
+// frame hides the window without resizing it, and the activation of that frame, since a
+// page left below another may have lost its state meanwhile. Re-entry from the resize it
+// causes is ignored. The focus goes to it only when it is the current page, or none is.
 void keepMaximised(QWidget* window);
+// The same once the events under way have run (a frame being minimised or restored sets
+// its geometry after it reports the change); nothing for a window closed or hidden meanwhile.
+void keepMaximisedLater(QWidget* window);
 
 // A child window that stays maximised: whenever it is shown, resized or its state
 // changes, it sets itself maximised, visible and focused again (keepMaximised).

@@ -1,6 +1,6 @@
 #include "core/FormRegistry.h"
 
-#include <QMdiSubWindow>
+#include "core/ChildWindow.h"
 
 namespace velmaro {
 
@@ -50,13 +50,7 @@ QWidget* FormRegistry::show(const QString& name)
 {
     QWidget* w = load(name);
     if (!w) return nullptr;
-    // A child window shown in an MDI area lives in a sub-window: raise that.
-    QWidget* top = w;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) top = sub;
-    top->show();
-    w->show();
-    top->raise();
-    top->activateWindow();
+    bringToFront(w);
     return w;
 }
 

@@ -13,7 +13,9 @@ void registerSmallWindows(AppContext& ctx, SysInfoLocator sysInfo)
         return new frmHelp(ctx, ctx.mainWindow);
     });
     ctx.forms.registerFactory(QStringLiteral("frmAbout"), [&ctx, sysInfo]() -> QWidget* {
-        return addToMdiArea(ctx.mainWindow, new frmAbout(ctx, sysInfo));
+        auto* w = addToMdiArea(ctx.mainWindow, new frmAbout(ctx, sysInfo));
+        setControlBox(w, ControlBox::None);  // closed with OK only
+        return w;
     });
     ctx.forms.registerFactory(QStringLiteral("frmUpGrade"), [&ctx]() -> QWidget* {
         return new frmUpGrade(ctx.mainWindow);

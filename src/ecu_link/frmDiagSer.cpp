@@ -160,7 +160,9 @@ void registerFrameTester(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmDiagSer"), [&ctx]() -> QWidget* {
         if (!ctx.link) return nullptr;  // no serial link to test
-        return addToMdiArea(ctx.mainWindow, new frmDiagSer(ctx, *ctx.link));
+        auto* w = addToMdiArea(ctx.mainWindow, new frmDiagSer(ctx, *ctx.link));
+        setControlBox(w, ControlBox::None);  // closed with its own button only
+        return w;
     });
 }
 

@@ -492,7 +492,7 @@ void registerDataLogger(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmDataLogger"), [&ctx]() -> QWidget* {
         auto* w = new frmDataLogger(ctx);
-        adoptAsMdiChild(ctx, w);
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

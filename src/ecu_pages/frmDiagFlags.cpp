@@ -362,7 +362,7 @@ void registerDiagFlagsPage(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmDiagFlags"), [&ctx]() -> QWidget* {
         auto* w = new frmDiagFlags(ctx);
-        adoptAsMdiChild(ctx, w);
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -128,10 +129,14 @@ void frmMDImain::wireCommands()
 bool frmMDImain::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    // The help pop-up goes when the mouse leaves its icon: it never stays over an open page.
-    if (type == QEvent::Leave && std::find(PictureHelp.begin(), PictureHelp.end(), watched) != PictureHelp.end()) {
-        closeForm(ctx_, QStringLiteral("frmHelp"));
-        return false;
+    // The help pop-up goes when the mouse leaves its icon, or the pop-up itself, for
+    // anywhere but the pop-up or an icon: it never stays over an open page.
+    if (type == QEvent::Leave) {
+        const bool fromIcon = std::find(PictureHelp.begin(), PictureHelp.end(), watched) != PictureHelp.end();
+        if (fromIcon || watched == ctx_.forms.find(QStringLiteral("frmHelp"))) {
+            if (!pointerOverHelp()) closeForm(ctx_, QStringLiteral("frmHelp"));
+            return false;
+        }
     }
     if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
         return QMainWindow::eventFilter(watched, event);
@@ -392,12 +397,24 @@ void frmMDImain::PictureHelp_MouseMove(int Index, int, int, double, double)
 {
     QWidget* help = ctx_.forms.load(QStringLiteral("frmHelp"));
     if (!help) return;
-    help->show();
-    // Left: myX x 0,75 + 1000; top: myY + 500, a 16-bit sum held inside its range.
+    // Placed before it shows: it never appears over the icon first. Left: myX x 0,75 + 1000;
+    // top: myY + 500, a 16-bit sum held inside its range.
     const double left = myX * 0.75 + 1000.0;
     const int top = twips16(static_cast<double>(myY) + 500.0);
     help->move(static_cast<int>(left / TwipsPerPixel), top / TwipsPerPixel);
+    help->installEventFilter(this);  // its Leave closes it like the icon's
+    help->show();
     QMetaObject::invokeMethod(help, "CaricaHelp", Qt::DirectConnection, Q_ARG(int, Index));
+}
+
+bool frmMDImain::pointerOverHelp() const
+{
+    const QPoint pointer = QCursor::pos();
+    QWidget* help = ctx_.forms.find(QStringLiteral("frmHelp"));
+    if (help && help->isVisible() && help->frameGeometry().contains(pointer)) return true;
+    for (QLabel* icon : PictureHelp)
+        if (icon->isVisible() && QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size()).contains(pointer)) return true;
+    return false;
 }
 
 void frmMDImain::PictureHelp_MouseDown(int, int, int, double, double) { closeForm(ctx_, QStringLiteral("frmHelp")); }

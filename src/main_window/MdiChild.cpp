@@ -20,8 +20,7 @@ QWidget* adoptAsMdiChild(AppContext& ctx, QWidget* window)
 QWidget* adoptAsMdiChildWithoutControlBox(AppContext& ctx, QWidget* window)
 {
     adoptAsMdiChild(ctx, window);
-    if (auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr)
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setControlBox(window, ControlBox::None);
     return window;
 }
 

@@ -159,7 +159,8 @@ void registerSensorWindows(AppContext& ctx)
 {
     ctx.forms.registerFactory(QStringLiteral("frmSensori"), [&ctx]() -> QWidget* {
         auto* w = new frmSensori(ctx);
-        adoptAsMdiChild(ctx, w);
+        // No control box: Chiudi hides it, the main window's closing unloads it.
+        adoptAsMdiChildWithoutControlBox(ctx, w);
         w->Form_Load();
         return w;
     });

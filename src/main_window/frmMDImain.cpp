@@ -77,6 +77,10 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     // of its largest child).
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Each child window keeps its own state: one shown over a maximised page is not
+    // maximised with it, and the page below is not restored (the pages that are always
+    // maximised see to that themselves).
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdiArea_);
 
     buildMenus();

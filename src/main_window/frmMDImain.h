@@ -214,6 +214,8 @@ private:
     void AvvisoAttesa(bool busy);
     // Connects the menu entries, the big buttons, the help icons and Command1 to their handlers.
     void wireCommands();
+    // Whether the mouse pointer is over the help pop-up or over one of the help icons.
+    bool pointerOverHelp() const;
     // Enables or disables the entries of the top menus so that a hidden or disabled
     // menu fires no shortcut.
     void applyMenuStates();

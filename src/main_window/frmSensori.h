@@ -16,6 +16,9 @@ class QPushButton;
 namespace velmaro {
 
 struct AppContext;
+class Knob;
+class Led;
+class Slide;
 
 // The whole-image upload without question that the jig parameters end with: when this
 // hook is set (tests), it runs in place of ImageTransfer(ctx).ChiediCaricaDatiECU(false).
@@ -33,6 +36,15 @@ public:
     QCheckBox* chkAbilDiag = nullptr;
     QLineEdit* txtSW_VERSION_S = nullptr;
     QLabel *LabelVersione = nullptr, *Label51 = nullptr;
+    // The instruments of "Grafici": no code moves them (the live values are on the main panel).
+    Slide *GaugePmap = nullptr, *GaugeTrid = nullptr, *GaugeTBenzina = nullptr, *GaugeLevel = nullptr,
+          *GaugeTrail = nullptr, *GaugePrail = nullptr, *GaugeLambda = nullptr, *GaugeSfasamento = nullptr;
+    Knob* KnobRPM = nullptr;
+    Led *LedSensOk = nullptr, *LedCutoff = nullptr, *LedGas = nullptr, *LedSafety = nullptr;
+    QLineEdit* txtPassi1 = nullptr;
+    // The window's contents at their design size and places: a window made lower by the
+    // detail menu entries shows their top part.
+    QWidget* designLayout = nullptr;
 
 public slots:
     void Form_Load();
@@ -46,8 +58,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;  // Form_QueryUnload
 
 private:
-    QLabel* label(const char* name, const QString& text);
-    QLineEdit* valueBox(const char* name);
+    QLabel* label(QWidget* parent, const char* name, const QString& text);
+    QLineEdit* valueBox(QWidget* parent, const char* name);
+    void buildGrafici();
+    void buildValori();
+    // The frame at load: a fixed border, never maximised, at the work area's top-left,
+    // at its design size (its height given).
+    void placeFrame(int heightTwips);
     QWidget* frameWindow();  // the MDI frame when it has one
     AppContext& ctx_;
 };

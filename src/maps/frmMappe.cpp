@@ -6,6 +6,7 @@
 #include "core/LoginGate.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "core/ChildWindow.h"
 #include "main_window/MdiChild.h"
 #include "ecu_link/ImageTransfer.h"
 #include "maps/EditorParts.h"
@@ -1013,6 +1014,8 @@ void registerMapsForms(AppContext& ctx)
     ctx.forms.registerFactory(QStringLiteral("frmGraficoMappa"), [&ctx]() -> QWidget* {
         auto* w = new frmGraficoMappa(ctx);
         adoptAsMdiChild(ctx, w);
+        // Closed with its close box or its own button; never minimised, always maximised.
+        setControlBox(w, ControlBox::CloseOnly);
         ctx.forms.add(w);
         w->Form_Load();
         return w;

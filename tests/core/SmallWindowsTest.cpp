@@ -214,9 +214,12 @@ TEST_F(SmallWindowsFixture, AboutCannotBeRestored)
     auto* w = qobject_cast<frmAbout*>(ctx.forms.show(QStringLiteral("frmAbout")));
     ASSERT_NE(w, nullptr);
     QMdiSubWindow* frame = area->subWindowList().front();
+    // Maximised again once the change is over.
     frame->showNormal();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(frame->isMaximized());
     frame->showMinimized();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(frame->isMaximized());
     EXPECT_TRUE(w->isVisible());
 }

@@ -13,15 +13,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QToolBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
@@ -181,6 +182,7 @@ TEST_F(MenusTest, EditingWindowsHaveNoControlBoxAndStayMaximised)
         EXPECT_TRUE(frame->isMaximized());
 
         frame->showMinimized();  // as a minimise button would, if there were one
+        QCoreApplication::processEvents();
         EXPECT_TRUE(frame->isMaximized()) << "minimised";
         EXPECT_TRUE(w->isVisible()) << "minimised";
         frame->resize(300, 200);
@@ -730,6 +732,59 @@ TEST_P(PanelBoxNames, NameEveryShownBoxAndNoHiddenOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PanelBoxNames, ::testing::Bool());
+
+// The help pop-up of the rail-temperature icon appears at its place (it is placed before it
+// shows), and stays while the mouse goes from the icon onto it; leaving it for the work area
+// closes it.
+TEST_F(MenusTest, HelpPopUpShowsAtItsPlaceAndStaysUnderTheMouse)
+{
+    load();
+    // Where the pop-up is at the moment it shows.
+    struct ShowPlace : QObject {
+        std::vector<QPoint> places;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show) places.push_back(static_cast<QWidget*>(o)->pos());
+            return false;
+        }
+    } recorder;
+    std::vector<QPoint>& shownAt = recorder.places;
+    ctx->forms.registerFactory("frmHelp", [this, &recorder] {
+        auto* help = new frmHelp(*ctx, ctx->mainWindow);
+        help->installEventFilter(&recorder);
+        return help;
+    });
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    window->MDIForm_MouseMove(0, 0, 1200, 3000);
+    QLabel* icon = window->PictureHelp[0];
+    QMouseEvent hover(QEvent::MouseMove, QPointF(4, 4), icon->mapToGlobal(QPointF(4, 4)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(icon, &hover);
+    QWidget* help = ctx->forms.find("frmHelp");
+    ASSERT_NE(help, nullptr);
+    const QPoint place(static_cast<int>((1200 * 0.75 + 1000) / 15), (3000 + 500) / 15);
+    ASSERT_EQ(shownAt.size(), 1u);
+    EXPECT_EQ(shownAt.front(), place) << "first shown elsewhere";
+    EXPECT_EQ(help->pos(), place);
+
+    // The mouse leaves the icon onto the pop-up: it stays.
+    QCursor::setPos(help->mapToGlobal(help->rect().center()));
+    QEvent leaveIcon(QEvent::Leave);
+    QCoreApplication::sendEvent(icon, &leaveIcon);
+    flushDeletes();
+    ASSERT_TRUE(ctx->forms.isLoaded("frmHelp")) << "closed with the mouse over it";
+    EXPECT_TRUE(help->isVisible());
+
+    // From the pop-up onto the work area: it goes.
+    QCursor::setPos(window->mdiArea()->mapToGlobal(window->mdiArea()->rect().bottomRight() - QPoint(5, 5)));
+    QEvent leaveHelp(QEvent::Leave);
+    QCoreApplication::sendEvent(help, &leaveHelp);
+    flushDeletes();
+    EXPECT_FALSE(ctx->forms.isLoaded("frmHelp"));
+}
 
 TEST_F(MenusTest, SensorDetailEntriesResizeTheSensorsWindow)
 {

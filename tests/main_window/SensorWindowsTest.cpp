@@ -85,6 +85,47 @@ TEST_F(SensorWindows, FuelSwitchFollowsTheGasBitAndReportsARefusal)
     EXPECT_EQ(t.dialogs.last().style & vbExclamation, vbExclamation);
 }
 
+// The window's design size, 11040 x 6375 twips; in test-jig mode 7345 twips high, which
+// brings the result below the frames into view.
+TEST_F(SensorWindows, DesignSizeAndTheJigResultBelowTheFrames)
+{
+    frmSensori* w = sensori();
+    w->show();  // laid out
+    EXPECT_EQ(w->size(), QSize(11040 / 15, 6375 / 15));
+    const QRect result(w->Label51->mapTo(w, QPoint(0, 0)), w->Label51->size());
+    EXPECT_GE(result.top(), w->height()) << "the result's place shows outside test-jig mode";
+    for (const char* frame : {"FrameGrafici", "Frame1"}) {
+        QWidget* f = w->findChild<QWidget*>(QLatin1String(frame));
+        EXPECT_LE(f->mapTo(w, QPoint(0, f->height())).y(), w->height()) << frame << " is cut at its design size";
+    }
+    w->setProperty("ChiusuraConsentita", true);
+    delete w;
+
+    t.ctx.state.ModoJig = true;
+    w = sensori();
+    w->show();
+    EXPECT_EQ(w->size(), QSize(11040 / 15, 7345 / 15));
+    EXPECT_TRUE(w->rect().contains(QRect(w->Label51->mapTo(w, QPoint(0, 0)), w->Label51->size())));
+}
+
+// The fuel switch is a picture without caption in every language, its tooltip from the language file.
+TEST(SensorsFuelSwitch, APictureWithTheTooltipOfTheLanguage)
+{
+    for (int language = 0; language < 8; ++language) {
+        TestContext t(language);
+        registerSensorWindows(t.ctx);
+        auto* w = static_cast<frmSensori*>(t.ctx.forms.load(QStringLiteral("frmSensori")));
+        SCOPED_TRACE(t.ctx.state.SezioneLingua.toStdString());
+        EXPECT_EQ(w->CmdCommuta->text(), QString());
+        EXPECT_FALSE(w->CmdCommuta->icon().isNull());
+        const QString tip = t.ctx.ini.IniRead(t.ctx.state.SezioneLingua, QStringLiteral("frmSensoriCmdCommuta"));
+        EXPECT_FALSE(tip.isEmpty());
+        EXPECT_EQ(w->CmdCommuta->toolTip(), tip);
+        w->setProperty("ChiusuraConsentita", true);
+        delete w;
+    }
+}
+
 TEST_F(SensorWindows, ResetAsksToCloseWhichOnlyChiudiAllows)
 {
     QPointer<frmSensori> w = sensori();
