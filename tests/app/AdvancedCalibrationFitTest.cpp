@@ -28,7 +28,7 @@ TEST_P(AdvancedCalibrationFits, ALaptopsWorkAreaWithoutScrolling)
     program.main->setGeometry(0, 0, 1366, 768 - 40);
     program.settle();
     QPointer<QWidget> w = program.open(QStringLiteral("frmTaraturaAvanzata"));
-    ASSERT_TRUE(ProgramOnScreen::isBuilt(w));
+    ASSERT_TRUE(w && w->isVisible());
     program.settle();
     QMdiArea* area = program.mdiArea();
     ASSERT_NE(area, nullptr);
