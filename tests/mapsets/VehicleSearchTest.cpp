@@ -206,27 +206,12 @@ TEST_F(VehicleSearchTest, CatalogueRecordHoldsTheDescriptionAsWritten)
     EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
-TEST_F(VehicleSearchTest, UnreadableFileAddsNoRecordAndShowsItsBox)
-{
-    addSet(lpgBase(), "A.tab", Vehicle{});
-    // Listed as a file, but reading it fails.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), lpgBase() + "/B.tab"));
-    addSet(lpgBase(), "C.tab", Vehicle{});
-
-    const auto catalogue = readCatalogue(lpgBase(), t.ctx);
-    ASSERT_EQ(catalogue.size(), 2u);
-    EXPECT_EQ(catalogue[0].NomeFile, "A.tab");
-    EXPECT_EQ(catalogue[1].NomeFile, "C.tab");
-    ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().title, "Error 70");
-    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbCritical);
-}
-
-TEST_F(VehicleSearchTest, AFileTooLargeForASetIsNamedInItsOwnBoxAndTheScanGoesOn)
+TEST_F(VehicleSearchTest, AFileUnreadableOrTooLargeForASetAddsNoRecordAndShowsItsBox)
 {
     addSet(lpgBase(), "A.tab", Vehicle{});
     writeBytes(lpgBase() + "/B.tab", QByteArray(3 * 1024 * 1024, 'x'));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), lpgBase() + "/C.tab"));  // cannot be read
+    // Listed as a file, but reading it fails.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), lpgBase() + "/C.tab"));
     addSet(lpgBase(), "D.tab", Vehicle{});
 
     const auto catalogue = readCatalogue(lpgBase(), t.ctx);
@@ -241,6 +226,7 @@ TEST_F(VehicleSearchTest, AFileTooLargeForASetIsNamedInItsOwnBoxAndTheScanGoesOn
     EXPECT_EQ(tooLarge.style, vbOKOnly | vbCritical);
     EXPECT_EQ(t.dialogs.messages[1].title, "Error 70");  // the unreadable file keeps its box
     EXPECT_EQ(t.dialogs.messages[1].text, "Permission denied");
+    EXPECT_EQ(t.dialogs.messages[1].style, vbOKOnly | vbCritical);
 
     // In English the box says the same.
     t.ctx.ImpostaLingua(1);
