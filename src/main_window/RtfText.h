@@ -21,9 +21,10 @@ QByteArray write(const QTextDocument& document, CodePage codePage);
 // Groups nested deeper than this are not notes: the file is refused.
 inline constexpr int kMaxGroupDepth = 256;
 // The largest paragraph the notes hold, in characters and in runs of one format. The
-// editor lays a paragraph out whole, at once; at these sizes that stays within a second
-// or so (bench_notes), and a longer paragraph is refused whole, by the reader when
-// opened and by the editor when pasted, so that what the editor saves the reader opens.
+// editor lays a paragraph out whole, at once; at these sizes, wrapped as NotesWrap.h
+// says, that takes about a second at the most (bench_notes). A larger paragraph is
+// refused whole: by the reader when opened, by the editor when pasted or saved, so that
+// what the editor saves the reader opens.
 inline constexpr qsizetype kMaxParagraphCharacters = 200000;
 inline constexpr qsizetype kMaxParagraphRuns = 30000;
 // A \uN stands for at most this many following characters (\ucN is clamped).
