@@ -1,8 +1,12 @@
-// Opens 1 MB of notes made of short formatted runs in the notes' editor and prints the
-// time it took against the one second a technician may wait for a file to open: the
-// RTF read into the editor's document, then the pending events (the first layout and
-// paint). Also the longest paragraph the reader takes (10,000 format changes), whose
-// layout time grows with the square of its length.
+// Opens notes in an editor wrapped as the notes' editor wraps, and prints the time each
+// took against the one second a technician may wait for a file to open: the RTF read
+// into the editor's document (with the layout of the paragraph on screen), then the
+// pending events (the rest of the layout and the first paint).
+// - 1 MB of notes made of short formatted runs;
+// - the largest paragraph the reader takes, at its worst for the layout: as many letters
+//   and runs as the notes allow, with no place to break a line;
+// - the same paragraph in a file of 2 MB (the rest control words the reader skips);
+// - a paragraph of as many letters with a space every eighth, in one run.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextDocument>
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "main_window/NotesWrap.h"
 #include "main_window/RtfText.h"
 
 namespace {
@@ -33,10 +38,18 @@ QByteArray shortRuns(qsizetype bytes)
     return out + '}';
 }
 
-QByteArray oneParagraph(int runs)
+// One paragraph of `letters` letters in `runs` runs, bold and italic in turn; with a
+// space every `space` characters (0: none). Padded with skipped control words to `bytes`.
+QByteArray oneParagraph(qsizetype letters, qsizetype runs, qsizetype space = 0, qsizetype bytes = 0)
 {
     QByteArray out = "{\\rtf1\\ansi ";
-    for (int i = 0; i < runs; ++i) out += (i % 2) ? "{\\b x}" : "{\\i y}";
+    for (qsizetype r = 0; r < runs; ++r) {
+        out += (r % 2) ? "{\\b " : "{\\i ";
+        for (qsizetype i = letters * r / runs; i < letters * (r + 1) / runs; ++i)
+            out += (space && i % space == space - 1) ? ' ' : char('a' + i % 3);
+        out += '}';
+    }
+    while (out.size() + 8 < bytes) out += "\\sa120 ";
     return out + '}';
 }
 
@@ -49,12 +62,14 @@ Timing openInEditor(const QByteArray& rtf)
 {
     QTextEdit editor;
     editor.resize(760, 400);
+    velmaro::notes::guardWordWrap(editor);
     editor.show();
     QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     if (velmaro::rtf::read(rtf, *editor.document(), velmaro::CodePage::Windows1252) != velmaro::rtf::ReadResult::Loaded)
         std::fprintf(stderr, "the file was not loaded\n");
+    velmaro::notes::fitWrapToDocument(editor);
     Timing t;
     t.read = clock.nsecsElapsed() / 1e9;
     clock.restart();
@@ -86,9 +101,25 @@ int main(int argc, char** argv)
                 static_cast<long long>(notes.size()), t.read * 1e3, t.events * 1e3);
     std::printf("RATIO notes_open_1mb %.2f\n", (t.read + t.events) / budget);
 
-    const QByteArray longest = oneParagraph(10000);
-    const Timing p = median(longest, 3);
-    std::printf("one paragraph of 10,000 runs: read %.0f ms, then events %.0f ms\n", p.read * 1e3, p.events * 1e3);
-    std::printf("RATIO notes_longest_paragraph %.2f\n", (p.read + p.events) / budget);
+    using velmaro::rtf::kMaxParagraphCharacters, velmaro::rtf::kMaxParagraphRuns;
+    struct Paragraph {
+        const char* figure;
+        const char* what;
+        QByteArray rtf;
+    };
+    const Paragraph paragraphs[] = {
+        {"notes_longest_paragraph", "the largest paragraph, no break",
+         oneParagraph(kMaxParagraphCharacters, kMaxParagraphRuns)},
+        {"notes_paragraph_2mb", "the same in 2 MB",
+         oneParagraph(kMaxParagraphCharacters, kMaxParagraphRuns, 0, 2 * 1024 * 1024)},
+        {"notes_longest_text_paragraph", "as many letters in words",
+         oneParagraph(kMaxParagraphCharacters, 1, 8)},
+    };
+    for (const Paragraph& paragraph : paragraphs) {
+        const Timing p = median(paragraph.rtf, 3);
+        std::printf("%s (%lld bytes): read %.0f ms, then events %.0f ms\n", paragraph.what,
+                    static_cast<long long>(paragraph.rtf.size()), p.read * 1e3, p.events * 1e3);
+        std::printf("RATIO %s %.2f\n", paragraph.figure, (p.read + p.events) / budget);
+    }
     return 0;
 }

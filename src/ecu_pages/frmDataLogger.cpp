@@ -211,7 +211,7 @@ void frmDataLogger::buildChart()
     for (int i = 0; i < 7; ++i) {
         plots[i] = new QLineSeries(chart);
         plots[i]->setObjectName(QStringLiteral("plot_%1").arg(i));
-        QPen pen(QColor(kPlotColour[i]));
+        QPen pen{QColor(kPlotColour[i])};
         pen.setWidth(2);
         plots[i]->setPen(pen);
         chart->addSeries(plots[i]);

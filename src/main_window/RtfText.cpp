@@ -207,11 +207,6 @@ constexpr qint64 kCostCharacter = 48;    // the text and its laid-out glyph
 constexpr qint64 kCostRun = 256;         // a run of one format: reader, fragment, format
 constexpr qint64 kCostParagraph = 1024;  // a paragraph: reader, block, its layout
 constexpr qint64 kCostTableEntry = 128;  // a font or colour table entry
-// The editor lays a paragraph out in a time that grows with the square of its length
-// and of its format changes (here 100,000 characters took two seconds, 10,000 format
-// changes half a second): a longer paragraph is no note, and would hold the program up.
-constexpr qsizetype kMaxParagraphCharacters = 100000;
-constexpr std::size_t kMaxParagraphRuns = 10000;
 
 class Reader {
 public:
@@ -473,7 +468,8 @@ private:
         const bool sameRun = !runs.empty() && sameFormat(runs.back().format, f);
         if (!spend(kCostCharacter * text.size() + (sameRun ? 0 : kCostRun))) return;
         paragraphCharacters_ += text.size();
-        if (paragraphCharacters_ > kMaxParagraphCharacters || (!sameRun && runs.size() >= kMaxParagraphRuns)) {
+        if (paragraphCharacters_ > kMaxParagraphCharacters ||
+            (!sameRun && runs.size() >= static_cast<std::size_t>(kMaxParagraphRuns))) {
             refused_ = true;
             return;
         }
@@ -529,6 +525,18 @@ private:
 };
 
 }  // namespace
+
+ReadResult check(QByteArrayView bytes, CodePage codePage)
+{
+    const auto parsed = Reader(bytes, codePage).parse();
+    if (const auto* refused = std::get_if<ReadResult>(&parsed)) return *refused;
+    return ReadResult::Loaded;
+}
+
+bool opensAgain(const QTextDocument& document, CodePage codePage)
+{
+    return check(write(document, codePage), codePage) == ReadResult::Loaded;
+}
 
 ReadResult read(QByteArrayView bytes, QTextDocument& document, CodePage codePage)
 {

@@ -20,6 +20,13 @@ QByteArray write(const QTextDocument& document, CodePage codePage);
 
 // Groups nested deeper than this are not notes: the file is refused.
 inline constexpr int kMaxGroupDepth = 256;
+// The largest paragraph the notes hold, in characters and in runs of one format. The
+// editor lays a paragraph out whole, at once; at these sizes, wrapped as NotesWrap.h
+// says, that takes about a second at the most (bench_notes). A larger paragraph is
+// refused whole: by the reader when opened, by the editor when pasted or saved, so that
+// what the editor saves the reader opens.
+inline constexpr qsizetype kMaxParagraphCharacters = 200000;
+inline constexpr qsizetype kMaxParagraphRuns = 30000;
 // A \uN stands for at most this many following characters (\ucN is clamped).
 inline constexpr int kMaxUnicodeSkip = 4;
 
@@ -36,5 +43,12 @@ enum class ReadResult {
 // characters are read in the code page the file declares (\ansicpg) when it is one we
 // have, else in the given one.
 ReadResult read(QByteArrayView bytes, QTextDocument& document, CodePage codePage);
+
+// What read() answers for the bytes, without building a document.
+ReadResult check(QByteArrayView bytes, CodePage codePage);
+
+// Whether what write() makes of the document, read() opens: within every limit above and
+// the reader's memory budget.
+bool opensAgain(const QTextDocument& document, CodePage codePage);
 
 }  // namespace velmaro::rtf

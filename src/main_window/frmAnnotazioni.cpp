@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Twips.h"
+#include "main_window/NotesWrap.h"
 #include "main_window/RtfText.h"
 #include "platform/SafeWrite.h"
 
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -21,6 +23,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 namespace velmaro {
 
@@ -54,6 +58,42 @@ QIcon desktopIcon(const QStyle* style, const QString& name, QStyle::StandardPixm
     const QIcon icon = QIcon::fromTheme(name);
     return icon.isNull() ? style->standardIcon(fallback) : icon;
 }
+
+// The editing control: what is pasted or dropped goes in only when the window admits it.
+class NotesTextEdit : public QTextEdit {
+public:
+    NotesTextEdit(QWidget* parent, std::function<bool(const QTextDocumentFragment&)> admits)
+        : QTextEdit(parent), admits_(std::move(admits))
+    {
+    }
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source || isReadOnly()) return;
+        // Rich text when there is some, else plain text, as the control itself takes it.
+        QTextDocumentFragment fragment;
+        if (acceptRichText() && source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
+            fragment = QTextDocumentFragment::fromHtml(
+                QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                    QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
+                document());
+        } else if (acceptRichText() && source->hasHtml()) {
+            fragment = QTextDocumentFragment::fromHtml(source->html(), document());
+        } else if (source->hasText()) {
+            fragment = QTextDocumentFragment::fromPlainText(source->text());
+        }
+        if (fragment.isEmpty() || !admits_(fragment)) return;
+        QTextCursor cursor = textCursor();
+        cursor.insertFragment(fragment);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
+
+private:
+    std::function<bool(const QTextDocumentFragment&)> admits_;
+};
+
 }  // namespace
 
 frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
@@ -114,9 +154,10 @@ frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(p
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    RichTextBox1 = new QTextEdit(central);
+    RichTextBox1 = new NotesTextEdit(central, [this](const QTextDocumentFragment& f) { return admitsPaste(f); });
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     RichTextBox1->setAcceptRichText(true);
+    notes::guardWordWrap(*RichTextBox1);
     layout->addWidget(RichTextBox1);
     cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), central);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
@@ -175,6 +216,7 @@ void frmAnnotazioni::mnuOpen_Click()
         if (!file.open(QIODevice::ReadOnly)) return;  // unreadable: the text stays as it was
         result = rtf::read(file.readAll(), *RichTextBox1->document(), ctx_.dataCodePage());
     }
+    if (result == rtf::ReadResult::Loaded) notes::fitWrapToDocument(*RichTextBox1);  // a new document
     // Not RTF: the text stays as it was, without a word. Too deep or too large to hold:
     // the text stays as it was too, and the box says why.
     QString why;
@@ -188,12 +230,35 @@ void frmAnnotazioni::mnuSave_Click()
 {
     const QString path = ctx_.dialogs.GetSaveFileName(QString(), QString(), dialogFilter());
     if (path.isEmpty()) return;  // cancelled
+    const QByteArray bytes = rtf::write(*RichTextBox1->document(), ctx_.dataCodePage());
+    // Never a file the notes would refuse to open: the old file, if any, stays.
+    if (rtf::check(bytes, ctx_.dataCodePage()) != rtf::ReadResult::Loaded) {
+        ctx_.dialogs.MsgBox(ctx_.caption("frmAnnotazioni", "msgErrSalvaGrande") + QStringLiteral("\n") +
+                                QDir::toNativeSeparators(path),
+                            vbExclamation | vbOKOnly);
+        return;
+    }
     // A failure keeps the old file as it was.
-    if (!replaceFile(path, rtf::write(*RichTextBox1->document(), ctx_.dataCodePage()))) {
+    if (!replaceFile(path, bytes)) {
         ctx_.dialogs.MsgBox(ctx_.caption("frmAnnotazioni", "msgErrSalva") + QStringLiteral("\n") +
                                 QDir::toNativeSeparators(path),
                             vbCritical | vbOKOnly);
     }
+}
+
+bool frmAnnotazioni::admitsPaste(const QTextDocumentFragment& fragment)
+{
+    // The paste tried on a copy of the document: what the notes could not open again is
+    // refused whole, before the editor lays any of it out.
+    const std::unique_ptr<QTextDocument> trial(RichTextBox1->document()->clone());
+    const QTextCursor now = RichTextBox1->textCursor();
+    QTextCursor at(trial.get());
+    at.setPosition(now.anchor());
+    at.setPosition(now.position(), QTextCursor::KeepAnchor);
+    at.insertFragment(fragment);
+    if (rtf::opensAgain(*trial, ctx_.dataCodePage())) return true;
+    ctx_.dialogs.MsgBox(ctx_.caption("frmAnnotazioni", "msgErrIncolla"), vbExclamation | vbOKOnly);
+    return false;
 }
 
 void frmAnnotazioni::mnuPrint_Click()

@@ -7,6 +7,7 @@
 class QAction;
 class QMenu;
 class QPushButton;
+class QTextDocumentFragment;
 class QTextEdit;
 class QToolBar;
 
@@ -44,6 +45,8 @@ public slots:
 private:
     void Form_Load();
     QString dialogFilter() const;
+    // Whether the fragment may be pasted in place of the selection; if not, says so.
+    bool admitsPaste(const QTextDocumentFragment& fragment);
 
     AppContext& ctx_;
 };

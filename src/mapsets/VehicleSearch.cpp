@@ -143,13 +143,22 @@ QStringList mapSetFolderFiles(const QString& folder)
     return names;
 }
 
-std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs, CodePage codePage)
+std::vector<SchedaMappa> readCatalogue(const QString& folder, const AppContext& ctx)
 {
+    Dialogs& dialogs = ctx.dialogs;
     std::vector<SchedaMappa> catalogue;
     for (const QString& name : mapSetFolderFiles(folder)) {
         const QString path = folder + QLatin1Char('/') + name;
-        const auto read = readMapSetFile(path, codePage);
-        if (!read) {  // cannot be read, or far larger than any set
+        MapSetProblem problem;
+        const auto read = readMapSetFile(path, ctx.dataCodePage(), &problem);
+        if (!read && problem.kind == MapSetProblem::Kind::TooLarge) {
+            // Far larger than any set: said as such, not as a file that cannot be read.
+            dialogs.MsgBox(ctx.languageText(QStringLiteral("frmConfigCentralinaFileGrande"))
+                               .arg(QDir::toNativeSeparators(path)),
+                           vbOKOnly | vbCritical);
+            continue;
+        }
+        if (!read) {  // cannot be read
             report(dialogs, kPermissionDenied);
             continue;
         }
@@ -278,7 +287,7 @@ QString VehicleSearch::Cerca(const SearchEntries& typed)
     st.PercorsoMappaCorrente.clear();
     const std::int32_t fuel = ctx_.image->ParamValori[kParamFuel];
     if (const auto folder = mapSetFolder(ctx_.paths, fuel, true))
-        MappeTrovate = readCatalogue(*folder, ctx_.dialogs, ctx_.dataCodePage());
+        MappeTrovate = readCatalogue(*folder, ctx_);
 
     const SchedaMappa found = TrovaMappa(typed.trimmed(), fuel);
     if (found.Percorso.isEmpty()) {

@@ -68,9 +68,10 @@ QStringList mapSetFolderFiles(const QString& folder);
 // in listing order. After a file that cannot be read, or one whose description misses
 // lines or holds a number or flag line that does not convert, one critical box names
 // the last failure of that file, titled "Error " and its number (62 input past end of
-// file, 13 type mismatch, 6 overflow, 70 permission denied); the scan goes on. The
-// files are read in the code page given (that of the data files).
-std::vector<SchedaMappa> readCatalogue(const QString& folder, Dialogs& dialogs, CodePage codePage);
+// file, 13 type mismatch, 6 overflow, 70 permission denied); a file larger than any map
+// set (kMaxMapSetFileBytes) has its own critical box naming it. The scan goes on. The
+// files are read in the code page of the data files.
+std::vector<SchedaMappa> readCatalogue(const QString& folder, const AppContext& ctx);
 
 // The weights, read at every search. A weight that is missing (IniRead's own notice
 // comes first) or does not convert to a finite single counts 0; after the four reads,

@@ -7,8 +7,11 @@
 #include "support/TestContext.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -52,6 +55,36 @@ protected:
         c.insertText(QStringLiteral("alta"), f);
     }
     QByteArray content() { return rtf::write(*editor()->document(), t.ctx.dataCodePage()); }
+
+    // Types a paragraph of `letters` letters with no place to break a line, in `runs` runs
+    // bold and italic in turn, as one edit.
+    void typeParagraph(int letters, int runs)
+    {
+        QTextCursor c(editor()->document());
+        c.movePosition(QTextCursor::End);
+        c.beginEditBlock();
+        for (int r = 0; r < runs; ++r) {
+            QTextCharFormat f;
+            f.setFontWeight(r % 2 ? QFont::Bold : QFont::Normal);
+            f.setFontItalic(r % 2 == 0);
+            QString text;
+            for (int i = int(qint64(letters) * r / runs); i < int(qint64(letters) * (r + 1) / runs); ++i)
+                text += QChar(u'a' + i % 26);
+            c.insertText(text, f);
+        }
+        c.endEditBlock();
+    }
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     test::TestContext t;
     QPointer<frmAnnotazioni> window;
@@ -181,6 +214,8 @@ TEST_F(NotesTest, AFileTooDeepOrTooLargeIsRefusedWithAMessageNamingIt)
          QString::fromUtf8("Il file non è stato aperto: i suoi gruppi sono annidati oltre 256 livelli.")},
         {"large.rtf", "{\\rtf1 " + QByteArray("\\par").repeated(150000) + "}",
          QString::fromUtf8("Il file non è stato aperto: il documento è troppo grande per le annotazioni.")},
+        {"paragraph.rtf", "{\\rtf1 " + QByteArray("abcdefg ").repeated(256 * 1024) + "}",
+         QString::fromUtf8("Il file non è stato aperto: il documento è troppo grande per le annotazioni.")},
     };
     typeNotes();
     const QByteArray before = content();
@@ -197,6 +232,105 @@ TEST_F(NotesTest, AFileTooDeepOrTooLargeIsRefusedWithAMessageNamingIt)
         EXPECT_EQ(t.dialogs.last().text, c.message + "\n" + QDir::toNativeSeparators(file(c.name)));
         EXPECT_EQ(t.dialogs.last().style, vbExclamation | vbOKOnly);
     }
+}
+
+TEST_F(NotesTest, ParagraphsAsLargeAsTheNotesTakeAreSavedAndOpenedWhole)
+{
+    struct Case {
+        const char* name;
+        int letters, runs;
+    };
+    for (const Case& c : {Case{"150,000 characters", 150000, 1}, Case{"10,000 runs", 70000, 10000},
+                          Case{"20,000 runs", 60000, 20000}, Case{"200,000 characters in 30,000 runs", 200000, 30000}}) {
+        editor()->clear();
+        typeParagraph(c.letters, c.runs);
+        const QByteArray typed = content();
+        t.dialogs.clear();
+        t.dialogs.queueSaveFile(file("long.rtf"));
+        window->mnuSave->trigger();
+        editor()->setPlainText(QStringLiteral("altro"));
+        t.dialogs.queueOpenFile(file("long.rtf"));
+        window->mnuOpen->trigger();
+        EXPECT_TRUE(t.dialogs.messages.empty()) << c.name;
+        EXPECT_EQ(editor()->document()->blockCount(), 1) << c.name;
+        EXPECT_EQ(editor()->document()->characterCount(), c.letters + 1) << c.name;
+        EXPECT_TRUE(content() == typed) << c.name;  // same text, same runs (too long to print)
+        // Letters without a place to break: the document wraps anywhere.
+        EXPECT_EQ(editor()->wordWrapMode(), QTextOption::WrapAnywhere) << c.name;
+    }
+    // An ordinary note opened next wraps at words again.
+    editor()->clear();
+    typeNotes();
+    t.dialogs.queueSaveFile(file("short.rtf"));
+    window->mnuSave->trigger();
+    t.dialogs.queueOpenFile(file("short.rtf"));
+    window->mnuOpen->trigger();
+    EXPECT_EQ(editor()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+TEST_F(NotesTest, APasteThatWouldMakeTheNotesTooLargeToOpenIsRefusedWhole)
+{
+    const QString refused =
+        QString::fromUtf8("Il testo non è stato incollato: il documento diventerebbe troppo grande per le annotazioni.");
+    const auto letters = [](int n) { return QString(n, QLatin1Char('q')); };
+    QString spans;  // rich text: 30,001 runs, italic and bold in turn
+    for (int i = 0; i < 30001; ++i) spans += i % 2 ? QStringLiteral("<b>y</b>") : QStringLiteral("<i>y</i>");
+    struct Case {
+        const char* name;
+        int before;     // letters already in the paragraph, the cursor after them
+        int selected;   // of which the last ones are selected, to be replaced
+        QString text;   // pasted as plain text, or as rich text when html is set
+        bool html;
+        int after;      // the characters of the document after the paste; -1: refused
+    };
+    const Case cases[] = {
+        {"200,001 characters into nothing", 0, 0, letters(200001), false, -1},
+        {"200,000 characters into nothing", 0, 0, letters(200000), false, 200000},
+        {"a paragraph grown past the limit", 100001, 0, letters(100000), false, -1},
+        {"the same replacing one letter", 100001, 1, letters(100000), false, 200000},
+        {"three paragraphs of 150,000", 0, 0, letters(150000) + '\n' + letters(150000) + '\n' + letters(150000),
+         false, 450002},
+        {"30,001 runs of rich text", 0, 0, spans, true, -1},
+    };
+    for (const auto& c : cases) {
+        editor()->setPlainText(letters(c.before));
+        QTextCursor at = editor()->textCursor();
+        at.movePosition(QTextCursor::End);
+        at.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, c.selected);
+        editor()->setTextCursor(at);
+        const QByteArray before = content();
+        auto* data = new QMimeData;
+        if (c.html) data->setHtml(c.text);
+        else data->setText(c.text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        t.dialogs.clear();
+        editor()->paste();
+        if (c.after < 0) {
+            EXPECT_EQ(content(), before) << c.name;
+            ASSERT_EQ(t.dialogs.messages.size(), 1u) << c.name;
+            EXPECT_EQ(t.dialogs.last().text, refused);
+            EXPECT_EQ(t.dialogs.last().style, vbExclamation | vbOKOnly);
+        } else {
+            EXPECT_TRUE(t.dialogs.messages.empty()) << c.name;
+            EXPECT_EQ(editor()->document()->characterCount(), c.after + 1) << c.name;
+        }
+    }
+}
+
+TEST_F(NotesTest, NotesTheNotesCouldNotOpenAgainAreNotSaved)
+{
+    const QString target = file("note.rtf");
+    writeFile(target, "{\\rtf1 nota di prima}");
+    typeParagraph(200001, 1);  // typed, not pasted: one letter past the limit
+    t.dialogs.queueSaveFile(target);
+    window->mnuSave->trigger();
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text,
+              QString::fromUtf8("Il file non è stato salvato: il documento è troppo grande per le annotazioni.") + "\n" +
+                  QDir::toNativeSeparators(target));
+    EXPECT_EQ(t.dialogs.last().style, vbExclamation | vbOKOnly);
+    EXPECT_EQ(readFile(target), "{\\rtf1 nota di prima}");
+    EXPECT_EQ(editor()->document()->characterCount(), 200002);  // the text stays in the editor
 }
 
 TEST_F(NotesTest, AFailedSaveShowsAnErrorNamingTheFile)

@@ -46,6 +46,7 @@ std::string readIn(const QByteArray& bytes, CodePage codePage)
     const rtf::ReadResult result = rtf::read(bytes, doc, codePage);
     const bool rtf = bytes.startsWith("{\\rtf");
     if ((result == rtf::ReadResult::NotRtf) == rtf) return "RTF and not RTF told apart wrongly";
+    if (rtf::check(bytes, codePage) != result) return "the check and the read answer differently";
     if (result != rtf::ReadResult::Loaded) {
         if (doc.toPlainText() != QLatin1String("kept")) return "a refused file changed the document";
         if (doc.isUndoAvailable()) return "a refused file left an edit to undo";
@@ -56,7 +57,7 @@ std::string readIn(const QByteArray& bytes, CodePage codePage)
     qsizetype characters = 0;
     for (const QString& p : text) {
         if (hasLoneSurrogate(p)) return "half a surrogate pair in the text";
-        if (p.size() > 100000) return "a paragraph longer than the reader allows";
+        if (p.size() > rtf::kMaxParagraphCharacters) return "a paragraph longer than the reader allows";
         characters += p.size();
     }
     if (characters * 48 > 128LL * 1024 * 1024) return "more text than the budget allows";

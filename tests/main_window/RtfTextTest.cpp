@@ -43,6 +43,7 @@ using Paragraphs = std::vector<std::vector<TextRun>>;
 void fill(QTextDocument& doc, const Paragraphs& paragraphs)
 {
     QTextCursor c(&doc);
+    c.beginEditBlock();  // one change: the cursor does not lay each insertion out
     for (size_t p = 0; p < paragraphs.size(); ++p) {
         if (p) c.insertBlock();
         for (const TextRun& r : paragraphs[p]) {
@@ -57,6 +58,7 @@ void fill(QTextDocument& doc, const Paragraphs& paragraphs)
             c.insertText(r.text, f);
         }
     }
+    c.endEditBlock();
 }
 
 Paragraphs runsOf(const QTextDocument& doc)
@@ -261,15 +263,31 @@ TEST(RtfRead, FilesTooDeepOrTooLargeAreRefusedWhole)
         {"format changes", "{\\rtf1 " + repeated("{\\b x}{\\i y}\\par ", 90000) + "}", rtf::ReadResult::TooLarge},
         {"plain text", "{\\rtf1 " + repeated(QByteArray(1000, 'a').append("\\par ").constData(), 3000) + "}",
          rtf::ReadResult::TooLarge},
-        // A single paragraph the editor would take seconds to lay out.
-        {"one paragraph of 100,001 characters", "{\\rtf1 " + repeated("a", 100001) + "}", rtf::ReadResult::TooLarge},
-        {"one paragraph of 10,001 format changes", "{\\rtf1 " + repeated("{\\b x}{\\i y}", 5000) + "z}",
+        // One paragraph is at most 200,000 characters in 30,000 runs of one format.
+        {"one paragraph of 200,000 characters", "{\\rtf1 " + repeated("a", 199999) + "x}", rtf::ReadResult::Loaded},
+        {"one paragraph of 200,001 characters", "{\\rtf1 " + repeated("a", 200001) + "x}", rtf::ReadResult::TooLarge},
+        {"one paragraph of 30,000 runs", "{\\rtf1 " + repeated("{\\b y}{\\i y}", 14999) + "{\\b y}x}",
+         rtf::ReadResult::Loaded},
+        {"one paragraph of 30,001 runs", "{\\rtf1 " + repeated("{\\b y}{\\i y}", 15000) + "x}",
          rtf::ReadResult::TooLarge},
-        {"the same in paragraphs", "{\\rtf1 " + repeated("a", 99999) + "\\par " + repeated("{\\b x}{\\i y}\\par ", 5000) + "x}",
+        {"the same in paragraphs",
+         "{\\rtf1 " + repeated("a", 200000) + "\\par " + repeated("{\\b y}{\\i y}", 15000) + "\\par x}",
+         rtf::ReadResult::Loaded},
+        // A paragraph of 2 MB: refused as soon as it is past the limits, unless it holds no more.
+        {"2 MB of letters in one paragraph", "{\\rtf1 " + repeated("a", 2 * 1024 * 1024) + "x}",
+         rtf::ReadResult::TooLarge},
+        {"2 MB of words in one paragraph", "{\\rtf1 " + repeated("abcdefg ", 256 * 1024) + "x}",
+         rtf::ReadResult::TooLarge},
+        {"2 MB of runs in one paragraph", "{\\rtf1 " + repeated("{\\b y}{\\i y}", 2 * 1024 * 1024 / 12) + "x}",
+         rtf::ReadResult::TooLarge},
+        {"2 MB holding the largest paragraph",
+         "{\\rtf1 " + repeated("{\\b abcdef}{\\i abcdefg}", 14999) + repeated("\\sa120 ", 240000) +
+             "{\\b abcdef}{\\i abcdefgx}}",
          rtf::ReadResult::Loaded},
         {"colour table", "{\\rtf1{\\colortbl" + repeated(";", 1100000) + "}x}", rtf::ReadResult::TooLarge},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(rtf::check(c.bytes, CodePage::Windows1252), c.result) << c.name;
         QTextDocument doc;
         doc.setPlainText("keep me");
         EXPECT_EQ(rtf::read(c.bytes, doc, CodePage::Windows1252), c.result) << c.name;
@@ -279,6 +297,67 @@ TEST(RtfRead, FilesTooDeepOrTooLargeAreRefusedWhole)
         } else {
             EXPECT_EQ(doc.toPlainText(), "keep me") << c.name;
         }
+    }
+}
+
+// A paragraph of `letters` letters with no place to break a line, in `runs` runs of
+// bold, coloured and italic-underlined text in turn.
+Paragraphs longParagraph(int letters, int runs)
+{
+    std::vector<TextRun> paragraph;
+    for (int r = 0; r < runs; ++r) {
+        QString text;
+        for (int i = int(qint64(letters) * r / runs); i < int(qint64(letters) * (r + 1) / runs); ++i)
+            text += QChar(u'a' + i % 26);
+        paragraph.push_back(r % 3 == 0 ? bold(text) : r % 3 == 1 ? colored(text, QColor(200, 0, 0)) : italicUnderline(text));
+    }
+    return {paragraph};
+}
+
+TEST(RtfRead, ParagraphsAsLargeAsTheNotesTakeRoundTripWhole)
+{
+    struct Case {
+        const char* name;
+        Paragraphs paragraphs;
+        std::size_t runs;
+    };
+    const Case cases[] = {
+        {"150,000 characters", longParagraph(150000, 1), 1},
+        {"10,000 runs", longParagraph(10000 * 7, 10000), 10000},
+        {"20,000 runs", longParagraph(20000 * 3, 20000), 20000},
+        {"200,000 characters in 30,000 runs", longParagraph(200000, 30000), 30000},
+    };
+    for (const auto& c : cases) {
+        QTextDocument original;
+        fill(original, c.paragraphs);
+        const Paragraphs written = runsOf(original);
+        ASSERT_EQ(written.size(), 1u) << c.name;
+        ASSERT_EQ(written[0].size(), c.runs) << c.name;
+        EXPECT_TRUE(rtf::opensAgain(original, CodePage::Windows1252)) << c.name;
+        QTextDocument back;
+        ASSERT_EQ(rtf::read(rtf::write(original, CodePage::Windows1252), back, CodePage::Windows1252),
+                  rtf::ReadResult::Loaded)
+            << c.name;
+        EXPECT_EQ(back.toPlainText(), original.toPlainText()) << c.name;
+        EXPECT_TRUE(runsOf(back) == written) << c.name;  // same runs, same formats (too long to print)
+    }
+}
+
+TEST(RtfRead, ADocumentTheReaderWouldRefuseDoesNotOpenAgain)
+{
+    struct Case {
+        const char* name;
+        Paragraphs paragraphs;
+    };
+    const Case cases[] = {
+        {"200,001 characters", longParagraph(200001, 1)},
+        {"30,001 runs", longParagraph(30001, 30001)},
+        {"more paragraphs than the memory budget", Paragraphs(140000)},
+    };
+    for (const auto& c : cases) {
+        QTextDocument doc;
+        fill(doc, c.paragraphs);
+        EXPECT_FALSE(rtf::opensAgain(doc, CodePage::Windows1252)) << c.name;
     }
 }
 

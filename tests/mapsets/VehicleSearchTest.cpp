@@ -89,13 +89,20 @@ QByteArray crlf(const QStringList& lines)
 
 const QStringList kDescription = Vehicle{}.lines();
 
+// A set with its description whose last line fills the file to 1 MB exactly.
+QByteArray largestSet()
+{
+    const QByteArray set = crlf(dataLines(0) + kDescription);
+    return set + QByteArray(1024 * 1024 - set.size(), 'x');
+}
+
 class CatalogueFileTest : public VehicleSearchTest, public ::testing::WithParamInterface<CatalogueCase> {};
 
 TEST_P(CatalogueFileTest, RecordAndBoxes)
 {
     const CatalogueCase& c = GetParam();
     writeBytes(lpgBase() + "/Set.tab", c.bytes);
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
+    const auto catalogue = readCatalogue(lpgBase(), t.ctx);
     EXPECT_EQ(catalogue.size(), c.catalogued ? 1u : 0u);
     QStringList titles;
     for (const auto& m : t.dialogs.messages) {
@@ -130,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"FlagByName", crlf(withLine(30, "True")), true, {}},
         // The last failure names the box: the missing lines come after the bad number.
         CatalogueCase{"BadNumberThenEnd", crlf(dataLines(0) + QStringList{"BASE", "", "", "", "x", "60"}),
-                      true, {"Error 62"}}),
+                      true, {"Error 62"}},
+        // The largest file a set may be is read as any other; one byte more has its own
+        // box, untitled (not "Error 70": nothing kept it from being read).
+        CatalogueCase{"TheLargestSet", largestSet(), true, {}},
+        CatalogueCase{"OneByteLargerThanAnySet", largestSet() + "x", false, {""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VehicleSearchTest, CatalogueTakesEveryFileWhateverItsExtensionInNameOrder)
@@ -145,7 +156,7 @@ TEST_F(VehicleSearchTest, CatalogueTakesEveryFileWhateverItsExtensionInNameOrder
     writeLines(lpgBase() + "/old.tab", dataLines(0));  // 16 lines: not a record
     QDir().mkpath(lpgBase() + "/folder.tab");
 
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
+    const auto catalogue = readCatalogue(lpgBase(), t.ctx);
     QStringList names;
     for (const auto& r : catalogue) names << r.NomeFile;
     EXPECT_EQ(names, (QStringList{"A.tab", "a.TXT", "b.tab", "C"}));
@@ -173,7 +184,7 @@ TEST_F(VehicleSearchTest, CatalogueRecordHoldsTheDescriptionAsWritten)
     v.tarMan = QStringLiteral("-1");
     addSet(lpgBase(), "Punto.tab", v);
 
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
+    const auto catalogue = readCatalogue(lpgBase(), t.ctx);
     ASSERT_EQ(catalogue.size(), 1u);
     const SchedaMappa& r = catalogue.front();
     EXPECT_EQ(r.TipoMappa, "REDEFINED");
@@ -195,20 +206,35 @@ TEST_F(VehicleSearchTest, CatalogueRecordHoldsTheDescriptionAsWritten)
     EXPECT_TRUE(t.dialogs.messages.empty());
 }
 
-TEST_F(VehicleSearchTest, UnreadableFileAddsNoRecordAndShowsItsBox)
+TEST_F(VehicleSearchTest, AFileUnreadableOrTooLargeForASetAddsNoRecordAndShowsItsBox)
 {
     addSet(lpgBase(), "A.tab", Vehicle{});
+    writeBytes(lpgBase() + "/B.tab", QByteArray(3 * 1024 * 1024, 'x'));
     // Listed as a file, but reading it fails.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), lpgBase() + "/B.tab"));
-    addSet(lpgBase(), "C.tab", Vehicle{});
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), lpgBase() + "/C.tab"));
+    addSet(lpgBase(), "D.tab", Vehicle{});
 
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
+    const auto catalogue = readCatalogue(lpgBase(), t.ctx);
     ASSERT_EQ(catalogue.size(), 2u);
     EXPECT_EQ(catalogue[0].NomeFile, "A.tab");
-    EXPECT_EQ(catalogue[1].NomeFile, "C.tab");
-    ASSERT_EQ(t.dialogs.messages.size(), 1u);
-    EXPECT_EQ(t.dialogs.last().title, "Error 70");
-    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbCritical);
+    EXPECT_EQ(catalogue[1].NomeFile, "D.tab");
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    const auto& tooLarge = t.dialogs.messages[0];
+    EXPECT_EQ(tooLarge.text, QString::fromUtf8("Il file %1 è troppo grande per essere un set di mappe.")
+                                 .arg(QDir::toNativeSeparators(lpgBase() + "/B.tab")));
+    EXPECT_EQ(tooLarge.title, "");
+    EXPECT_EQ(tooLarge.style, vbOKOnly | vbCritical);
+    EXPECT_EQ(t.dialogs.messages[1].title, "Error 70");  // the unreadable file keeps its box
+    EXPECT_EQ(t.dialogs.messages[1].text, "Permission denied");
+    EXPECT_EQ(t.dialogs.messages[1].style, vbOKOnly | vbCritical);
+
+    // In English the box says the same.
+    t.ctx.ImpostaLingua(1);
+    t.dialogs.clear();
+    readCatalogue(lpgBase(), t.ctx);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_EQ(t.dialogs.messages[0].text, QStringLiteral("The file %1 is too large to be a map set.")
+                                              .arg(QDir::toNativeSeparators(lpgBase() + "/B.tab")));
 }
 
 struct FuelCase {
@@ -232,7 +258,7 @@ class CatalogueFuelTest : public VehicleSearchTest, public ::testing::WithParamI
 TEST_P(CatalogueFuelTest, FuelOfTheRecord)
 {
     writeLines(lpgBase() + "/Set.tab", GetParam().lines);
-    const auto catalogue = readCatalogue(lpgBase(), t.dialogs, t.ctx.dataCodePage());
+    const auto catalogue = readCatalogue(lpgBase(), t.ctx);
     ASSERT_EQ(catalogue.size(), 1u);
     EXPECT_EQ(catalogue.front().Carburante, GetParam().fuel);
 }
