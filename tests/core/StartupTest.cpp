@@ -178,7 +178,7 @@ TEST_F(Startup, JigLimitsAreReadOnlyInTestJigMode)
     // With it, each limit is read and converted; Lambda is a single-precision float.
     set("Generale", "RangeInferioreRPM", "700");
     set("Generale", "RangeSuperioreRPM", "1100");
-    for (const QString& k : {"TBenz", "TGas", "TRid", "TRail", "PRail", "Level", "Map"}) {
+    for (const QString k : {"TBenz", "TGas", "TRid", "TRail", "PRail", "Level", "Map"}) {
         set("Generale", "RangeInferiore" + k, "1");
         set("Generale", "RangeSuperiore" + k, "2");
     }

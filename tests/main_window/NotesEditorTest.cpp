@@ -27,12 +27,6 @@
 namespace velmaro {
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class NotesTest : public ::testing::Test {
 protected:
     NotesTest()

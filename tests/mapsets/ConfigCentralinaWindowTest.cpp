@@ -452,8 +452,11 @@ TEST_P(ConfigCentralinaFailedDownloadTest, TellsTheUserAndLeavesTheSetNotLoaded)
     EXPECT_EQ(writtenCells().size(), c.writes);
     if (!c.ecuSilent) {
         // The unanswered cell had every attempt; the download went on past it.
-        for (const Exchange& e : sent)
-            if (e.command == kWrite) EXPECT_EQ(e.attempts, e.cell == c.unansweredCell ? 3 : 1) << e.cell;
+        for (const Exchange& e : sent) {
+            if (e.command == kWrite) {
+                EXPECT_EQ(e.attempts, e.cell == c.unansweredCell ? 3 : 1) << e.cell;
+            }
+        }
         EXPECT_EQ(line.ecu().cell(69 + 8 * 11 + 10), 16911u);  // the map's last cell
         EXPECT_EQ(line.ecu().cell(510), 250u);                 // the parameters after the map
     }
