@@ -1,8 +1,8 @@
 #pragma once
 // The calibration against the ECU simulator: a context on the delivered language files,
 // the real serial link on the simulator's pseudo-terminal with the ECU's calibration
-// script (every phase one poll long), and a stand-in for the main window that offers
-// what the calibration reaches by name: the polling tick timerSens_Timer (the program's
+// script (every phase one poll long), and a double of the main window, frmMDImain, that
+// offers what the calibration reaches by name: the polling tick timerSens_Timer (the program's
 // own polling loop: every sensor, the flags and version words and the time unit, then
 // the calibration steps of the open windows, and with the link down the link indication
 // that arms the guided calibration's time-out), TimerEventi, BloccaMenu and SbloccaMenu.
@@ -29,10 +29,12 @@
 
 namespace velmaro::test {
 
-class MainWindowStandIn : public QWidget {
+namespace doubles {
+
+class frmMDImain : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindowStandIn(AppContext& ctx)
+    explicit frmMDImain(AppContext& ctx)
         : timerSens(new VbTimer(this, 500, false)), TimerLink(new VbTimer(this, 300, false)),
           TimerEventi(new VbTimer(this, 500, false)),
           polling_(ctx, flags_, *TimerLink,
@@ -68,6 +70,8 @@ private:
     MainWindowFlags flags_;
     PollingLoop polling_;
 };
+
+}  // namespace doubles
 
 class CalibrationTest : public ::testing::Test {
 protected:
@@ -146,7 +150,7 @@ protected:
     TestContext t;
     EcuImage image;
     SimulatedEcuLine line;
-    MainWindowStandIn main;
+    doubles::frmMDImain main;
     std::shared_ptr<ecusim::CalibrationScript> script;
     std::unique_ptr<frmTaratura> window;
     int unloads = 0;

@@ -1,5 +1,5 @@
 // The guided calibration window and the calibration test tool, opened by name as the
-// main window opens them, driven by the stand-in polling tick and by clicks.
+// main window opens them, driven by the main window double's polling tick and by clicks.
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationForms.h"
 #include "calibration/frmTaratura.h"
