@@ -143,6 +143,12 @@ protected:
             if (e.command == 1 && e.cell == 485) out.push_back(static_cast<int>(e.data & 0xFF));
         return out;
     }
+    // The last of them; -1 when the program wrote none.
+    int lastRequestWritten() const
+    {
+        const std::vector<int> all = requestsWritten();
+        return all.empty() ? -1 : all.back();
+    }
 
     QString text(const char* key) const { return t.ctx.languageText(QLatin1String(key)); }
     FakeDialogs& dialogs() { return t.dialogs; }

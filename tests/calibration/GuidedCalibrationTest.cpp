@@ -117,7 +117,7 @@ TEST_F(CalibrationTest, WithoutTheIdleBitTheRunWaitsInStepSix)
     EXPECT_EQ(m.PassoTaratura, 6);
     EXPECT_FALSE(m.display.nextEnabled);
     EXPECT_TRUE(m.display.chiudiEnabled);
-    EXPECT_EQ(requestsWritten().back(), 90);
+    EXPECT_EQ(lastRequestWritten(), 90);
 }
 
 TEST_F(CalibrationTest, PollRightAfterARequestReadsTheRequestItself)
@@ -207,7 +207,7 @@ TEST_F(CalibrationTest, ColdReducerHoldsTheContinueUntilItWarms)
     EXPECT_TRUE(m.display.barreVisibili);
     EXPECT_EQ(m.display.lblText[4], text("frmTaraturalblText4"));
     EXPECT_EQ(m.PassoTaratura, 5);
-    EXPECT_EQ(requestsWritten().back(), 70);
+    EXPECT_EQ(lastRequestWritten(), 70);
 }
 
 TEST_F(CalibrationTest, InterruptionWhileResumingContinuesFromPanelZero)
@@ -242,14 +242,14 @@ TEST_F(CalibrationTest, DisconnectedInjectorsTruncateTheRunWithoutHandOff)
     EXPECT_EQ(m.display.lblTextInjNonCollegati, text("frmTaraturaInjSconnessi"));
     EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10Tronc"));
     EXPECT_FALSE(m.display.nextEnabled);
-    EXPECT_EQ(requestsWritten().back(), 210);
+    EXPECT_EQ(lastRequestWritten(), 210);
 
     tick();  // 229 after a truncation: Fine without the status bit, and no promise of a save
     EXPECT_TRUE(m.display.nextEnabled);
     EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10Interr"));
     m.cmdNext_Click();
     EXPECT_EQ(unloads, 1);
-    EXPECT_EQ(requestsWritten().back(), 230);
+    EXPECT_EQ(lastRequestWritten(), 230);
     EXPECT_EQ(t.ctx.state.EventoPendente, 0);
     EXPECT_FALSE(main.TimerEventi->Enabled());
     EXPECT_FALSE(t.ctx.state.FlagAutoTaratura);
@@ -271,7 +271,7 @@ TEST_F(CalibrationTest, ChiudiAsksAndTruncatesOrClosesWhenTheLinkIsDown)
     EXPECT_EQ(m.PassoPrimaErrore, 3);
     EXPECT_EQ(m.PassoTaratura, 14);
     EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10Tronc"));
-    EXPECT_EQ(requestsWritten().back(), 210);
+    EXPECT_EQ(lastRequestWritten(), 210);
     tick();  // 229: Fine closes the window and says so; no save window follows
     EXPECT_TRUE(m.display.nextEnabled);
     EXPECT_EQ(m.display.lblText[10], text("frmTaraturalblText10Interr"));
@@ -433,7 +433,7 @@ TEST_F(CalibrationTest, DeferredNextIsDroppedWhenThePollsOwnAdvanceTookNextAway)
     ASSERT_TRUE(clicked);
     EXPECT_EQ(m.PassoTaratura, 14);
     EXPECT_FALSE(m.scaricata());
-    EXPECT_EQ(requestsWritten().back(), 210);
+    EXPECT_EQ(lastRequestWritten(), 210);
 }
 
 TEST_F(CalibrationTest, ChiudiDuringAPollWaitsForItAndTruncatesTheStepOfThatMoment)
@@ -451,7 +451,7 @@ TEST_F(CalibrationTest, ChiudiDuringAPollWaitsForItAndTruncatesTheStepOfThatMome
     ASSERT_TRUE(clicked);
     EXPECT_EQ(m.PassoPrimaErrore, 2);
     EXPECT_EQ(m.PassoTaratura, 14);
-    EXPECT_EQ(requestsWritten().back(), 210);
+    EXPECT_EQ(lastRequestWritten(), 210);
 }
 
 TEST_F(CalibrationTest, PollDuringAnAdvanceIsSkippedAndATimeOutDuringAPollWaitsForIt)
