@@ -40,16 +40,16 @@ bool ModificaMappa::impostaTesto(const QString& typed)
     if (!n) return false;
     const double whole = roundHalfEven(*n);
     if (!(whole >= 0 && whole <= MassimoMostrato(tab_, state_.MoltNormale16000))) return false;
-    const bool taken = impostaTestoSenzaLimiti(typed);
-    testoComeDigitato_ = false;
-    return taken;
+    return prendiTesto(typed, false);
 }
 
-bool ModificaMappa::impostaTestoSenzaLimiti(const QString& typed)
+bool ModificaMappa::impostaTestoSenzaLimiti(const QString& typed) { return prendiTesto(typed, true); }
+
+bool ModificaMappa::prendiTesto(const QString& typed, bool comeDigitato)
 {
     const std::optional<double> n = parseNumber(typed);
     if (!n) return false;
-    testoComeDigitato_ = true;
+    testoComeDigitato_ = comeDigitato;
     typed_ = typed;
     v_ = ValLng(*n);
     typedSingle_ = static_cast<float>(*n);

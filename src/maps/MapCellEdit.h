@@ -77,6 +77,8 @@ private:
         CellaMappaMolt before;
     };
     double valoreEcu(const CellaMappaMolt& c) const;
+    // Takes a text that is a number; the grid shows it unchanged when comeDigitato.
+    bool prendiTesto(const QString& typed, bool comeDigitato);
     QString nuovoTesto(double shown) const;
     void nuovoValore(CellaMappaMolt& cell) const;
     void seguiVicino(CellaMappaMolt& hidden, const CellaMappaMolt& edited) const;
