@@ -117,6 +117,7 @@ TEST(RegisterForms, EachNameGivesItsOwnWindowClass)
     for (const Registered& r : kRegistered) {
         SCOPED_TRACE(r.name);
         const QString name = QLatin1String(r.name);
+        program.t.dialogs.clear();
         QPointer<QWidget> w = program.ctx.forms.load(name);
         if (!w) {
             ADD_FAILURE() << "no window";
@@ -124,6 +125,7 @@ TEST(RegisterForms, EachNameGivesItsOwnWindowClass)
         }
         EXPECT_TRUE(r.isExpectedClass(w)) << "registered as " << w->metaObject()->className();
         EXPECT_EQ(w->objectName(), name);
+        EXPECT_EQ(program.t.dialogs.texts(), QStringList()) << "a box on loading";
         EXPECT_EQ(program.ctx.forms.find(name), w.data());
         for (const char* member : r.reachedByName) EXPECT_TRUE(offers(w, member)) << member;
         if (w != program.main) {

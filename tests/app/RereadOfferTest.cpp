@@ -14,6 +14,7 @@
 #include "support/SimulatedEcuLine.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <vector>
 
 using namespace velmaro;
@@ -27,16 +28,22 @@ struct OfferingWindow {
     bool armedWhenOpened;    // with a re-read due; else only the link supervision arms it
     const char* readButton;  // nullptr: none
     std::vector<int> readsToShowIt;  // cells read after the image, to show it
+    // A value the ECU holds only from the read on, and the box that shows it then; nullptr: none.
+    const char* box;
+    int cell;
+    std::uint32_t value;
+    const char* shown;
 };
 
 void PrintTo(const OfferingWindow& w, std::ostream* os) { *os << w.name; }
 
 const OfferingWindow kOffering[] = {
-    {"frmMappe", "MESS_LOADMAPECU", true, "cmdReadRAM", {}},
-    {"frmVettori", "MESS_LOADMAPECU1", true, "cmdRead", {}},
-    {"frmVettoriMoltInj", "MESS_LOADMAPECU1", true, "cmdRead", {}},
-    {"frmParametriECU", "MESS_LOADPARAM", true, "cmdLeggi", {399}},  // the time unit of its times
-    {"frmConfigCentralina", "MESS_LOADMAPECU1", false, nullptr, {}},
+    {"frmMappe", "MESS_LOADMAPECU", true, "cmdReadRAM", {}, nullptr, 0, 0, nullptr},
+    {"frmVettori", "MESS_LOADMAPECU1", true, "cmdRead", {}, nullptr, 0, 0, nullptr},
+    {"frmVettoriMoltInj", "MESS_LOADMAPECU1", true, "cmdRead", {}, nullptr, 0, 0, nullptr},
+    // {399}: the time unit of its times; cell 417: the changeover's RPM threshold.
+    {"frmParametriECU", "MESS_LOADPARAM", true, "cmdLeggi", {399}, "txtSoglia_cambio", 417, 3000, "3000"},
+    {"frmConfigCentralina", "MESS_LOADMAPECU1", false, nullptr, {}, nullptr, 0, 0, nullptr},
 };
 
 // The whole image read: the presence check, then every cell of the memory map.
@@ -87,6 +94,7 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     w = program.open(QLatin1String(c.name));
     ASSERT_NE(w, nullptr);
     timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
+    ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Enabled(), c.armedWhenOpened);
     AvviaRiletturaDati(ctx);  // the link is back
     ASSERT_TRUE(timer->Enabled());
@@ -107,6 +115,7 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     // Armed again: Yes reads the whole image, with the read's closing box and no second question.
     AvviaRiletturaDati(ctx);
     ASSERT_TRUE(timer->Enabled());
+    if (c.box) program.sim.ecu.setCell(c.cell, c.value);
     dialogs.clear();
     dialogs.queueAnswer(vbYes);
     EXPECT_TRUE(timer->fire());
@@ -121,14 +130,19 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     EXPECT_EQ(shown, c.readsToShowIt);
     EXPECT_FALSE(ctx.state.RiletturaNecessaria);
     ASSERT_TRUE(w);
+    if (c.box) {
+        auto* box = w->findChild<QLineEdit*>(QLatin1String(c.box));
+        ASSERT_NE(box, nullptr) << c.box;
+        EXPECT_EQ(box->text(), QLatin1String(c.shown));
+    }
 
     // The read button asks the read's own question; No reads nothing.
     if (c.readButton) {
-        auto* read = w->findChild<QAbstractButton*>(QLatin1String(c.readButton));
-        ASSERT_NE(read, nullptr);
+        auto* button = w->findChild<QAbstractButton*>(QLatin1String(c.readButton));
+        ASSERT_NE(button, nullptr);
         dialogs.clear();
         dialogs.queueAnswer(vbNo);
-        read->click();
+        button->click();
         EXPECT_EQ(dialogs.texts(), QStringList{ctx.languageText(QStringLiteral("ReqUp"))});
         EXPECT_TRUE(sent().empty());
     }

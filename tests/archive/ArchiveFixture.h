@@ -128,7 +128,10 @@ inline QStringList mappatureSchemaWithoutKey(const QString& table = QStringLiter
                                              const QStringList& more = {})
 {
     QStringList schema = mappatureSchema();
-    EXPECT_EQ(schema.size(), 1);
+    if (schema.size() != 1) {
+        ADD_FAILURE() << "one statement expected in " << mappatureSchemaFile().toStdString();
+        return more;
+    }
     schema[0].replace(QStringLiteral(" PRIMARY KEY"), QString())
         .replace(QStringLiteral("CREATE TABLE Mappature"), QStringLiteral("CREATE TABLE ") + table);
     EXPECT_FALSE(schema[0].contains(QStringLiteral("KEY"))) << schema[0].toStdString();

@@ -5,13 +5,11 @@
 #include "archive/ArchiveFixture.h"
 #include "archive/CmDataControl.h"
 #include "archive/OB_Mappature.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
 #include <QFileInfo>
-#include <csignal>
 #include <functional>
-
-#include <sys/resource.h>
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -299,35 +297,6 @@ TEST(BusinessObjectWithoutAKey, RefusesEveryChangeWithOneBoxAndKeepsEveryRow)
     EXPECT_EQ(a.rows(), rows);
     EXPECT_EQ(t.dialogs.messages.size(), 1u) << t.dialogs.texts().join('|').toStdString();
 }
-
-namespace {
-
-// The soft limit on the size of the files this process writes, lowered for the life of
-// the object (SIGXFSZ ignored, so a write past it fails as on a full disk) and put back.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
-
-}  // namespace
 
 TEST_F(BusinessObject, AFullDiskIsToldOnceAndKeepsEveryRow)
 {

@@ -99,6 +99,7 @@ TEST(DeliveredArchive, TheSaveAndDeleteWindowsWorkOnIt)
 
     frmSaveMappatura save(t.ctx);
     save.setAttribute(Qt::WA_DeleteOnClose, false);
+    save.Now = [] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59)); };
     save.show();
     save.txtCodice->setText(code);
     save.txtNSerie->setText("SN-1");
@@ -107,16 +108,17 @@ TEST(DeliveredArchive, TheSaveAndDeleteWindowsWorkOnIt)
     EXPECT_FALSE(save.isVisible());
     EXPECT_EQ(TestConnection(path).rows("SELECT NSerie, Annotazioni, DataUltimoAggiorn FROM Mappature WHERE CodMappatura = '" +
                                         code + "'"),
-              QStringList{"SN-1|prima nota|" + QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00"});
+              QStringList{"SN-1|prima nota|2031-12-31 00:00:00"});
     EXPECT_EQ(t.ctx.state.FileMappaCorrente, code);
 
     frmDelMappatura del(t.ctx);
     del.setAttribute(Qt::WA_DeleteOnClose, false);
     del.show();
-    const int index = del.cmbCodici->findText(code);
-    ASSERT_GE(index, 0);
+    // The one set of the archive, picked with the keyboard.
+    ASSERT_EQ(del.cmbCodici->count(), 1);
     del.cmbCodici->setFocus();
-    while (del.cmbCodici->currentIndex() < index) QTest::keyClick(del.cmbCodici, Qt::Key_Down);
+    QTest::keyClick(del.cmbCodici, Qt::Key_Down);
+    ASSERT_EQ(del.cmbCodici->currentText(), code);
     EXPECT_EQ(del.txtNSerie->text(), "SN-1");
     EXPECT_EQ(del.txtNote->toPlainText(), "prima nota");
     t.dialogs.queueAnswer(vbYes);

@@ -676,7 +676,7 @@ TEST_F(AdvancedWindowTest, CalcolaRedrawsAnOpenMapEditorWithTheTransferredMap)
     ASSERT_NE(w, nullptr);
     // The map editor opened by name while the calibration runs: it shows the map as it was
     // (multipliers in display units, 16000 as 1000; grid cell (r, c) is map cell (r + 1, c + 1)).
-    auto* mappe = qobject_cast<frmMappe*>(t.ctx.forms.load(QStringLiteral("frmMappe")));
+    const std::unique_ptr<frmMappe> mappe(qobject_cast<frmMappe*>(t.ctx.forms.load(QStringLiteral("frmMappe"))));
     ASSERT_NE(mappe, nullptr);
     FlexGrid& molt = *mappe->Griglia1[0];
     ASSERT_EQ(molt.TextMatrix(8, 10), "1000");
@@ -695,7 +695,6 @@ TEST_F(AdvancedWindowTest, CalcolaRedrawsAnOpenMapEditorWithTheTransferredMap)
     ASSERT_EQ(image.Mappa(9, 11).Molt, 20000);
     for (auto [r, c] : {std::pair{1, 1}, {2, 4}, {4, 6}, {8, 10}}) EXPECT_EQ(molt.TextMatrix(r, c), "1250") << r << "," << c;
     EXPECT_TRUE(dialogs().messages.empty());
-    delete mappe;
 }
 
 // ------------------------------------------------------------------ a whole run

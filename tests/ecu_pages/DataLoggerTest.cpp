@@ -235,7 +235,6 @@ TEST_P(LoggerTicks, TbenzAndTgasTicksReadInTheRegionalFormat)
     w->chkPlots_Click(4);
     w->resize(1000, 700);
     w->show();
-    QTest::qWait(50);
     // The tick labels drawn in an axis' colour (an empty one shows nothing).
     auto drawn = [this](int axis) {
         QStringList out;
@@ -250,6 +249,8 @@ TEST_P(LoggerTicks, TbenzAndTgasTicksReadInTheRegionalFormat)
     };
     const QString sep = GetParam().decimalPoint();
     const QStringList expected{sep + "00", sep + "50", "1" + sep + "00", "1" + sep + "50", "2" + sep + "00"};
+    // Once the chart has laid its axes out.
+    (void)QTest::qWaitFor([&] { return drawn(0) == expected && drawn(4) == expected; });  // the checks below say what was drawn
     EXPECT_EQ(drawn(0), expected);
     EXPECT_EQ(drawn(4), expected);
 }
@@ -550,11 +551,11 @@ TEST_F(Logger, AFileThatCannotBeWrittenStopsTheRunWithOneMessage)
 TEST_F(Logger, AFullDiskStopsTheRunWithOneMessageAndKeepsWhatTheLogHeld)
 {
     // Appending crosses the limit part-way; a new file would be larger than the limit.
-    struct Case { const char* name; bool overwrite; int oldSize; rlim_t limit; };
-    for (const Case& c : std::vector<Case>{{"append", false, 900, 1024}, {"overwrite", true, 900, 100}}) {
+    struct Case { const char* name; bool overwrite; rlim_t limit; };
+    for (const Case& c : std::vector<Case>{{"append", false, 1024}, {"overwrite", true, 100}}) {
         SCOPED_TRACE(c.name);
         const QString path = storeName(QStringLiteral("%1.txt").arg(c.name));
-        const QByteArray before(c.oldSize, 'o');
+        const QByteArray before(900, 'o');
         writeFile(path, before);
         open();
         if (c.overwrite) QTest::mouseClick(w->Overwrite, Qt::LeftButton);

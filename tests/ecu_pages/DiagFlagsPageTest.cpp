@@ -62,14 +62,6 @@ protected:
             if (f.command == 1) out.push_back(f);
         return out;
     }
-    // The attempts of each exchange with that cell and command (a command's cell is 0).
-    std::vector<int> attempts(int cell, int command) const
-    {
-        std::vector<int> out;
-        for (const auto& e : line.exchanges())
-            if (e.cell == cell && e.command == command) out.push_back(e.attempts);
-        return out;
-    }
     std::vector<bool> boxes() const
     {
         std::vector<bool> out;
@@ -260,8 +252,8 @@ TEST_F(FlagsPage, ALinkLostDuringTheRefreshStopsItAtTheFailedRead)
     ecu.setCell(422, 300);
     page->cmdLeggi->click();
     EXPECT_EQ(readCells(), (std::vector<int>{442, 449, 451, -2}));
-    EXPECT_EQ(attempts(451, 0), std::vector<int>{3});
-    EXPECT_EQ(attempts(0, 2), std::vector<int>{3});
+    EXPECT_EQ(attemptsOf(0, 451), std::vector<int>{3});
+    EXPECT_EQ(attemptsOf(2, 0), std::vector<int>{3});
     EXPECT_EQ(ctx.state.EcuConnessa, 0);
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(dialogs.messages.size(), 1u);
@@ -283,8 +275,8 @@ TEST_F(FlagsPage, ALinkLostDuringTheRefreshStopsItAtTheFailedRead)
     ecu.setLinkUp(false);
     page->cmdLeggi->click();
     EXPECT_EQ(readCells(), (std::vector<int>{442, -2}));
-    EXPECT_EQ(attempts(442, 0), std::vector<int>{3});
-    EXPECT_EQ(attempts(0, 2), std::vector<int>{3});
+    EXPECT_EQ(attemptsOf(0, 442), std::vector<int>{3});
+    EXPECT_EQ(attemptsOf(2, 0), std::vector<int>{3});
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_FALSE(page->chkAbilDiag[0]->isChecked());
     EXPECT_FALSE(page->chkAbilDiag[0]->isEnabled());
@@ -319,7 +311,7 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     ecu.setCellFault(449, ecusim::Fault::NoReply);
     click(1);
     EXPECT_EQ(writes(), (std::vector<Frame>{{449, 1, hex("07")}}));
-    EXPECT_EQ(attempts(449, 1), std::vector<int>{3});
+    EXPECT_EQ(attemptsOf(1, 449), std::vector<int>{3});
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.DiagValori[9], 0x05);
     EXPECT_EQ(boxes(), (std::vector<bool>{true, false, true, false, false, false, false, false}));
@@ -330,7 +322,7 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     ecu.setCellFault(422, ecusim::Fault::NoReply);
     page->CWRidFreddo->commitTyped("35");
     EXPECT_EQ(writes(), (std::vector<Frame>{{422, 1, hex("3401")}}));
-    EXPECT_EQ(attempts(422, 1), std::vector<int>{3});
+    EXPECT_EQ(attemptsOf(1, 422), std::vector<int>{3});
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.ParamValori[30], 293);
     EXPECT_EQ(page->CWRidFreddo->text(), "20");
@@ -342,7 +334,7 @@ TEST_F(FlagsPage, AWriteTheEcuDoesNotAcknowledgeGoesBackWithOneMessage)
     ecu.setLinkUp(false);
     page->CWRidFreddo->commitTyped("40");
     EXPECT_EQ(writes(), (std::vector<Frame>{{422, 1, hex("3901")}}));
-    EXPECT_EQ(attempts(422, 1), std::vector<int>{3});
+    EXPECT_EQ(attemptsOf(1, 422), std::vector<int>{3});
     EXPECT_EQ(serialErrors().size(), 1u);
     EXPECT_EQ(image.ParamValori[30], 313);
     EXPECT_EQ(page->CWRidFreddo->text(), "40");

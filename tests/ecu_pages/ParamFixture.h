@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/AppContext.h"
@@ -66,12 +67,13 @@ protected:
             if (r.command != 0 || withReads) out.push_back(frameOf(r));
         return out;
     }
-    // The attempts of each exchange of this command since the last clear, in order.
-    std::vector<int> attemptsOf(int command) const
+    // The attempts of each exchange of this command since the last clear, in order; with a
+    // cell, only those with that cell (a command's cell is 0).
+    std::vector<int> attemptsOf(int command, std::optional<int> cell = std::nullopt) const
     {
         std::vector<int> out;
         for (const auto& e : line.exchanges())
-            if (e.command == command) out.push_back(e.attempts);
+            if (e.command == command && (!cell || e.cell == *cell)) out.push_back(e.attempts);
         return out;
     }
     void clearFrames() { line.ecu().clearLog(); }

@@ -155,7 +155,7 @@ TEST_F(AdvancedCalibrationRun, FromTheDispatcherThroughBothFuelsToTheSavedSet)
         }
     for (int j = 1; j <= 9; ++j)
         for (int i = 1; i <= 11; ++i) EXPECT_EQ(image.Mappa(j, i).Molt, kMappa[j - 1][i - 1]) << j << "," << i;
-    EXPECT_TRUE(t.dialogs.texts() == QStringList{text("OkUp")}) << t.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkUp")});
 
     // Applica on petrol: the 99 cells in map order, each once, with the map's values.
     line.ecu().clearLog();

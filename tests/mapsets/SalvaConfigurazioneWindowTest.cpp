@@ -442,6 +442,7 @@ TEST_F(SalvaConfigurazioneTest, AFullDiskKeepsTheOldSetAndTheWindowAsTheyWere)
     ctx.state.PercorsoMappaCorrente = target;
     ctx.state.FlagTaraturaAvanzata = true;
     frmSalvaConfigurazione* w = openThroughTheDispatcher();
+    ASSERT_NE(w, nullptr);
     QTest::keyClicks(w->TextNote, QStringLiteral(" rifatta"));
     ctx.state.LeggiPrimaDiSalvare = true;
     const QString label = main->LabelNomeMappa->text();

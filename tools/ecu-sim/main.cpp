@@ -53,8 +53,7 @@ int main(int argc, char** argv)
     sim.ecu.setWireTiming(baud);
     // The guided calibration's states on cell 485, with the real durations.
     const auto calibration = ecusim::CalibrationScript::install(sim.ecu);
-    std::shared_ptr<ecusim::DriveScript> driving;
-    if (drive) driving = ecusim::DriveScript::install(sim.ecu);
+    if (drive) ecusim::DriveScript::install(sim.ecu);  // the simulator's hook keeps it
     std::string error;
     if (!sim.start(&error)) {
         std::fprintf(stderr, "ecu-sim: %s\n", error.c_str());

@@ -43,21 +43,7 @@ std::shared_ptr<DriveScript> DriveScript::install(EcuSimulator& ecu, int pollsPe
     return script;
 }
 
-int DriveScript::polls() const
-{
-    std::lock_guard lock(mutex_);
-    return polls_;
-}
-
-void DriveScript::onPoll(EcuSimulator& ecu)
-{
-    int n = 0;
-    {
-        std::lock_guard lock(mutex_);
-        n = ++polls_;
-    }
-    place(ecu, n);
-}
+void DriveScript::onPoll(EcuSimulator& ecu) { place(ecu, ++polls_); }
 
 void DriveScript::place(EcuSimulator& ecu, int polls) const
 {

@@ -18,11 +18,11 @@
 // multipliers 16000 + 1000 x (m + r), from 16000 at the lowest point to 22000 at the
 // highest.
 //
-// Thread-safety: the hook runs on the simulator's thread with its lock held; the methods
-// below take only this object's lock and never call into the simulator.
+// Thread-safety: the hook runs on the simulator's thread with the simulator's lock held
+// (a recursive one: the hook sets the live cells through the simulator); the poll count
+// is touched only there.
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace ecusim {
@@ -53,17 +53,15 @@ public:
     static std::shared_ptr<DriveScript> install(EcuSimulator& ecu, int pollsPerPoint = kPollsPerPoint);
 
     const std::vector<DrivePoint>& route() const { return route_; }
-    int polls() const;  // polls seen since the install
 
-    // Hook (called by the simulator): one more poll; sets MAP, RPM and petrol time.
+private:
+    // The hook: one more poll; sets MAP, RPM and petrol time.
     void onPoll(EcuSimulator& ecu);
     // Sets the live values of the point the engine is at after `polls` polls.
     void place(EcuSimulator& ecu, int polls) const;
 
-private:
     std::vector<DrivePoint> route_;
     int pollsPerPoint_;
-    mutable std::mutex mutex_;
     int polls_ = 0;
 };
 
