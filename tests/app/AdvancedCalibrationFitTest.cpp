@@ -4,10 +4,8 @@
 #include "ProgramOnScreen.h"
 
 #include "core/ChildWindow.h"
-#include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QScrollBar>
 

@@ -94,6 +94,13 @@ const Registered kRegistered[] = {
     {"frmVettoriMoltInj", is<frmVettoriMoltInj>, {"RefreshVettoriInj", "MuoviCursoreVettoriInj", "TimerRitardo"}},
 };
 
+// The windows that speak as they load here, and why; every other one loads without a box.
+const QStringList kSpeakOnLoading{
+    QStringLiteral("frmDelMappatura"),      // this program names no archive: the failed open is told
+    QStringLiteral("frmDiagnosi"),          // asks whether to read the diagnosis
+    QStringLiteral("frmTaraturaAvanzata"),  // reads the ECU's image and says it is done
+};
+
 // A slot, invokable method, declared property or child object of that name (a property
 // set on a window that does not declare it is only a dynamic one, which it never reads).
 bool offers(const QObject* w, const char* member)
@@ -125,7 +132,9 @@ TEST(RegisterForms, EachNameGivesItsOwnWindowClass)
         }
         EXPECT_TRUE(r.isExpectedClass(w)) << "registered as " << w->metaObject()->className();
         EXPECT_EQ(w->objectName(), name);
-        EXPECT_EQ(program.t.dialogs.texts(), QStringList()) << "a box on loading";
+        if (!kSpeakOnLoading.contains(name)) {
+            EXPECT_EQ(program.t.dialogs.texts(), QStringList()) << "a box on loading";
+        }
         EXPECT_EQ(program.ctx.forms.find(name), w.data());
         for (const char* member : r.reachedByName) EXPECT_TRUE(offers(w, member)) << member;
         if (w != program.main) {

@@ -157,6 +157,7 @@ TEST_P(Pages, OverAnotherPageBackFromMinimisedAndClosed)
     QPointer<QWidget> w = openPage(page);
     ASSERT_NE(w, nullptr) << "no window opens";
     EXPECT_EQ(notInItsState(w, page.state), QString()) << "opened over " << belowName.toStdString();
+    ASSERT_NE(frameOf(below), nullptr) << "the page below closed";
     EXPECT_TRUE(frameOf(below)->isMaximized()) << "the page below keeps its state";
 
     frameOf(w)->showMinimized();  // by code, or by the window manager
@@ -209,9 +210,21 @@ protected:
     {
         return w ? w->findChild<T*>(QLatin1String(name)) : nullptr;
     }
+    // Clicks the window's button of that name, and lets the program take it in.
+    void click(QWidget* w, const char* name)
+    {
+        auto* button = child<QAbstractButton>(w, name);
+        if (!button) {
+            ADD_FAILURE() << "no button " << name;
+            return;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        program.settle();
+    }
     // Whether a click on the widget's middle reaches it: nothing lies over it.
     bool reachable(QWidget* w)
     {
+        if (!w) return false;
         const QPoint middle = program.main->mapFromGlobal(w->mapToGlobal(w->rect().center()));
         QWidget* hit = program.main->childAt(middle);
         return hit && (hit == w || w->isAncestorOf(hit));
@@ -229,16 +242,15 @@ TEST_F(PageSequence, DiagnosisPageAfterTheFlagsPageCloses)
     use("mnuDiagnosi");
     QPointer<QWidget> diagnosi = program.ctx.forms.find(QStringLiteral("frmDiagnosi"));
     ASSERT_NE(frameOf(diagnosi), nullptr);
-    QTest::mouseClick(child<QAbstractButton>(diagnosi, "cmdFlags"), Qt::LeftButton);
-    program.settle();
+    click(diagnosi, "cmdFlags");
     QPointer<QWidget> flags = program.ctx.forms.find(QStringLiteral("frmDiagFlags"));
     ASSERT_NE(flags, nullptr);
     EXPECT_EQ(area()->currentSubWindow(), frameOf(flags));
 
-    QTest::mouseClick(child<QAbstractButton>(flags, "cmdChiudi"), Qt::LeftButton);
-    program.settle();
+    click(flags, "cmdChiudi");
     EXPECT_TRUE(flags.isNull() || flags->isHidden());
     QMdiSubWindow* frame = frameOf(diagnosi);
+    ASSERT_NE(frame, nullptr) << "the diagnosis page closed with the flags page";
     EXPECT_TRUE(frame->isMaximized());
     EXPECT_EQ(frame->geometry(), area()->viewport()->rect());
     EXPECT_EQ(area()->currentSubWindow(), frame);
@@ -278,6 +290,7 @@ TEST_F(PageSequence, SensorsWindowOverAMaximisedPage)
     program.settle();
     EXPECT_EQ(frame->geometry(), kSensorsDesign) << "resized by the user";
     EXPECT_TRUE(area()->updatesEnabled()) << "the work area is not drawn";
+    ASSERT_NE(frameOf(vettori), nullptr);
     EXPECT_TRUE(frameOf(vettori)->isMaximized());
     EXPECT_TRUE(reachable(child(sensori(), "cmdChiudi")));
 
@@ -335,6 +348,7 @@ TEST_F(PageSequence, SensorDetailEntriesCutTheContentsWithoutSqueezingThem)
     // What the lower window still shows is whole: the fuel switch and the lamps.
     for (const char* name : {"CmdCommuta", "LedSensOk", "LedSafety"}) {
         QWidget* c = child(sensori(), name);
+        ASSERT_NE(c, nullptr) << name;
         EXPECT_TRUE(frame->rect().contains(QRect(c->mapTo(frame, QPoint(0, 0)), c->size()))) << name;
     }
     use("mnuAggiungiDettaglio");
@@ -355,8 +369,7 @@ TEST_F(PageSequence, AClosedSensorsWindowNeverComesBackUnasked)
     use("mnuDiagnosi");
     use("mnuSensori");
     ASSERT_NE(frameOf(sensori()), nullptr);
-    QTest::mouseClick(child<QAbstractButton>(sensori(), "cmdChiudi"), Qt::LeftButton);
-    program.settle();
+    click(sensori(), "cmdChiudi");
     ASSERT_TRUE(frameOf(sensori())->isHidden());
 
     QPointer<QWidget> avanzata = program.open(QStringLiteral("frmTaraturaAvanzata"));
@@ -367,10 +380,8 @@ TEST_F(PageSequence, AClosedSensorsWindowNeverComesBackUnasked)
     use("mnuInfo");
     QWidget* about = program.ctx.forms.find(QStringLiteral("frmAbout"));
     ASSERT_NE(about, nullptr);
-    QTest::mouseClick(child<QAbstractButton>(about, "cmdSysInfo"), Qt::LeftButton);
-    program.settle();
-    QTest::mouseClick(child<QAbstractButton>(about, "cmdOK"), Qt::LeftButton);
-    program.settle();
+    click(about, "cmdSysInfo");
+    click(about, "cmdOK");
     EXPECT_TRUE(frameOf(sensori())->isHidden()) << "back after the about window";
     QWidget* diagnosi = program.ctx.forms.find(QStringLiteral("frmDiagnosi"));
     ASSERT_NE(diagnosi, nullptr);

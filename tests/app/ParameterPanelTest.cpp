@@ -44,8 +44,10 @@ protected:
     {
         QStringList out;
         for (const char* name : {"TXTTipoDiCambio", "TextSogliaRPM", "TextRitardoCambio", "TextSogliaTrid",
-                                 "TextTipoIniettori"})
-            out << program.main->findChild<QLineEdit*>(QLatin1String(name))->text();
+                                 "TextTipoIniettori"}) {
+            const auto* box = program.main->findChild<QLineEdit*>(QLatin1String(name));
+            out << (box ? box->text() : QStringLiteral("<no box %1>").arg(QLatin1String(name)));
+        }
         return out;
     }
 
@@ -59,7 +61,6 @@ protected:
     frmParametriECU* openPage()
     {
         page = qobject_cast<frmParametriECU*>(program.open(QStringLiteral("frmParametriECU")));
-        EXPECT_NE(page.data(), nullptr);
         return page;
     }
     void closePage()
@@ -80,7 +81,7 @@ TEST_F(ParameterPanel, ShowsWhatTheEcuHoldsOnceTheParametersCameFromIt)
 {
     AppContext& ctx = program.ctx;
     // Nothing read yet: the page shows the image, the panel nothing of it.
-    openPage();
+    ASSERT_NE(openPage(), nullptr);
     EXPECT_EQ(panel(), kBlank);
     closePage();
 
@@ -88,7 +89,7 @@ TEST_F(ParameterPanel, ShowsWhatTheEcuHoldsOnceTheParametersCameFromIt)
     ASSERT_TRUE(ImageTransfer(ctx).ChiediCaricaDatiECU(false));
     ASSERT_EQ(program.t.dialogs.last().text, ctx.languageText(QStringLiteral("OkUp")));
     EXPECT_EQ(panel(), kBlank);
-    openPage();
+    ASSERT_NE(openPage(), nullptr);
     const QStringList read{page->cmbTipoComm->itemText(1), "1800", "5", "35",
                            ctx.caption(QStringLiteral("frmParametriECU"), QStringLiteral("cmbTipoInj3"))};
     EXPECT_EQ(pageShows(), read);
@@ -111,7 +112,7 @@ TEST_F(ParameterPanel, ShowsWhatTheEcuHoldsOnceTheParametersCameFromIt)
     EXPECT_EQ(pageShows(), loaded);
     EXPECT_EQ(panel(), read);
     closePage();
-    openPage();
+    ASSERT_NE(openPage(), nullptr);
     EXPECT_EQ(panel(), read);
     closePage();
 
@@ -120,6 +121,6 @@ TEST_F(ParameterPanel, ShowsWhatTheEcuHoldsOnceTheParametersCameFromIt)
     ASSERT_EQ(program.t.dialogs.last().text, ctx.languageText(QStringLiteral("OkDown")));
     EXPECT_EQ(ecu().cell(417), 2500u);
     EXPECT_EQ(panel(), read);
-    openPage();
+    ASSERT_NE(openPage(), nullptr);
     EXPECT_EQ(panel(), loaded);
 }

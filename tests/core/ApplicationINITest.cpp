@@ -8,6 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/QStringPrinter.h"
 #include "support/TestContext.h"
+#include "Utf16File.h"
 
 #include <QDir>
 #include <QFile>
@@ -289,6 +290,8 @@ TEST_F(Settings, IniReadIntRefusesNumbersOutsideThe32BitRange)
 
 // ------------------------------------------------------------------ files saved by a modern editor
 
+namespace {
+
 // The settings file of the fixture as an editor saves it with a UTF-8 mark: the bytes after
 // the mark either left as they were (ANSI) or turned into UTF-8.
 struct MarkCase {
@@ -300,6 +303,8 @@ struct MarkCase {
 void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsWithMark : public Settings, public ::testing::WithParamInterface<MarkCase> {};
+
+}  // namespace
 
 TEST_P(SettingsWithMark, TheMarkIsSkippedOnReadAndKeptOnWrite)
 {
@@ -328,26 +333,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsWithMark,
                                            MarkCase{"Utf8AfterTheMark", true, "\xC2\xB0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The one box that refuses a UTF-16 file, written out.
-QString utf16Box(const QString& path)
-{
-    return QString::fromUtf8("This file is saved as UTF-16 (Unicode) and cannot be read: save it again as ANSI.\n"
-                             "Questo file è salvato in UTF-16 (Unicode) e non può essere letto: salvarlo di nuovo "
-                             "come ANSI.\n") +
-           QDir::toNativeSeparators(path);
-}
-
-QByteArray utf16(const QString& text, bool bigEndian, bool mark)
-{
-    QByteArray out;
-    if (mark) out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const QChar ch : text) {
-        const char hi = static_cast<char>(ch.unicode() >> 8), lo = static_cast<char>(ch.unicode() & 0xFF);
-        out += bigEndian ? QByteArray{} + hi + lo : QByteArray{} + lo + hi;
-    }
-    return out;
-}
-
 TEST_F(Settings, AUtf16LanguageFileIsRefusedWithOneBoxWhateverReadsIt)
 {
     struct Case { const char* name; bool bigEndian, mark; };
@@ -355,7 +340,7 @@ TEST_F(Settings, AUtf16LanguageFileIsRefusedWithOneBoxWhateverReadsIt)
                                            {"big-endian", true, true},
                                            {"little-endian without a mark", false, false}}) {
         const QString language = dir.filePath("VELMAROITA.ini");
-        const QByteArray bytes = utf16(QStringLiteral("[Italiano]\r\niniMESS_EXIT=Uscire?\r\n"), c.bigEndian, c.mark);
+        const QByteArray bytes = test::utf16(QStringLiteral("[Italiano]\r\niniMESS_EXIT=Uscire?\r\n"), c.bigEndian, c.mark);
         writeAll(language, bytes);
         FakeDialogs shown;
         ApplicationINI fresh{shown, "/nonexistent"};
@@ -366,7 +351,7 @@ TEST_F(Settings, AUtf16LanguageFileIsRefusedWithOneBoxWhateverReadsIt)
         EXPECT_EQ(fresh.IniReadInt("Italiano", "iniMESS_EXIT", 7), 7) << c.name;
         EXPECT_FALSE(fresh.IniWriteWhereRead("Italiano", "frmDataLoggerFileName", "x.txt")) << c.name;
         EXPECT_EQ(readAll(language), bytes) << c.name;
-        EXPECT_EQ(shown.texts(), QStringList{utf16Box(language)}) << c.name;
+        EXPECT_EQ(shown.texts(), QStringList{test::utf16Box(language)}) << c.name;
         EXPECT_EQ(shown.last().style, vbCritical | vbOKOnly) << c.name;
         // The settings file itself reads on.
         EXPECT_EQ(fresh.IniRead("Lingua", "MaxLingue"), "2") << c.name;
@@ -376,7 +361,7 @@ TEST_F(Settings, AUtf16LanguageFileIsRefusedWithOneBoxWhateverReadsIt)
 
 TEST_F(Settings, AUtf16SettingsFileIsNotUsedAndSaysSoOnce)
 {
-    const QByteArray bytes = utf16(QString::fromLatin1(readAll(ini)), false, true);
+    const QByteArray bytes = test::utf16(QString::fromLatin1(readAll(ini)), false, true);
     writeAll(ini, bytes);
     FakeDialogs shown;
     ApplicationINI fresh{shown, "/nonexistent"};
@@ -385,7 +370,7 @@ TEST_F(Settings, AUtf16SettingsFileIsNotUsedAndSaysSoOnce)
     EXPECT_EQ(fresh.IniPathName(), QString());
     EXPECT_FALSE(fresh.IniWrite("Lingua", "Indice", "0"));
     EXPECT_EQ(readAll(ini), bytes);
-    EXPECT_EQ(shown.texts(), QStringList{utf16Box(ini)});
+    EXPECT_EQ(shown.texts(), QStringList{test::utf16Box(ini)});
     // Written directly, it is refused too, not half turned into ANSI.
     EXPECT_FALSE(PrivateProfile::PutString(ini, "Lingua", "Indice", "0"));
     EXPECT_EQ(readAll(ini), bytes);
@@ -414,7 +399,7 @@ TEST(SettingsOnAFullDisk, AWriteThatDoesNotFitLeavesTheFileAndIsToldOncePerFile)
     EXPECT_EQ(readAll(ini), before);
     EXPECT_EQ(readAll(language), languageBefore);
     const QString body = t.ctx.message("MESS_ERR_SCRITTURA") + '\n';
-    EXPECT_EQ(t.dialogs.texts(),
+    ASSERT_EQ(t.dialogs.texts(),
               (QStringList{body + QDir::toNativeSeparators(ini), body + QDir::toNativeSeparators(language)}));
     EXPECT_EQ(t.dialogs.messages[0].title, t.ctx.message("INT_ERR_SCRITTURA"));
     EXPECT_FALSE(t.ctx.message("MESS_ERR_SCRITTURA").isEmpty());

@@ -7,6 +7,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/QStringPrinter.h"
 #include "support/TestContext.h"
+#include "Utf16File.h"
 
 #include <QDir>
 #include <QFile>
@@ -373,9 +374,7 @@ TEST_F(Startup, AUtf16FileShowsOneBoxInAll)
         const FakeDialogs& d = start.d;
         // Saved as "Unicode" by an editor: UTF-16, little-endian, with its mark.
         const QString path = start.f.file(QString::fromLatin1(c.file));
-        const QString text = QString::fromLatin1(readAll(path));
-        QByteArray bytes("\xFF\xFE");
-        bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        const QByteArray bytes = test::utf16(QString::fromLatin1(readAll(path)), false, true);
         {
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -385,11 +384,7 @@ TEST_F(Startup, AUtf16FileShowsOneBoxInAll)
         EXPECT_EQ(start.run(), c.result) << c.file;
         EXPECT_EQ(start.shown, c.steps) << c.file;
         ASSERT_EQ(d.messages.size(), 1u) << c.file << ": " << d.texts().join(" | ").toStdString();
-        EXPECT_EQ(d.last().text,
-                  QString::fromUtf8("This file is saved as UTF-16 (Unicode) and cannot be read: save it again as "
-                                    "ANSI.\nQuesto file è salvato in UTF-16 (Unicode) e non può essere letto: "
-                                    "salvarlo di nuovo come ANSI.\n") +
-                      QDir::toNativeSeparators(path));
+        EXPECT_EQ(d.last().text, test::utf16Box(path));
         EXPECT_EQ(readAll(path), bytes) << c.file;
     }
 }

@@ -255,9 +255,14 @@ TEST_F(MainWindowTest, AMissingOrUnusablePortSettingCountsAsAPortThatCannotBeOpe
         const char* port;  // nullptr: missing
         const char* baud;
         int missingBoxes;
+        const char* told;  // the port the box names
     };
     // A missing port key is reported by the main window's load and again by the settings window's.
-    const Case cases[] = {{nullptr, "5", 2}, {"COM1", "5", 0}, {"0", "5", 0}, {"1", "6", 0}, {"1", "-1", 0}};
+    const Case cases[] = {{nullptr, "5", 2, "COM0"},
+                          {"COM1", "5", 0, "COM0"},
+                          {"0", "5", 0, "COM0"},
+                          {"1", "6", 0, "COM1 (/dev/velmaro-com1)"},
+                          {"1", "-1", 0, "COM1 (/dev/velmaro-com1)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.port ? c.port : "(missing)") + " / " + c.baud);
         newContext();
@@ -269,7 +274,8 @@ TEST_F(MainWindowTest, AMissingOrUnusablePortSettingCountsAsAPortThatCannotBeOpe
         EXPECT_EQ(missingKeyBoxes().size(), c.missingBoxes);
         EXPECT_FALSE(port.open);
         EXPECT_TRUE(ctx->state.PortaNonAperta);
-        EXPECT_TRUE(dialogs().texts().filter(text("iniMESS_UNABLETOOPEN") + " COM").size() == 1);
+        EXPECT_EQ(dialogs().texts().filter(text("iniMESS_UNABLETOOPEN")),
+                  QStringList{text("iniMESS_UNABLETOOPEN") + " " + c.told});
         EXPECT_TRUE(ctx->forms.isLoaded("frmImpostazioni"));
         EXPECT_FALSE(window->TimerLink->Enabled());
         EXPECT_TRUE(window->timerSens->Enabled());

@@ -323,8 +323,9 @@ TEST_F(MenusTest, LockedBigButtonsLookDisabled)
     load();
     window->show();
     // Pixels of a caption printed in white (or nearly), as it shows on the bar's picture.
-    auto whitePixels = [this](QWidget* w) {
-        QWidget* bar = window->Toolbar3->widgetForAction(window->Toolbar3->actions().value(0));
+    QWidget* bar = window->Toolbar3->widgetForAction(window->Toolbar3->actions().value(0));
+    ASSERT_NE(bar, nullptr);
+    auto whitePixels = [bar](QWidget* w) {
         const QImage picture = bar->grab(QRect(w->mapTo(bar, QPoint(0, 0)), w->size())).toImage();
         int n = 0;
         for (int y = 0; y < picture.height(); ++y)
@@ -748,7 +749,6 @@ TEST_F(MenusTest, HelpPopUpShowsAtItsPlaceAndStaysUnderTheMouse)
             return false;
         }
     } recorder;
-    std::vector<QPoint>& shownAt = recorder.places;
     ctx->forms.registerFactory("frmHelp", [this, &recorder] {
         auto* help = new frmHelp(*ctx, ctx->mainWindow);
         help->installEventFilter(&recorder);
@@ -766,8 +766,8 @@ TEST_F(MenusTest, HelpPopUpShowsAtItsPlaceAndStaysUnderTheMouse)
     QWidget* help = ctx->forms.find("frmHelp");
     ASSERT_NE(help, nullptr);
     const QPoint place(static_cast<int>((1200 * 0.75 + 1000) / 15), (3000 + 500) / 15);
-    ASSERT_EQ(shownAt.size(), 1u);
-    EXPECT_EQ(shownAt.front(), place) << "first shown elsewhere";
+    ASSERT_EQ(recorder.places.size(), 1u);
+    EXPECT_EQ(recorder.places.front(), place) << "first shown elsewhere";
     EXPECT_EQ(help->pos(), place);
 
     // The mouse leaves the icon onto the pop-up: it stays.

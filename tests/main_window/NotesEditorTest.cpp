@@ -1,6 +1,7 @@
 // The notes window: open, save as, print and font through the dialogs, and the RTF files.
 
 #include "main_window/RtfText.h"
+#include "LongParagraph.h"
 #include "main_window/frmAnnotazioni.h"
 #include "support/FakeDialogs.h"
 #include "support/FileSizeLimit.h"
@@ -61,10 +62,7 @@ protected:
             QTextCharFormat f;
             f.setFontWeight(r % 2 ? QFont::Bold : QFont::Normal);
             f.setFontItalic(r % 2 == 0);
-            QString text;
-            for (int i = int(qint64(letters) * r / runs); i < int(qint64(letters) * (r + 1) / runs); ++i)
-                text += QChar(u'a' + i % 26);
-            c.insertText(text, f);
+            c.insertText(test::runOfParagraph(letters, runs, r), f);
         }
         c.endEditBlock();
     }
@@ -114,7 +112,6 @@ TEST_F(NotesTest, ToolBarButtonsShowIconsNotTheirKeys)
         SCOPED_TRACE(key);
         QAction* action = window->toolbarButton(QLatin1String(key));
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->objectName(), QLatin1String(key));
         EXPECT_EQ(action->toolTip(), t.ctx.ini.IniRead(t.ctx.state.SezioneLingua, QLatin1String(tip)));
         auto* button = qobject_cast<QToolButton*>(window->Toolbar1->widgetForAction(action));
         ASSERT_NE(button, nullptr);
@@ -343,11 +340,7 @@ TEST_F(NotesTest, AFullDiskKeepsTheOldFileByteForByteAndSaysSo)
 {
     const QString target = file("note.rtf");
     const QByteArray before = "{\\rtf1\\ansi old notes}";
-    {
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(before);
-    }
+    writeFile(target, before);
     QTextCursor(editor()->document()).insertText(QString(4000, QLatin1Char('n')));
     ASSERT_GT(content().size(), 1024);
 

@@ -22,7 +22,8 @@ struct Piece {
     bool bold = false;
 };
 
-QTextDocument* paragraphOf(QTextDocument& doc, const std::vector<Piece>& pieces)
+// Fills the document with one paragraph of these pieces.
+void paragraphOf(QTextDocument& doc, const std::vector<Piece>& pieces)
 {
     QTextCursor c(&doc);
     c.beginEditBlock();
@@ -32,7 +33,6 @@ QTextDocument* paragraphOf(QTextDocument& doc, const std::vector<Piece>& pieces)
         c.insertText(p.text, f);
     }
     c.endEditBlock();
-    return &doc;
 }
 
 TEST(NotesWrap, TheWorkOfWordWrapGrowsWithTheSquareOfEachStretchAndItsChanges)

@@ -1,6 +1,7 @@
 // The notes' Rich Text Format: our own files round-trip with their formats, and files of
 // word processors load their text.
 
+#include "LongParagraph.h"
 #include "main_window/RtfText.h"
 #include "support/QStringPrinter.h"
 
@@ -306,9 +307,7 @@ Paragraphs longParagraph(int letters, int runs)
 {
     std::vector<TextRun> paragraph;
     for (int r = 0; r < runs; ++r) {
-        QString text;
-        for (int i = int(qint64(letters) * r / runs); i < int(qint64(letters) * (r + 1) / runs); ++i)
-            text += QChar(u'a' + i % 26);
+        const QString text = test::runOfParagraph(letters, runs, r);
         paragraph.push_back(r % 3 == 0 ? bold(text) : r % 3 == 1 ? colored(text, QColor(200, 0, 0)) : italicUnderline(text));
     }
     return {paragraph};

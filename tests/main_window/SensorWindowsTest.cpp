@@ -51,7 +51,7 @@ protected:
                 delete w;
             }
     }
-    frmSensori* sensori() { return static_cast<frmSensori*>(t.ctx.forms.load(QStringLiteral("frmSensori"))); }
+    frmSensori* sensori() { return qobject_cast<frmSensori*>(t.ctx.forms.load(QStringLiteral("frmSensori"))); }
     ecusim::EcuSimulator& ecu() { return line->ecu(); }
     // The commands (and other frames) the ECU received, one per exchange.
     std::vector<int> commands() const { return commandsOf(line->exchanges()); }
@@ -90,12 +90,14 @@ TEST_F(SensorWindows, FuelSwitchFollowsTheGasBitAndReportsARefusal)
 TEST_F(SensorWindows, DesignSizeAndTheJigResultBelowTheFrames)
 {
     frmSensori* w = sensori();
+    ASSERT_NE(w, nullptr);
     w->show();  // laid out
     EXPECT_EQ(w->size(), QSize(11040 / 15, 6375 / 15));
     const QRect result(w->Label51->mapTo(w, QPoint(0, 0)), w->Label51->size());
     EXPECT_GE(result.top(), w->height()) << "the result's place shows outside test-jig mode";
     for (const char* frame : {"FrameGrafici", "Frame1"}) {
         QWidget* f = w->findChild<QWidget*>(QLatin1String(frame));
+        ASSERT_NE(f, nullptr) << frame;
         EXPECT_LE(f->mapTo(w, QPoint(0, f->height())).y(), w->height()) << frame << " is cut at its design size";
     }
     w->setProperty("ChiusuraConsentita", true);
@@ -103,6 +105,7 @@ TEST_F(SensorWindows, DesignSizeAndTheJigResultBelowTheFrames)
 
     t.ctx.state.ModoJig = true;
     w = sensori();
+    ASSERT_NE(w, nullptr);
     w->show();
     EXPECT_EQ(w->size(), QSize(11040 / 15, 7345 / 15));
     EXPECT_TRUE(w->rect().contains(QRect(w->Label51->mapTo(w, QPoint(0, 0)), w->Label51->size())));
@@ -114,8 +117,9 @@ TEST(SensorsFuelSwitch, APictureWithTheTooltipOfTheLanguage)
     for (int language = 0; language < 8; ++language) {
         TestContext t(language);
         registerSensorWindows(t.ctx);
-        auto* w = static_cast<frmSensori*>(t.ctx.forms.load(QStringLiteral("frmSensori")));
+        auto* w = qobject_cast<frmSensori*>(t.ctx.forms.load(QStringLiteral("frmSensori")));
         SCOPED_TRACE(t.ctx.state.SezioneLingua.toStdString());
+        ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->CmdCommuta->text(), QString());
         EXPECT_FALSE(w->CmdCommuta->icon().isNull());
         const QString tip = t.ctx.ini.IniRead(t.ctx.state.SezioneLingua, QStringLiteral("frmSensoriCmdCommuta"));
