@@ -41,7 +41,7 @@ void registerForms(AppContext& ctx)
 
     // The map-set services the main window's load menu uses.
     ctx.CaricaFileMappa = [&ctx](const QString& path) { return CaricaFileMappa(ctx, path); };
-    ctx.AggiornaFileMappa = [&ctx](const QString& path) { return AggiornaFileMappa(path, ctx.dataCodePage()); };
+    ctx.AggiornaFileMappa = [&ctx](const QString& path) { return AggiornaFileMappa(ctx, path); };
 }
 
 }  // namespace velmaro

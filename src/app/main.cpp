@@ -10,6 +10,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "platform/Dialogs.h"
+#include "platform/IconTheme.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -58,5 +59,6 @@ int Main(QApplication& app)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    velmaro::useInstalledIconTheme();
     return velmaro::Main(app);
 }

@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,21 +39,10 @@ QAction* addCommand(QMenu* menu, const char* name, const char* caption, const ch
     return a;
 }
 
-// The desktop's icon of that name; the style's own icon when the desktop has none.
+// The icon theme's icon of that name (the theme is chosen at start-up); the style's own
+// icon when the theme has none.
 QIcon desktopIcon(const QStyle* style, const QString& name, QStyle::StandardPixmap fallback)
 {
-    // A session without a desktop's icon theme (a bare X server: none, or only "hicolor")
-    // takes the Adwaita icons the program's packages install, from the system's icon folders.
-    if (!QIcon::hasThemeIcon(name)) {
-        QStringList folders = QIcon::themeSearchPaths();
-        for (const QString& d : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                          QStandardPaths::LocateDirectory))
-            if (!folders.contains(d)) folders << d;
-        QIcon::setThemeSearchPaths(folders);
-        const QString theme = QIcon::themeName();
-        if (theme.isEmpty() || theme == QLatin1String("hicolor")) QIcon::setThemeName(QStringLiteral("Adwaita"));
-        else QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    }
     const QIcon icon = QIcon::fromTheme(name);
     return icon.isNull() ? style->standardIcon(fallback) : icon;
 }

@@ -354,12 +354,16 @@ void frmMDImain::LinguaOperatori()
 
 bool frmMDImain::event(QEvent* e)
 {
-    const bool result = QMainWindow::event(e);
+    // Everything that needs this object is decided before the base class runs: on
+    // DeferredDelete the base class deletes it.
+    const QEvent::Type type = e->type();
     // The settings window of a port that failed at start was shown during the load, before
     // this window: when this window shows and takes the focus, the settings window is put
     // over it and given the focus instead, once.
-    if (impostazioniDaPortareAvanti_ && (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)) {
-        const bool ultima = e->type() == QEvent::WindowActivate;
+    const bool portaAvanti = impostazioniDaPortareAvanti_ && (type == QEvent::Show || type == QEvent::WindowActivate);
+    const bool result = QMainWindow::event(e);
+    if (portaAvanti) {
+        const bool ultima = type == QEvent::WindowActivate;
         QTimer::singleShot(0, this, [this, ultima] {
             QWidget* impostazioni = impostazioniDaPortareAvanti_;
             if (!impostazioni) return;

@@ -130,7 +130,8 @@ QStringList mapSetLines(const EcuImage& image, const DatiMappa& description, QCh
 // Replaces the file with the lines in the ANSI code page given, each ending with CR LF,
 // through the safe-write path (platform/SafeWrite.h): a failure, a full disk included,
 // leaves the old file byte for byte. With directWriteFallback, a folder where no temporary
-// file can be made has the file written in place instead. Throws MapSetError on failure.
+// file can be made has the file written in place instead, and a failure there removes it
+// (see FileReplacement). Throws MapSetError on failure.
 void writeAnsiLines(const QString& path, const QStringList& lines, CodePage codePage,
                     bool directWriteFallback = false);
 

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/ProgramState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <memory>
@@ -113,16 +114,24 @@ bool CaricaFileMappa(AppContext& ctx, const QString& path)
     return loaded;
 }
 
-bool AggiornaFileMappa(const QString& path, CodePage codePage)
+MapSetUpgrade AggiornaFileMappa(const QString& path, CodePage codePage)
 {
     const auto lines = readMapSetFile(path, codePage);
-    if (!lines || lines->size() != mapset::kDataLines) return false;
+    if (!lines || lines->size() != mapset::kDataLines) return MapSetUpgrade::Unchanged;
     try {
         writeAnsiLines(path, *lines + mapset::defaultDescriptionLines(), codePage);
     } catch (const MapSetError&) {
-        return false;
+        return MapSetUpgrade::NotWritten;
     }
-    return true;
+    return MapSetUpgrade::Completed;
+}
+
+bool AggiornaFileMappa(AppContext& ctx, const QString& path)
+{
+    if (AggiornaFileMappa(path, ctx.dataCodePage()) != MapSetUpgrade::NotWritten) return true;
+    ctx.dialogs.MsgBox(ctx.message(QStringLiteral("MESS_ERR_SCRITTURA")) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
+                       vbOKOnly | vbExclamation, ctx.message(QStringLiteral("INT_ERR_SCRITTURA")));
+    return false;
 }
 
 }  // namespace velmaro

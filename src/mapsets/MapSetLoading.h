@@ -29,10 +29,22 @@ bool CaricaFileMappa(AppContext& ctx, const QString& path);
 bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, CodePage codePage,
                 const QLocale& locale = QLocale(), MapSetProblem* why = nullptr);
 
+// What the upgrade of a map-set file did.
+enum class MapSetUpgrade {
+    Unchanged,   // not a file of the old layout (or not readable): nothing to do
+    Completed,   // the file now has its vehicle description
+    NotWritten,  // a file of the old layout that could not be rewritten: it stays as it was
+};
+
 // Completes a file of exactly 16 lines with the default vehicle description ("BASE",
 // four cylinders, two valves, nozzle "Ostven 2.1", no flags), replacing it through a
 // temporary file; any other file, or one that cannot be read or rewritten, stays as it
-// was. The file is read and written in the code page given. True when the file was completed.
-bool AggiornaFileMappa(const QString& path, CodePage codePage);
+// was. The file is read and written in the code page given.
+MapSetUpgrade AggiornaFileMappa(const QString& path, CodePage codePage);
+
+// The same in the data files' code page, telling the user (one box naming the file) when
+// a file of the old layout could not be rewritten. The old file can still be loaded:
+// false only says that it was not brought up to date.
+bool AggiornaFileMappa(AppContext& ctx, const QString& path);
 
 }  // namespace velmaro

@@ -7,7 +7,7 @@
 // A replacement is written into a temporary file beside the target; the bytes are flushed
 // and synced, every error is checked, and only then is the temporary file renamed over the
 // old one. Any failure cancels it: the old file stays byte for byte and the answer is
-// false. QSaveFile::commit() alone is not enough: on Qt 6.4 it answers true when its own
+// false (the one exception, the direct-write fallback that export asks for, is below). QSaveFile::commit() alone is not enough: on Qt 6.4 it answers true when its own
 // final flush fails (a full disk), after the short temporary file has replaced the target.
 
 #include <QByteArrayView>
@@ -21,12 +21,15 @@ namespace velmaro {
 //   FileReplacement out(path);
 //   bool ok = out.open() && out.write(a) && out.write(b) && out.commit();
 //
-// Destroyed without a successful commit, it leaves the target as it was.
+// A failure, or destruction without a successful commit, leaves the target as it was,
+// except in the direct-write fallback below: there the target itself was being written,
+// and the failure removes it (it is still reported).
 class FileReplacement {
 public:
     // directWriteFallback: where no temporary file can be made beside the target (a folder
     // that lets the file be written but no file be created), the target is written in
-    // place. A failure then cannot keep the old file, but it is still reported.
+    // place. A failure after it opened cannot keep the old file: the target is removed,
+    // and the failure is reported as any other.
     explicit FileReplacement(const QString& path, bool directWriteFallback = false);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;

@@ -1,10 +1,12 @@
 // The map-set load as the user sees it: the editors refreshed and the message shown.
 #include "mapsets/MapSetFixture.h"
 #include "mapsets/MapSetLoading.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingEditor.h"
 #include "support/QStringPrinter.h"
 #include "support/TestContext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -146,6 +148,40 @@ TEST_F(CaricaFileMappaTest, DamagedFilesAreNotLoadedAndTheBoxSaysWhere)
         EXPECT_EQ(image.ParamValori, untouched.ParamValori);
         EXPECT_EQ(image.VettMoltTrail, untouched.VettMoltTrail);
     }
+}
+
+TEST_F(CaricaFileMappaTest, UpgradeThatCannotBeWrittenSaysSoAndKeepsTheFile)
+{
+    // A file of the old layout: the map data without a vehicle description.
+    const QString old = dir.filePath("old.tab");
+    writeAnsiLines(old, mapSetLines(goldenImage(), goldenDescription(), decimalSeparatorOf()).mid(0, 16),
+                   t.ctx.dataCodePage());
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_GT(before.size(), 1024);
+
+    {
+        FileSizeLimit full(1024);
+        EXPECT_FALSE(AggiornaFileMappa(t.ctx, old));
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, QStringLiteral("Errore in scrittura del file.\n") + QDir::toNativeSeparators(old));
+    EXPECT_EQ(t.dialogs.last().title, QStringLiteral("Errore di scrittura"));
+    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
+
+    // The file as it was still loads; with room again it is completed, without a box.
+    t.dialogs.clear();
+    EXPECT_TRUE(AggiornaFileMappa(t.ctx, old));
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_TRUE(AggiornaFileMappa(t.ctx, goodPath));  // nothing to complete
+    EXPECT_TRUE(t.dialogs.messages.empty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith(before));
 }
 
 TEST_F(CaricaFileMappaTest, FailingRefreshDoesNotStopTheOthers)

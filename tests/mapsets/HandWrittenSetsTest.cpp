@@ -148,7 +148,7 @@ TEST_P(HandWrittenSets, SixteenLinesBeforeAndAfterTheUpgrade)
     EXPECT_EQ(state.MappaPadre, 0);
     EXPECT_FALSE(state.FlagAutoTaratura || state.FlagTaraturaAvanzata || state.FlagTaraturaManuale);
 
-    ASSERT_TRUE(AggiornaFileMappa(path, CodePage::Windows1252));
+    ASSERT_EQ(AggiornaFileMappa(path, CodePage::Windows1252), MapSetUpgrade::Completed);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

@@ -172,7 +172,7 @@ TEST_F(MapSetFiles, UpgradeCompletesOnlySixteenLineFiles)
 
     const QString sixteen = at("GPLMaps/old.tab");
     put(sixteen, joined(full.mid(0, 16)));
-    EXPECT_TRUE(AggiornaFileMappa(sixteen, CodePage::Windows1252));
+    EXPECT_EQ(AggiornaFileMappa(sixteen, CodePage::Windows1252), MapSetUpgrade::Completed);
     const QStringList upgraded = splitAnsiLines(bytesOf(sixteen), CodePage::Windows1252);
     EXPECT_EQ(upgraded.mid(0, 16), full.mid(0, 16));
     EXPECT_EQ(upgraded.mid(16), QStringList({"BASE", "0", "0", "0", "0", "0", "4", "2", "0", "Ostven 2.1",
@@ -183,10 +183,10 @@ TEST_F(MapSetFiles, UpgradeCompletesOnlySixteenLineFiles)
         const QString other = at(QStringLiteral("GPLMaps/%1.tab").arg(count));
         const QByteArray bytes = joined(full.mid(0, count));
         put(other, bytes);
-        EXPECT_FALSE(AggiornaFileMappa(other, CodePage::Windows1252)) << count;
+        EXPECT_EQ(AggiornaFileMappa(other, CodePage::Windows1252), MapSetUpgrade::Unchanged) << count;
         EXPECT_EQ(bytesOf(other), bytes) << count;
     }
-    EXPECT_FALSE(AggiornaFileMappa(at("GPLMaps/missing.tab"), CodePage::Windows1252));
+    EXPECT_EQ(AggiornaFileMappa(at("GPLMaps/missing.tab"), CodePage::Windows1252), MapSetUpgrade::Unchanged);
     EXPECT_FALSE(QFile::exists(at("GPLMaps/missing.tab")));
 }
 
@@ -286,7 +286,7 @@ TEST_F(MapSetLoad, SixteenLineFileBeforeAndAfterTheUpgrade)
     EXPECT_FALSE(state.FlagAutoTaratura || state.FlagTaraturaAvanzata || state.FlagTaraturaManuale);
 
     SetUp();  // the values of before the load again
-    ASSERT_TRUE(AggiornaFileMappa(path, CodePage::Windows1252));
+    ASSERT_EQ(AggiornaFileMappa(path, CodePage::Windows1252), MapSetUpgrade::Completed);
     ASSERT_TRUE(loadMapSet(state, image, path, CodePage::Windows1252));
     EXPECT_EQ(state.TipoUgelloCorrente, 0);
     EXPECT_EQ(state.MappaPadre, 0);

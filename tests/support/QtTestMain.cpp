@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "platform/IconTheme.h"
 #include "platform/VbTimer.h"
 
 int main(int argc, char** argv)
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        velmaro::useInstalledIconTheme();  // as the program's main does
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         velmaro::VbTimer::setDrivenManually(true);
         ::testing::InitGoogleTest(&argc, argv);
