@@ -52,19 +52,29 @@ function(velmaro_test name)
   if(A_GL)
     set(platform xcb)
   endif()
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};VELMARO_TEST=1")
+  # gtest_discover_tests passes each property value as it splits lists: one variable in
+  # ENVIRONMENT and one in ENVIRONMENT_MODIFICATION, never a list.
+  set(properties LABELS ${A_LABEL} TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+  if(A_GL AND VELMARO_SANITIZERS AND VELMARO_MESA_DRIVER)
+    # Mesa unloads its GL driver before LeakSanitizer looks, and the driver's leaks would
+    # then name no module that a suppression could match: kept loaded, they name it.
+    list(APPEND properties ENVIRONMENT_MODIFICATION "LD_PRELOAD=set:${VELMARO_MESA_DRIVER}")
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # velmaro_fuzz(<name> SOURCES ... DEPS ...): the libFuzzer executable fuzz_<name>, built
 # only when the compiler is clang and VELMARO_FUZZ is ON (the seed corpus runs as an
 # ordinary test in any build).
 option(VELMARO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+set(VELMARO_SANITIZERS OFF)
 if(VELMARO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # Everything is instrumented so the fuzzer sees coverage of the libraries it drives.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  set(VELMARO_SANITIZERS ON)
+  find_file(VELMARO_MESA_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
+  # Everything is instrumented so the fuzzer sees coverage of the libraries it drives, and
+  # the whole suite runs under the sanitizers (VELMARO_SANITIZE=1 ./test): undefined
+  # behaviour ends the program at its first report instead of going on.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 function(velmaro_fuzz name)
