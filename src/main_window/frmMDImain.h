@@ -172,6 +172,13 @@ public slots:
     // The panel's fuel switch: as the sensors window's (petrol on gas, gas on petrol).
     void CmdCommuta_Click();
 
+    // The five parameter boxes of the right panel (ParameterPanel.h): the image's values, by
+    // the parameter page's rules, once the ECU holds them (a whole read, a download that wrote
+    // every cell); empty when the ECU holds values the program does not know (a download
+    // that failed part-way).
+    void showEcuParameters();
+    void blankEcuParameters();
+
     // The help pop-up of the panel's help icons (X and Y in twips).
     void MDIForm_MouseMove(int Button, int Shift, double X, double Y);
     void PictureHelp_MouseMove(int Index, int Button, int Shift, double X, double Y);
