@@ -28,6 +28,7 @@ struct AppContext;
 class Led;
 class SysyTray;
 class LinkPort;
+class PageInTitle;
 class PollingLoop;
 class RpmBar;
 class Slide;
@@ -236,6 +237,8 @@ private:
     std::unique_ptr<LinkSupervisor> supervisor_;
     std::unique_ptr<PollingLoop> polling_;
     SysyTray* tray_ = nullptr;
+    // The title: the caption, and the active page's title after it.
+    PageInTitle* pageInTitle_ = nullptr;
     bool unloaded_ = false;
 
     // The calibration windows that locked the menus and are still open.
