@@ -225,9 +225,14 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 
     avanzamento.chiudi();
     if (tuttoScritto) {
-        st.ParametriDallaEcu = true;  // the ECU now holds the image's parameters
+        // The ECU now holds the image's parameters: the main window's panel shows them.
+        st.ParametriDallaEcu = true;
+        ctx_.forms.call(QStringLiteral("frmMDImain"), "showEcuParameters");
         ctx_.dialogs.MsgBox(ctx_.languageText("OkDown"), vbOKOnly | vbInformation);
     } else {
+        // The ECU holds a mix of old and new values, which the panel cannot show.
+        st.ParametriDallaEcu = false;
+        ctx_.forms.call(QStringLiteral("frmMDImain"), "blankEcuParameters");
         ctx_.dialogs.MsgBox(ctx_.languageText("KoDown"), vbOKOnly | vbExclamation);
     }
     avanzamento.riavviaPolling();
@@ -336,7 +341,7 @@ bool ImageTransfer::CaricaDatiECU()
         const auto v = leggi(img.SensIndirizzi[s], img.SensDimensioni[s], false);
         img.SensValori[s] = v ? static_cast<std::int32_t>(*v) : -1;
     }
-    st.ParametriDallaEcu = true;  // the parameter page shows them in the main window too
+    st.ParametriDallaEcu = true;  // the parameter page, opened later, shows them in the main window too
 
     static constexpr std::pair<const char*, const char*> editori[] = {
         {"frmMappe", "RefreshMappa"},
@@ -345,6 +350,8 @@ bool ImageTransfer::CaricaDatiECU()
         {"frmParametriECU", "RefreshParam"},
     };
     for (const auto& [finestra, operazione] : editori) ctx_.forms.call(QString::fromLatin1(finestra), operazione);
+    // The main window's panel shows the parameters read, whether the parameter page is open or not.
+    ctx_.forms.call(QStringLiteral("frmMDImain"), "showEcuParameters");
 
     avanzamento.chiudi();
     clessidra.restituisci();

@@ -7,6 +7,9 @@
 //     five vectors;
 //   - the upload (ChiediCaricaDatiECU) reads the same groups, every parameter, the
 //     Prail_RPM vector and the two calibration constants, then redraws the open editors.
+// After either, the main window's parameter boxes show what the ECU holds: the image's
+// values after an upload or a download that wrote every cell, nothing after a download
+// that failed part-way (reached by name: "frmMDImain" showEcuParameters / blankEcuParameters).
 // Both begin with the presence check; while the sensors window is loaded the polling
 // timer is off for the body of a transfer and on again after its final box.
 //

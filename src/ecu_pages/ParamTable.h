@@ -4,7 +4,7 @@
 // immediate writes of the page's other controls. No widgets: the page asks this class
 // and puts the answers on screen; tests call it directly.
 
-#include "ecu_pages/ParamRules.h"
+#include "main_window/ParamRules.h"
 
 #include <QString>
 #include <array>

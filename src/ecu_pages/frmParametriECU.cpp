@@ -7,6 +7,7 @@
 #include "ecu_link/EcuImage.h"
 #include "ecu_link/ImageTransfer.h"
 #include "main_window/MdiChild.h"
+#include "main_window/ParameterPanel.h"
 #include "platform/VbTimer.h"
 #include "widgets/DarkBackdrop.h"
 #include "widgets/NumEdit.h"
@@ -393,7 +394,7 @@ void frmParametriECU::fillLists()
             c->addItem(ctx_.caption(w, k));
     };
     // language-keys: frmParametriECU{Decelerazione,Accelerazione,Diretta}
-    fill(cmbTipoComm, {"Decelerazione", "Accelerazione", "Diretta"});
+    fill(cmbTipoComm, chiaviTipoCambio());
     // language-keys: frmParametriECU{ResistivoAscatti,MassaRiserva,Resistivo0-90,Resistivo90-0,Resistivo0-95,Ottico}
     fill(cmbTipoSensore, {"ResistivoAscatti", "MassaRiserva", "Resistivo0-90", "Resistivo90-0", "Resistivo0-95", "Ottico"});
     // language-keys: frmParametriECUcmbTipoPickup{1..3}
@@ -411,7 +412,7 @@ void frmParametriECU::fillInjectorList()
     cmbTipoInj->clear();
     for (int type : tipiIniettoreInLista(listaTipiNuova_, ctx_.state.ModoSuperUser))
         // language-keys: frmParametriECUcmbTipoInj{1..5}
-        cmbTipoInj->addItem(ctx_.caption(QStringLiteral("frmParametriECU"), QStringLiteral("cmbTipoInj%1").arg(type)));
+        cmbTipoInj->addItem(ctx_.caption(QStringLiteral("frmParametriECU"), chiaveTipoIniettore(type)));
 }
 
 void frmParametriECU::Form_Load()
@@ -456,25 +457,9 @@ QLineEdit* frmParametriECU::casellaDi(int n) const
     return v ? findChild<QLineEdit*>(QLatin1String(v->control)) : nullptr;
 }
 
-QLineEdit* frmParametriECU::casellaPrincipale(const char* name) const
+void frmParametriECU::mostraInPrincipale(int entry) const
 {
-    return ctx_.mainWindow ? ctx_.mainWindow->findChild<QLineEdit*>(QLatin1String(name)) : nullptr;
-}
-
-void frmParametriECU::copiaInPrincipale(const char* name, const QString& text) const
-{
-    if (QLineEdit* e = casellaPrincipale(name)) e->setText(text);
-}
-
-void frmParametriECU::mostraInPrincipale(QLineEdit* box) const
-{
-    static constexpr std::pair<const char*, const char*> copie[] = {
-        {"txtSoglia_cambio", "TextSogliaRPM"},
-        {"txtT_out_cambio", "TextRitardoCambio"},
-        {"txtTrid_cambio", "TextSogliaTrid"},
-    };
-    for (const auto& [casella, principale] : copie)
-        if (box->objectName() == QLatin1String(casella)) copiaInPrincipale(principale, box->text());
+    showParametersOnPanel(ctx_, ctx_.mainWindow, entry);
 }
 
 void frmParametriECU::segnalaErroreSeriale() const
@@ -522,13 +507,9 @@ void frmParametriECU::RefreshParam()
     select(cmbGplMetano, v.gplMetano);
 
     // The main window's panel shows what the ECU holds: the image's values once they came
-    // from the ECU (a whole read, or a download that wrote them), not those of an image
-    // loaded from a file or not read yet.
-    if (ctx_.state.ParametriDallaEcu) {
-        copiaInPrincipale("TXTTipoDiCambio", cmbTipoComm->currentText());
-        copiaInPrincipale("TextTipoIniettori", cmbTipoInj->currentText());
-        for (QLineEdit* box : {txtSoglia_cambio, txtT_out_cambio, txtTrid_cambio}) mostraInPrincipale(box);
-    }
+    // from the ECU (a whole read, or a download that wrote them all), not those of an image
+    // loaded from a file, not read yet, or only partly written.
+    if (ctx_.state.ParametriDallaEcu) mostraInPrincipale();
 
     // What the refresh put in the boxes is no edit of the technician's.
     ParamModificato.fill(false);
@@ -541,7 +522,7 @@ void frmParametriECU::cmbTipoComm_Click()
     Clessidra c;
     const int i = cmbTipoComm->currentIndex();
     const EsitoScrittura esito = table_.scrivi(9, i);
-    if (esito == EsitoScrittura::Scritto) copiaInPrincipale("TXTTipoDiCambio", cmbTipoComm->currentText());
+    if (esito == EsitoScrittura::Scritto) mostraInPrincipale(9);
     segnala(esito);
 }
 
@@ -579,7 +560,7 @@ void frmParametriECU::cmbTipoInj_Click()
         valoreTipoIniettore(cmbTipoInj->currentIndex(), listaTipiNuova_, ctx_.state.ModoSuperUser);
     // Each command that fails its attempts is reported before the next one goes out.
     const EsitoTipoIniettore r = table_.scriviTipoIniettore(value, [this](int) { segnalaErroreSeriale(); });
-    if (r.scrittura == EsitoScrittura::Scritto) copiaInPrincipale("TextTipoIniettori", cmbTipoInj->currentText());
+    if (r.scrittura == EsitoScrittura::Scritto) mostraInPrincipale(26);
     segnala(r.scrittura);
 }
 
@@ -639,8 +620,8 @@ void frmParametriECU::cmdAgg_Click()
             ctx_.showMessage(QStringLiteral("MESS_ERR_VAL"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_VAL"));
         else if (esito == EsitoSalvataggio::Fallito)
             fallito = true;
-        else if (esito == EsitoSalvataggio::Scritto && box)
-            mostraInPrincipale(box);
+        else if (esito == EsitoSalvataggio::Scritto)
+            mostraInPrincipale(n - 1);
     }
     ParamModificato.fill(false);
     if (fallito) segnalaErroreSeriale();

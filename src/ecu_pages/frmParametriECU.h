@@ -95,11 +95,9 @@ private:
     void setWritesLocked(bool locked);
     // The text box of a parameter number (nullptr for numbers without one).
     QLineEdit* casellaDi(int n) const;
-    // A box of the main window's right panel, by name; nullptr without a main window.
-    QLineEdit* casellaPrincipale(const char* name) const;
-    void copiaInPrincipale(const char* name, const QString& text) const;
-    // Copies a box's text to its box in the main window's panel, for the three boxes that have one.
-    void mostraInPrincipale(QLineEdit* box) const;
+    // Shows the image's value of a parameter entry in its box of the main window's panel, for
+    // the five entries that have one (all five when entry is -1), by the rules of this page.
+    void mostraInPrincipale(int entry = -1) const;
     // Shows the serial-error message once for a write that was not acknowledged.
     void segnalaErroreSeriale() const;
     void segnala(EsitoScrittura esito) const;

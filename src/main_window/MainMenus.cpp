@@ -11,6 +11,7 @@
 #include "main_window/LinkPort.h"
 #include "main_window/ImageTransferHook.h"
 #include "main_window/ProgramEnd.h"
+#include "main_window/frmSensori.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
 #include "platform/VbTimer.h"
@@ -430,8 +431,11 @@ void frmMDImain::setMenuLock(bool locked)
         PictureButton[i]->setEnabled(!locked);
         if (auto* frame = qobject_cast<QFrame*>(PictureButton[i])) frame->setFrameShadow(locked ? QFrame::Plain : QFrame::Raised);
     }
-    // A fuel switch from the panel would interfere with a running calibration.
+    // A fuel switch would interfere with a running calibration: the panel's button and the
+    // sensors window's, which runs the same switch, are locked together.
     CmdCommuta->setEnabled(!locked);
+    if (auto* sensori = qobject_cast<frmSensori*>(ctx_.forms.find(QStringLiteral("frmSensori"))))
+        sensori->CmdCommuta->setEnabled(!locked);
     for (QMenu* menu : {mnuFile, mnuvisualizza, mnuDati, mnuStrumenti, mnuImpostazioni, mnuFinestra, mnuHelp})
         menu->menuAction()->setEnabled(!locked);
     mnuAggiornaEE->setEnabled(!locked);

@@ -249,6 +249,8 @@ void frmMDImain::buildPanel()
     Toolbar4 = makeBar(this, "Toolbar4", Qt::BottomToolBarArea);
     QWidget* bottom = makePicture(Toolbar4, "PictureToolbar4");
     auto* bottomRow = new QHBoxLayout(bottom);
+    // Close together, so that the link's text has room for its whole message on a 1366-pixel screen.
+    bottomRow->setSpacing(4);
     chkAbilDiag = new QCheckBox(bottom);
     chkAbilDiag->setObjectName(QStringLiteral("chkAbilDiag"));
     // White text on the dark bar, and a black tick in a white box (a style sheet's text
@@ -262,7 +264,7 @@ void frmMDImain::buildPanel()
     CmdCommuta = new QPushButton(QStringLiteral("\u21c4"), bottom);
     CmdCommuta->setObjectName(QStringLiteral("CmdCommuta"));
     CmdCommuta->setToolTip(QStringLiteral("Commuta"));
-    CmdCommuta->setFixedWidth(48);  // an arrow: no room of a worded button
+    CmdCommuta->setFixedWidth(40);  // an arrow: no room of a worded button
     connect(CmdCommuta, &QPushButton::clicked, this, &frmMDImain::CmdCommuta_Click);
     bottomRow->addWidget(CmdCommuta);
     auto addLed = [&](Led** led, const char* ledName, QLabel** label, const char* labelName) {
@@ -280,17 +282,18 @@ void frmMDImain::buildPanel()
     addLed(&LedCutoff, "LedCutoff", &lblLedCutoff, "lblLedCutoff");
     addLed(&LedSafety, "LedSafety", &lblLedSafety, "lblLedSafety");
     addLed(&LedSensOk, "LedSensOk", &lblLedSensOk, "lblLedSensOk");
-    bottomRow->addSpacing(16);
+    bottomRow->addSpacing(10);
     PictureLedComunicazioneSeriale = new Led(bottom, Led::Style::Square);
     PictureLedComunicazioneSeriale->setObjectName(QStringLiteral("PictureLedComunicazioneSeriale"));
     PictureLedComunicazioneSeriale->setBackColor(vbRed);  // red until the polling shows the link
     PictureLedComunicazioneSeriale->setFixedSize(20, 20);
     bottomRow->addWidget(PictureLedComunicazioneSeriale);
-    // The link's text may be long (a failure and its cause): it shortens rather than widen the window.
+    // The link's text may be long (a failure, its cause and what to check): it takes all the
+    // room the bar has left, and shortens only when even that is not enough, rather than
+    // widen the window.
     ComunicazioneSeriale = new ElidingLabel(bottom);
     ComunicazioneSeriale->setObjectName(QStringLiteral("ComunicazioneSeriale"));
-    bottomRow->addWidget(ComunicazioneSeriale, 2);
-    bottomRow->addStretch(1);
+    bottomRow->addWidget(ComunicazioneSeriale, 1);
     LabelNomeMappa = new ElidingLabel(bottom);
     LabelNomeMappa->setObjectName(QStringLiteral("LabelNomeMappa"));
     LabelNomeMappa->setText(QStringLiteral("MAPA NON CARICATA"));

@@ -7,6 +7,7 @@
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
 #include "main_window/PageAccessKeys.h"
+#include "main_window/PageInTitle.h"
 #include "main_window/PollingLoop.h"
 #include "widgets/VbColor.h"
 #include "main_window/PortSettings.h"
@@ -86,6 +87,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     buildMenus();
     buildPanel();
     new PageAccessKeys(this, mdiArea_);
+    pageInTitle_ = new PageInTitle(this, mdiArea_);
 
     timerSens = makeTimer(this, "timerSens", 300, false);
     TimerLink = makeTimer(this, "TimerLink", 300, false);
@@ -198,7 +200,7 @@ void frmMDImain::buildMenus()
 
 void frmMDImain::setCaptions()
 {
-    setWindowTitle(ctx_.caption(QStringLiteral("frmMDImain")));
+    pageInTitle_->setCaption(ctx_.caption(QStringLiteral("frmMDImain")));
 
     // Menu captions, in this order; each key is the entry's own name except "mnuVisualizza".
     const std::pair<const char*, QAction*> menus[] = {

@@ -28,6 +28,7 @@ struct AppContext;
 class Led;
 class SysyTray;
 class LinkPort;
+class PageInTitle;
 class PollingLoop;
 class RpmBar;
 class Slide;
@@ -172,6 +173,13 @@ public slots:
     // The panel's fuel switch: as the sensors window's (petrol on gas, gas on petrol).
     void CmdCommuta_Click();
 
+    // The five parameter boxes of the right panel (ParameterPanel.h): the image's values, by
+    // the parameter page's rules, once the ECU holds them (a whole read, a download that wrote
+    // every cell); empty when the ECU holds values the program does not know (a download
+    // that failed part-way).
+    void showEcuParameters();
+    void blankEcuParameters();
+
     // The help pop-up of the panel's help icons (X and Y in twips).
     void MDIForm_MouseMove(int Button, int Shift, double X, double Y);
     void PictureHelp_MouseMove(int Index, int Button, int Shift, double X, double Y);
@@ -229,6 +237,8 @@ private:
     std::unique_ptr<LinkSupervisor> supervisor_;
     std::unique_ptr<PollingLoop> polling_;
     SysyTray* tray_ = nullptr;
+    // The title: the caption, and the active page's title after it.
+    PageInTitle* pageInTitle_ = nullptr;
     bool unloaded_ = false;
 
     // The calibration windows that locked the menus and are still open.

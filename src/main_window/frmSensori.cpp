@@ -10,6 +10,7 @@
 #include "ecu_link/EcuImage.h"
 #include "main_window/FuelSwitch.h"
 #include "main_window/MdiChild.h"
+#include "main_window/frmMDImain.h"
 #include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 
@@ -222,6 +223,8 @@ void frmSensori::Form_Load()
         for (const char* n : {"txtMolt", "Label8", "Label49", "txtDP", "lblDP"})
             if (auto* w = findChild<QWidget*>(QLatin1String(n))) w->hide();
     }
+    // Made again while a calibration holds the menus locked: its fuel switch is locked too.
+    if (auto* main = qobject_cast<frmMDImain*>(ctx_.mainWindow)) CmdCommuta->setEnabled(!main->menuBloccato());
     const bool esperto = ctx_.state.ModoSuperUser && !jig;
     for (const char* n : {"Label7", "txtQ", "Label34", "lblSfasamentoNumerico", "txtSfas", "Label48", "lblSfasamento",
                           "Label44", "Label42", "Label43", "GaugeSfasamento", "txtMolt", "Label8"})

@@ -1,5 +1,5 @@
 // The frame "Grafici" of the sensors window: the fuel switch, the four lamps, the slide
-// gauges beside their titles, the RPM knob and the step box. Kept apart from the window's
+// gauges beside their titles, Chiudi, the RPM knob and the step box. Kept apart from the window's
 // other code, which measures the window in twips with the core's rounding, while the
 // instruments bring the widgets' own.
 #include "main_window/frmSensori.h"
@@ -102,17 +102,19 @@ void frmSensori::buildGrafici()
     KnobRPM->setScaleLabels({QStringLiteral("0"), QStringLiteral("8000")});
     KnobRPM->setReadOnly(true);
     KnobRPM->setFixedSize(110, 110);
-    g->addWidget(KnobRPM, 1, 2, 4, 1, Qt::AlignHCenter | Qt::AlignTop);
-    g->addWidget(label(f, "lblRPMKnob", QStringLiteral("RPM")), 5, 2, Qt::AlignHCenter);
-    txtPassi1 = valueBox(f, "txtPassi1");
-    txtPassi1->setFixedWidth(64);
-    g->addWidget(txtPassi1, 6, 2, Qt::AlignHCenter);
-
+    // Chiudi on the right of the first gauge, under the lamps: the window has no close box,
+    // and the detail entries may make it as low as this row.
     cmdChiudi = new QPushButton(f);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    g->addWidget(cmdChiudi, row, 2);
+    g->addWidget(cmdChiudi, 1, 2);
+    g->addWidget(KnobRPM, 2, 2, 4, 1, Qt::AlignHCenter | Qt::AlignTop);
+    g->addWidget(label(f, "lblRPMKnob", QStringLiteral("RPM")), 6, 2, Qt::AlignHCenter);
+    txtPassi1 = valueBox(f, "txtPassi1");
+    txtPassi1->setFixedWidth(64);
+    g->addWidget(txtPassi1, 7, 2, Qt::AlignHCenter);
+
     g->setColumnStretch(1, 1);
-    g->setRowStretch(row + 1, 1);
+    g->setRowStretch(row, 1);
 }
 
 }  // namespace velmaro

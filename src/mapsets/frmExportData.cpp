@@ -8,7 +8,7 @@
 #include "core/PrivateProfile.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
-#include "ecu_pages/ParamRules.h"
+#include "main_window/ParamRules.h"
 #include "platform/AnsiText.h"
 
 #include <QGridLayout>

@@ -7,8 +7,10 @@
 #include "WindowSweep.h"
 
 #include "core/ChildWindow.h"
+#include "main_window/LinkSupervisor.h"
 #include "support/QStringPrinter.h"
 #include "support/ValueBoxFit.h"
+#include "widgets/ElidingLabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -306,6 +308,28 @@ TEST_P(WindowTextsFit, EveryWindowShowsItsTextsWhole)
         expected << "frmDiagFlags.CWRidFreddo" << "frmMappe.CWKEdit" << "frmMappe.CWNumSugg"
                  << "frmParametriECU.CWCorDiretto";
     for (const QString& box : expected) EXPECT_TRUE(valueBoxes.contains(box)) << box.toStdString() << " was not checked";
+}
+
+// The link-status line of the main window's bottom bar shortens a text too long for it; the
+// longest text it shows, the link failure with its hint ("... Controllare il collegamento."),
+// fits whole on a 1366 x 768 screen, with the line's whole height inside the bar.
+TEST_P(WindowTextsFit, TheLinkStatusLineShowsTheWholeLinkFailure)
+{
+    const Case c = GetParam();
+    ProgramOnScreen program(c.language.index, c.superUser);
+    ASSERT_EQ(program.main->size(), QSize(1366, 768));
+    auto* line = program.main->findChild<ElidingLabel*>(QStringLiteral("ComunicazioneSeriale"));
+    ASSERT_NE(line, nullptr);
+    const QString failure = linkFailureText(program.ctx);
+    ASSERT_TRUE(failure.endsWith(program.ctx.message(QStringLiteral("MESS_ERR_SER1"))));
+    line->setText(failure);
+    program.settle();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->shownText(), failure) << line->width() << " px wide, the text needs "
+                                          << line->fontMetrics().horizontalAdvance(failure);
+    const QRect inBar(line->mapTo(program.main, QPoint(0, 0)), line->size());
+    EXPECT_TRUE(program.main->rect().contains(inBar));
+    EXPECT_GE(line->contentsRect().height(), line->fontMetrics().height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFit, ::testing::ValuesIn(cases()), [](const auto& info) {

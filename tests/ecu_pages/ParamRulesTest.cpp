@@ -1,7 +1,7 @@
 // The display and entry rules of the general-parameter table, entry by entry.
 #include <gtest/gtest.h>
 
-#include "ecu_pages/ParamRules.h"
+#include "main_window/ParamRules.h"
 #include "support/LocaleScope.h"
 #include "support/QStringPrinter.h"
 

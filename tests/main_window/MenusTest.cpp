@@ -9,6 +9,7 @@
 #include "ecu_pages/frmParametriECU.h"
 #include "main_window/MdiChild.h"
 #include "main_window/ProgramEnd.h"
+#include "main_window/frmSensori.h"
 #include "support/QStringPrinter.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -796,6 +798,76 @@ TEST_F(MenusTest, SensorDetailEntriesResizeTheSensorsWindow)
     EXPECT_EQ(frame->height(), 6645 / 15);
     action("mnuTogliDettaglio")->trigger();
     EXPECT_EQ(frame->height(), 2540 / 15);
+}
+
+// The sensors window has no close box: its Chiudi stays in sight at every height the window
+// takes (its design height, with the detail added, with the detail taken away).
+TEST_F(MenusTest, TheSensorsWindowsChiudiStaysInSightAtEveryHeight)
+{
+    load();
+    window->resize(1366, 768);
+    window->show();
+    action("mnuSensori")->trigger();
+    auto* sensori = qobject_cast<frmSensori*>(ctx->forms.find("frmSensori"));
+    ASSERT_NE(sensori, nullptr);
+    QWidget* frame = windowFrame(sensori);
+    const struct {
+        const char* entry;
+        int heightTwips;
+    } heights[] = {{nullptr, 6375}, {"mnuAggiungiDettaglio", 6645}, {"mnuTogliDettaglio", 2540}};
+    for (const auto& h : heights) {
+        if (h.entry) action(h.entry)->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(frame->height(), h.heightTwips / 15);
+        ASSERT_TRUE(sensori->isVisible());
+        // What the window shows of its contents: its own rectangle inside the frame.
+        const QRect chiudi(sensori->cmdChiudi->mapTo(sensori, QPoint(0, 0)), sensori->cmdChiudi->size());
+        EXPECT_TRUE(sensori->cmdChiudi->isVisible()) << h.heightTwips;
+        EXPECT_TRUE(sensori->rect().contains(chiudi))
+            << "at " << h.heightTwips << " twips Chiudi lies at " << chiudi.y() << ".." << chiudi.bottom()
+            << ", the window shows 0.." << sensori->rect().bottom();
+    }
+    QTest::mouseClick(sensori->cmdChiudi, Qt::LeftButton);
+    EXPECT_TRUE(frame->isHidden());
+}
+
+// The sensors window's fuel switch runs the panel's switch: a calibration locks both, also
+// when the sensors window was open before it started, and its end unlocks both.
+TEST_F(MenusTest, ACalibrationLocksTheSensorsWindowsFuelSwitchWithThePanels)
+{
+    load();
+    window->show();
+    action("mnuSensori")->trigger();
+    auto* sensori = qobject_cast<frmSensori*>(ctx->forms.find("frmSensori"));
+    ASSERT_NE(sensori, nullptr);
+    ASSERT_TRUE(sensori->CmdCommuta->isEnabled());
+    ASSERT_TRUE(window->CmdCommuta->isEnabled());
+
+    for (const char* calibration : {"frmTaratura", "frmTaraturaAvanzata"}) {
+        ctx->forms.show(calibration);
+        ASSERT_TRUE(window->menuBloccato()) << calibration;
+        EXPECT_FALSE(window->CmdCommuta->isEnabled()) << calibration;
+        EXPECT_FALSE(sensori->CmdCommuta->isEnabled()) << calibration;
+
+        closeForm(*ctx, calibration);
+        flushDeletes();
+        ASSERT_FALSE(window->menuBloccato()) << calibration;
+        EXPECT_TRUE(window->CmdCommuta->isEnabled()) << calibration;
+        EXPECT_TRUE(sensori->CmdCommuta->isEnabled()) << calibration;
+    }
+
+    // Closed after its Chiudi and made again while a calibration runs, it comes locked.
+    ctx->forms.show("frmTaratura");
+    sensori->cmdChiudi->click();
+    unloadWindow(sensori);
+    flushDeletes();
+    ASSERT_FALSE(ctx->forms.isLoaded("frmSensori"));
+    auto* again = qobject_cast<frmSensori*>(ctx->forms.show("frmSensori"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->CmdCommuta->isEnabled());
+    closeForm(*ctx, "frmTaratura");
+    flushDeletes();
+    EXPECT_TRUE(again->CmdCommuta->isEnabled());
 }
 
 }  // namespace velmaro::test

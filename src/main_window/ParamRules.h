@@ -2,7 +2,8 @@
 // The rules of the general-parameter table: how each of the 39 image entries is shown
 // on the parameter page and how what the technician enters becomes the stored value.
 // Plain functions without widgets or ECU access; the page (frmParametriECU) and
-// ParamTable apply them.
+// ParamTable apply them, and the main window's parameter boxes show five entries by them
+// (main_window/ParameterPanel.h), so they live below both.
 //
 // Entries count from 0; the parameter number used by the save and the change marks is
 // the entry + 1. An image value of -1 is what a failed read leaves: it is shown as an
@@ -93,6 +94,9 @@ std::optional<std::int32_t> valoreInserito(const VoceTesto& voce, const QString&
 // The selection a refresh gives a combo: nullopt leaves the combo as it is, -1 clears it.
 using Selezione = std::optional<int>;
 
+// The language keys of the changeover-type items, after the page's name ("frmParametriECU"),
+// in list order: the item index is the stored value.
+const QStringList& chiaviTipoCambio();
 // Changeover type (entry 9): 0..count-1 selects, -1 clears, others leave it.
 Selezione selezioneTipoCambio(std::int32_t value, int count);
 // Level-sensor type (entry 10): 1..count selects value - 1; 0 selects item 0 and is
@@ -115,6 +119,8 @@ inline std::int32_t valoreInterpola(bool spuntato) { return spuntato ? 0 : 170; 
 
 // --- injector type (entry 26) ---
 
+// The language key of injector type k (1..5), after the page's name: "cmbTipoInj" + k.
+QString chiaveTipoIniettore(int tipo);
 // The injector types (1..5) the list offers: with new software 1..5 in expert mode and
 // 2..5 otherwise; with older software 1 and 2.
 std::vector<int> tipiIniettoreInLista(bool nuovo, bool esperto);

@@ -1,4 +1,4 @@
-#include "ecu_pages/ParamRules.h"
+#include "main_window/ParamRules.h"
 
 #include "main_window/PollingLoop.h"
 #include "core/GeneralFunction.h"
@@ -154,6 +154,18 @@ std::optional<std::int32_t> valoreInserito(const VoceTesto& voce, const QString&
     }
     if (stored && !entraNellaCella(*stored, cellWidth)) stored.reset();
     return stored;
+}
+
+const QStringList& chiaviTipoCambio()
+{
+    static const QStringList chiavi{QStringLiteral("Decelerazione"), QStringLiteral("Accelerazione"),
+                                    QStringLiteral("Diretta")};
+    return chiavi;
+}
+
+QString chiaveTipoIniettore(int tipo)
+{
+    return QStringLiteral("cmbTipoInj%1").arg(tipo);
 }
 
 Selezione selezioneTipoCambio(std::int32_t value, int count)
