@@ -38,7 +38,6 @@ public:
             if (old & (Qt::WindowMaximized | Qt::WindowFullScreen)) watch();
             break;
         }
-        case QEvent::Show: watch(); break;
         // The window manager answers with the restored geometry and its frame in its own
         // time: look again at each change while a check is due.
         case QEvent::Move:
@@ -73,7 +72,10 @@ private:
         if (!screen) return;
         const QRect area = screen->availableGeometry();
         const QRect frame = window_.frameGeometry();
-        if (area.contains(frame)) {
+        const QRect client = window_.geometry();
+        // Without a window manager's frame there is no title bar to keep on the screen, and
+        // the window stays where it was put.
+        if (area.contains(frame) || frame == client) {
             due_ = false;
             return;
         }
@@ -83,7 +85,6 @@ private:
             due_ = false;
             return;
         }
-        const QRect client = window_.geometry();
         const QMargins border(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                               frame.bottom() - client.bottom());
         window_.setGeometry(frameInside(frame, area).marginsRemoved(border));

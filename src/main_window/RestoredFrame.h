@@ -15,9 +15,10 @@ namespace velmaro {
 // inside the area; a frame already inside it is returned as it is.
 QRect frameInside(const QRect& frame, const QRect& area);
 
-// Keeps the window's frame inside its screen's available area whenever the window shows
-// in the normal state or comes back to it from the maximised or full-screen state. The
-// keeper lives as long as the window.
+// Keeps the window's frame inside its screen's available area whenever the window comes
+// back to the normal state from the maximised or full-screen state. A window without a
+// frame (no window manager) and a geometry set while the window is in the normal state
+// are left as they are. The keeper lives as long as the window.
 void keepRestoredFrameOnScreen(QWidget& window);
 
 }  // namespace velmaro
