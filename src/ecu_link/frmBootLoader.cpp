@@ -186,7 +186,9 @@ void frmBootLoader::cmdEsc_Click()
 
 void registerFrmBootLoader(AppContext& ctx)
 {
-    ctx.forms.registerFactory(QStringLiteral("frmBootLoader"), [&ctx] { return new frmBootLoader(ctx); });
+    // A window of its own that stays over the main window: while it holds the port, a
+    // click on the main window must not hide it there.
+    ctx.forms.registerFactory(QStringLiteral("frmBootLoader"), [&ctx] { return new frmBootLoader(ctx, ctx.mainWindow); });
 }
 
 }  // namespace velmaro

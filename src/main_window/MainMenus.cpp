@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <limits>
 
@@ -402,7 +403,20 @@ void frmMDImain::PictureHelp_MouseMove(int Index, int, int, double, double)
     // top: myY + 500, a 16-bit sum held inside its range.
     const double left = myX * 0.75 + 1000.0;
     const int top = twips16(static_cast<double>(myY) + 500.0);
-    help->move(static_cast<int>(left / TwipsPerPixel), top / TwipsPerPixel);
+    QPoint place(static_cast<int>(left / TwipsPerPixel), top / TwipsPerPixel);
+    // Moved just enough to lie wholly on the screen's free area: near its lower or right
+    // edge the pop-up would otherwise run off it.
+    QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen) screen = this->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        // Before its first show Qt answers a frame one pixel short: a borderless pop-up's
+        // frame is its size.
+        const QSize size = help->isVisible() ? help->frameGeometry().size() : help->size();
+        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - size.width())));
+        place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - size.height())));
+    }
+    help->move(place);
     help->installEventFilter(this);  // its Leave closes it like the icon's
     help->show();
     QMetaObject::invokeMethod(help, "CaricaHelp", Qt::DirectConnection, Q_ARG(int, Index));

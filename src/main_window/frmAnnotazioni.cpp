@@ -158,7 +158,8 @@ frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(p
 
 void frmAnnotazioni::registra(AppContext& ctx)
 {
-    ctx.forms.registerFactory(QStringLiteral("frmAnnotazioni"), [&ctx] { return new frmAnnotazioni(ctx); });
+    // A window of its own that stays over the main window, not one of its child windows.
+    ctx.forms.registerFactory(QStringLiteral("frmAnnotazioni"), [&ctx] { return new frmAnnotazioni(ctx, ctx.mainWindow); });
 }
 
 QAction* frmAnnotazioni::toolbarButton(const QString& key) const

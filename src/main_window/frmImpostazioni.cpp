@@ -41,7 +41,9 @@ QString portNotOpenText(AppContext& ctx, const QString& entry)
 
 void showPortNotOpen(AppContext& ctx, const QString& entry)
 {
-    ctx.dialogs.MsgBox(portNotOpenText(ctx, entry), vbOKOnly, ctx.message(QStringLiteral("INT_NOCODE")));
+    // Titled with what happened (the port did not open), not with a wrong code.
+    ctx.dialogs.MsgBox(portNotOpenText(ctx, entry), vbOKOnly,
+                       ctx.caption(QStringLiteral("frmImpostazioni"), QStringLiteral("TitoloPortaNonAperta")));
 }
 
 frmImpostazioni::frmImpostazioni(AppContext& ctx, LinkPort& link, PortProbe probe, QWidget* parent)

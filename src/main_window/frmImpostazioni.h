@@ -28,7 +28,7 @@ bool ProvaPortaCom(int n, const LinkPort& link);
 
 // "iniMESS_UNABLETOOPEN" followed by the port and its device ("COM1 (/dev/ttyUSB0)").
 QString portNotOpenText(AppContext& ctx, const QString& entry);
-// The box of a port that could not be opened: that text, titled "iniINT_NOCODE".
+// The box of a port that could not be opened: that text, titled "frmImpostazioniTitoloPortaNonAperta".
 void showPortNotOpen(AppContext& ctx, const QString& entry);
 
 class frmImpostazioni : public QDialog {

@@ -14,6 +14,7 @@
 #include "main_window/frmImpostazioni.h"
 #include "core/SysyTray.h"
 #include "main_window/ProgramEnd.h"
+#include "main_window/RestoredFrame.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
@@ -253,6 +254,8 @@ void frmMDImain::MDIForm_Load()
     // itself, so it fills the screen either way.
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Restored by a window manager, its frame with the title bar stays on the screen.
+    keepRestoredFrameOnScreen(*this);
 
     // 2-3. Window and menu captions.
     setCaptions();

@@ -30,11 +30,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace velmaro {
@@ -899,6 +901,21 @@ void frmMappe::cmdInsSugg_Click()
     inserisciCellaAttuale(0, s);
 }
 
+namespace {
+
+// A petrol time typed in milliseconds, in the user's locale without digit grouping.
+std::optional<double> tempoSenzaSeparatoriMigliaia(const QString& text)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
 void frmMappe::cmdInsTbenz_Click()
 {
     if (!scrittureAbilitate_ || !ctx_.image) return;
@@ -906,8 +923,10 @@ void frmMappe::cmdInsTbenz_Click()
     if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
     if (!iniziaOperazione()) return;
     // A target of 0 ticks (the petrol time during a cut-off) is stored; a text that is no
-    // number, or a tick count outside the 2-byte cell, is refused.
-    const std::optional<double> ms = parseNumber(s);
+    // number, or a tick count outside the 2-byte cell, is refused. So is a text with a digit
+    // group separator: the grid shows the text as typed, and "1.000" read as 1000 ms would
+    // show one petrol time while the ECU gets another.
+    const std::optional<double> ms = tempoSenzaSeparatoriMigliaia(s);
     const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : -1;
     if (ticks < 0 || ticks > 65535) {
         rifiutaValore();

@@ -11,6 +11,7 @@
 #include "main_window/ParamRules.h"
 #include "platform/AnsiText.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -196,7 +197,14 @@ void frmExportData::cmdVis_Click(int Index)
 {
     if (Index < 0 || Index >= mapexport::kFiles) return;
     const QString path = txtFile[Index]->text();
-    if (!path.isEmpty()) ctx_.dialogs.OpenDocument(path);  // the path whole, whatever it holds
+    if (path.isEmpty()) return;
+    // The path whole, whatever it holds. Without a program set to open it, the data
+    // logger's box names the file.
+    if (!ctx_.dialogs.OpenDocument(path)) {
+        ctx_.dialogs.MsgBox(ctx_.caption(QStringLiteral("frmDataLogger"), QStringLiteral("msgNoViewer")) +
+                                QStringLiteral("\n") + QDir::toNativeSeparators(path),
+                            vbOKOnly | vbExclamation);
+    }
 }
 
 void frmExportData::cmdChiudi_Click() { unloadWindow(this); }

@@ -2,8 +2,11 @@
 // opened over another page it is the visible, active page in its own state; closed, it
 // gives the page below back visible, active and maximised; minimised by code, its menu
 // item brings it back; closed, it stays closed while other windows open and close. Then
-// the sensors window, which is the one page that is not maximised.
+// the sensors window, which is the one page that is not maximised. Every registered window
+// is a page of the table or left out with its reason; the windows of their own stay over
+// the main window.
 #include "ProgramOnScreen.h"
+#include "WindowSweep.h"
 
 #include "core/ChildWindow.h"
 #include "main_window/frmMDImain.h"
@@ -20,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QWindow>
 #include <map>
 
 using namespace velmaro;
@@ -57,6 +61,44 @@ const PageCase kPages[] = {
     {"frmDiagSer", nullptr, Shown::Maximised, Box::None, "cmdChiudi"},
     {"frmSensori", "mnuSensori", Shown::DesignSize, Box::None, "cmdChiudi"},
 };
+
+// The windows of their own that stay over the main window (a click on the main window
+// leaves them in front), each opened as a user opens it: its menu entry, else by name as
+// the window that offers it does.
+struct OwnWindowCase {
+    const char* name;
+    const char* entry;
+};
+
+const OwnWindowCase kOwnWindows[] = {
+    {"frmAnnotazioni", "mnuNote"},   {"frmBootLoader", "mnuBootLoader"}, {"frmImpostazioni", "mnuParametri"},
+    {"frmResetECU", nullptr},        {"frmSceltaMetanoGas", nullptr},    {"frmStoriaMappa", nullptr},
+    {"frmDefVett", nullptr},         {"frmSaveMappatura", nullptr},      {"frmDelMappatura", nullptr},
+};
+
+void PrintTo(const OwnWindowCase& w, std::ostream* os) { *os << w.name; }
+
+// The other registered windows the page table leaves out, and why.
+const LeftOut kOtherLeftOut[] = {
+    {"frmMDImain", "the main window itself, which holds the work area"},
+    {"frmTaratura", "not closed by one click on its Chiudi: with the ECU answering it first stops the "
+                    "calibration there and closes with Fine (tests/calibration walk it)"},
+    {"frmTaraturaAvanzata", "opened over the diagnosis page its frame is not yet over the whole work area "
+                            "(919x602 in a 1366x768 main window), and the walk after its minimise does not "
+                            "end: to be looked into; AClosedSensorsWindowNeverComesBackUnasked opens it"},
+    {"frmHelp", "the help pop-up, a borderless window shown by a help icon (MenusTest)"},
+    {"frmUpGrade", "the upgrade notice, a borderless window sliding up at the screen's corner"},
+    {"frmProgress", "the progress window of the whole-image transfers, shown only while one runs"},
+    {"frmPassword", "the user-archive editor, a window of its own"},
+    {"frmTestTaratura", "the calibration test tool, a small tool window of its own"},
+};
+
+std::vector<LeftOut> leftOutOfThePageTable()
+{
+    std::vector<LeftOut> out(std::begin(kOtherLeftOut), std::end(kOtherLeftOut));
+    for (const OwnWindowCase& w : kOwnWindows) out.push_back({w.name, "a window of its own over the main window"});
+    return out;
+}
 
 void PrintTo(const PageCase& page, std::ostream* os) { *os << page.name; }
 
@@ -187,6 +229,62 @@ TEST_P(Pages, OverAnotherPageBackFromMinimisedAndClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, Pages, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window registered later is a page of the table or left out with its reason: it cannot
+// slip past these tests.
+TEST(PageTable, EveryRegisteredWindowIsAPageOrLeftOutWithItsReason)
+{
+    ProgramOnScreen program(0, true);
+    std::vector<const char*> pages;
+    for (const PageCase& page : kPages) pages.push_back(page.name);
+    EXPECT_EQ(unaccountedFor(program.ctx.forms.registeredNames(), pages, leftOutOfThePageTable()), QStringList());
+}
+
+namespace {
+class OwnWindows : public ::testing::TestWithParam<OwnWindowCase> {
+protected:
+    OwnWindows() : program(0, true) {}
+    ProgramOnScreen program;
+};
+}  // namespace
+
+// Not a page of the work area: a window of its own whose transient parent is the main
+// window, so that the window manager keeps it over the main window (maximised or not)
+// when the main window is clicked. Its menu entry brings it back, the same window.
+TEST_P(OwnWindows, StayOverTheMainWindow)
+{
+    const OwnWindowCase& c = GetParam();
+    auto open = [&]() -> QWidget* {
+        if (!c.entry) return program.open(QLatin1String(c.name));
+        auto* entry = program.main->findChild<QAction*>(QLatin1String(c.entry));
+        if (!entry) return nullptr;
+        entry->trigger();
+        program.settle();
+        return program.ctx.forms.find(QLatin1String(c.name));
+    };
+    QPointer<QWidget> w = open();
+    ASSERT_NE(w, nullptr) << "no window opens";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(frameOf(w), nullptr) << "a page of the work area";
+    ASSERT_NE(w->windowHandle(), nullptr);
+    ASSERT_NE(program.main->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), program.main->windowHandle()) << "not held over the main window";
+
+    // A click on the main window's work area, then its menu entry again.
+    QTest::mouseClick(program.mdiArea()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    program.settle();
+    ASSERT_FALSE(w.isNull()) << "closed by a click on the main window";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowHandle()->transientParent(), program.main->windowHandle());
+    if (c.entry) EXPECT_EQ(open(), w.data()) << "opened twice";
+    w->setProperty("ChiusuraConsentita", true);
+    unloadWindow(w);
+    program.settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOwnWindow, OwnWindows, ::testing::ValuesIn(kOwnWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -373,9 +471,15 @@ TEST_F(PageSequence, AClosedSensorsWindowNeverComesBackUnasked)
     ASSERT_TRUE(frameOf(sensori())->isHidden());
 
     QPointer<QWidget> avanzata = program.open(QStringLiteral("frmTaraturaAvanzata"));
+    // The advanced calibration is open over the diagnosis page: else this proves nothing.
+    ASSERT_NE(frameOf(avanzata), nullptr) << "the advanced calibration did not open";
+    EXPECT_TRUE(frameOf(avanzata)->isVisible());
+    EXPECT_EQ(area()->currentSubWindow(), frameOf(avanzata));
     EXPECT_TRUE(frameOf(sensori())->isHidden()) << "back with the advanced calibration";
-    if (avanzata) unloadWindow(avanzata);
+    unloadWindow(avanzata);
     program.settle();
+    EXPECT_TRUE(avanzata.isNull() || frameOf(avanzata) == nullptr || frameOf(avanzata)->isHidden())
+        << "the advanced calibration stays open";
     EXPECT_TRUE(frameOf(sensori())->isHidden()) << "back after the advanced calibration closed";
     use("mnuInfo");
     QWidget* about = program.ctx.forms.find(QStringLiteral("frmAbout"));

@@ -9,10 +9,13 @@
 #include "widgets/Slide.h"
 #include "widgets/VbColor.h"
 #include "main_window/frmImpostazioni.h"
+#include "main_window/RestoredFrame.h"
 #include "platform/EventWait.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
 #include <QWindow>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -192,6 +195,54 @@ INSTANTIATE_TEST_SUITE_P(Switches, ModeLoad,
                                            ModeCase{false, true, false}, ModeCase{false, false, true},
                                            ModeCase{true, true, true}));
 
+// Un-maximised by the window manager, the main window keeps its whole frame, title bar
+// and its buttons included, inside the screen's available area.
+TEST_F(MainWindowTest, TheRestoredFrameLiesInsideTheAvailableScreen)
+{
+    loadMainWindow();
+    ASSERT_NE(window, nullptr);
+    // What the window asks the window manager for, to give back when it is restored.
+    const QRect asked = window->geometry();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->screen()->availableGeometry();
+    waitWithEvents(3000, [&] { return window->isMaximized(); });
+    ASSERT_TRUE(window->isMaximized());
+
+    // The window manager restores it to the geometry it asked for, its frame around that.
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(asked);
+    waitWithEvents(3000, [&] { return window->frameGeometry().topLeft() == area.topLeft(); });
+    EXPECT_FALSE(window->isMaximized());
+    // The platform frames the window (else there is nothing to keep on the screen).
+    ASSERT_LT(window->frameGeometry().top(), window->geometry().top());
+    const QRect frame = window->frameGeometry();
+    const std::string shown = "frame " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+                              std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " on " +
+                              std::to_string(area.width()) + "x" + std::to_string(area.height());
+    EXPECT_EQ(frame.topLeft(), area.topLeft()) << shown;
+    // Inside the area, as far as the window's minimum size allows.
+    EXPECT_TRUE(frame.right() <= area.right() || window->width() == window->minimumWidth()) << shown;
+    EXPECT_TRUE(frame.bottom() <= area.bottom() || window->height() == window->minimumHeight()) << shown;
+}
+
+// The frame is moved, and shrunk only where it is larger than the area.
+TEST(RestoredFrame, MovedAndShrunkJustEnoughToLieInsideTheArea)
+{
+    const QRect area(0, 0, 1366, 728);
+    struct Case {
+        const char* what;
+        QRect frame, inside;
+    };
+    const Case cases[] = {
+        {"inside", {10, 20, 800, 600}, {10, 20, 800, 600}},
+        {"title bar above the screen", {0, -30, 1366, 758}, {0, 0, 1366, 728}},
+        {"past the lower right corner", {900, 500, 600, 400}, {766, 328, 600, 400}},
+        {"larger than the area", {-5, -5, 1400, 800}, {0, 0, 1366, 728}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frameInside(c.frame, area), c.inside) << c.what;
+}
+
 TEST_F(MainWindowTest, APortThatCannotBeOpenedShowsTheSettingsWindow)
 {
     setSetting("Impostazioni", "PortaSeriale", "7");  // not among the ports that open
@@ -200,7 +251,7 @@ TEST_F(MainWindowTest, APortThatCannotBeOpenedShowsTheSettingsWindow)
     ASSERT_EQ(dialogs().messages.size(), 1u);
     // The box names the port and the device behind it.
     EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN") + " COM7 (/dev/velmaro-com7)");
-    EXPECT_EQ(dialogs().last().title, text("iniINT_NOCODE"));
+    EXPECT_EQ(dialogs().last().title, "Porta seriale non aperta");  // what happened, not "Codice errato"
     EXPECT_EQ(dialogs().last().style, vbOKOnly);
     EXPECT_TRUE(ctx->state.PortaNonAperta);
     EXPECT_TRUE(ctx->forms.isLoaded("frmImpostazioni"));

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 
@@ -604,6 +605,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ManualFile,
 TEST_F(MenusTest, HelpPopUpFollowsTheLastPointOverTheClientArea)
 {
     load();
+    registerSmallWindows(*ctx);  // the real help pop-up, with its size
     window->MDIForm_MouseMove(0, 0, 0, 0);
     window->PictureHelp_MouseMove(3, 0, 0, 10, 10);
     QWidget* help = ctx->forms.find("frmHelp");
@@ -628,6 +630,42 @@ TEST_F(MenusTest, HelpPopUpFollowsTheLastPointOverTheClientArea)
     EXPECT_EQ(window->myX, 32767);
     window->PictureHelp_MouseMove(0, 0, 0, 0, 0);
     EXPECT_TRUE(ctx->forms.isLoaded("frmHelp"));
+}
+
+// Near the screen's lower or right edge the pop-up keeps its place from the last mouse
+// position, moved just enough to lie wholly inside the screen's free area.
+TEST_F(MenusTest, HelpPopUpNearTheEdgesLiesWhollyOnTheScreen)
+{
+    load();
+    registerSmallWindows(*ctx);  // the real help pop-up: 4605 x 2910 twips
+    const QRect area = window->screen()->availableGeometry();
+    ASSERT_GE(area.width(), 307 + 216);
+    ASSERT_GE(area.height(), 194 + 133);
+    const int lowest = area.bottom() + 1 - 194, rightmost = area.right() + 1 - 307;
+    struct Case {
+        const char* where;
+        double x, y;  // the last mouse position over the client area, in twips
+        QPoint place;
+    };
+    const Case cases[] = {
+        {"well inside", 3000, 1500, {216, 133}},  // (3000 x 0,75 + 1000) / 15, (1500 + 500) / 15
+        {"near the bottom", 3000, 15.0 * area.bottom() - 200, {216, lowest}},
+        {"near the right edge", 20.0 * area.right(), 1500, {rightmost, 133}},
+        {"near the lower right corner", 20.0 * area.right(), 15.0 * area.bottom(), {rightmost, lowest}},
+        {"beyond 16 bits", 1e6, 40000, {rightmost, lowest}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        window->MDIForm_MouseMove(0, 0, c.x, c.y);
+        flushDeletes();
+        window->PictureHelp_MouseMove(4, 0, 0, 0, 0);
+        QWidget* help = ctx->forms.find("frmHelp");
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->size(), QSize(307, 194));
+        EXPECT_EQ(help->pos(), c.place);
+        EXPECT_TRUE(area.contains(help->frameGeometry()));
+    }
 }
 
 namespace {

@@ -172,7 +172,7 @@ TEST_P(SettingsWindowFailedApply, PutsThePortBackAndStoresNothing)
 
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().last().text, text("iniMESS_UNABLETOOPEN") + " " + c.told);
-    EXPECT_EQ(dialogs().last().title, text("iniINT_NOCODE"));
+    EXPECT_EQ(dialogs().last().title, "Porta seriale non aperta");  // what happened, not "Codice errato"
     EXPECT_EQ(dialogs().last().style, vbOKOnly);
     EXPECT_EQ(stored("Impostazioni", "PortaSeriale"), before);
     EXPECT_EQ(port.port, 1);

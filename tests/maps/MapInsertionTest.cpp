@@ -335,6 +335,46 @@ TEST_F(MapInsertion, RefusedBeforeThePauseTouchingNothing)
     }
 }
 
+// A petrol time with a digit group separator is no valid petrol time: the grid would show
+// "1.000" as typed while the ECU got 1000 ms. It is refused like any invalid text; a text
+// without one, however large, still goes into the grid unchanged.
+class PetrolTimeGrouping : public MapInsertion, public ::testing::WithParamInterface<QLocale> {};
+
+TEST_P(PetrolTimeGrouping, AGroupSeparatorIsRefusedAValidTextGoesInAsTyped)
+{
+    LocaleScope locale(GetParam());
+    const QString group = QLocale().groupSeparator(), point = QLocale().decimalPoint();
+    struct Case {
+        QString typed;
+        bool refused;
+        CellWrites writes;  // cell 190 + 11 x 2 + 3 for grid cell (2, 3)
+    };
+    const Case cases[] = {
+        {"1" + group + "000", true, {}},
+        {" 1" + group + "000" + point + "0 ", true, {}},
+        {"1000", false, {{215, 62500u}}},  // 1000 ms of 16 us ticks
+        {"3" + point + "5", false, {{215, 219u}}},  // 218.75 ticks rounded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        image.Mappa(3, 4).TbenzTarget = 7;
+        w->RefreshMappa();
+        const QString shownBefore = grid(1).TextMatrix(2, 3);
+        line->ecu().clearLog();
+        t.dialogs.clear();
+        w->XCellaAtt = 2;
+        w->YCellaAtt = 3;
+        insertPetrolTime(c.typed);
+        EXPECT_EQ(refusedWithMessage(), c.refused);
+        EXPECT_EQ(written(), c.writes);
+        EXPECT_EQ(image.Mappa(3, 4).TbenzTarget, c.refused ? 7 : std::int32_t(c.writes.front().second));
+        EXPECT_EQ(grid(1).TextMatrix(2, 3), c.refused ? shownBefore : c.typed);
+        EXPECT_FALSE(w->OperazioneInCorso());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PetrolTimeGrouping, ::testing::ValuesIn(bothDecimalLocales()), decimalLocaleName);
+
 TEST_F(MapInsertion, AFailedWriteStopsTheInsertionAndOffersAReRead)
 {
     image.Mappa(1, 2).Molt = 3;

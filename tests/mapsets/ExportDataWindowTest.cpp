@@ -349,9 +349,20 @@ TEST_F(ExportDataTest, ViewOpensThePathWhole)
     EXPECT_EQ(t.dialogs.openedDocuments, QStringList{path});
     EXPECT_TRUE(t.dialogs.launched.empty());
 
+    EXPECT_TRUE(t.dialogs.messages.empty());
+
     w->txtFile[5]->clear();
     w->cmdVis[5]->click();
     EXPECT_EQ(t.dialogs.openedDocuments, QStringList{path});
+
+    // No program to open it: the data logger's box, naming the file.
+    t.dialogs.setLaunchResult(false);
+    w->txtFile[1]->setText(path);
+    w->cmdVis[1]->click();
+    EXPECT_EQ(t.dialogs.openedDocuments, (QStringList{path, path}));
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, "Nessun programma è impostato per aprire il file di log:\n" + path);
+    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
 }
 
 }  // namespace
