@@ -24,7 +24,8 @@ void registerForms(AppContext& ctx)
 {
     // One line per subsystem that registers windows.
     registerSmallWindows(ctx);  // frmHelp, frmAbout, frmUpGrade
-    ctx.forms.registerFactory("frmPassword", [&ctx] { return new frmPassword(ctx); });
+    // A window of its own that stays over the main window.
+    ctx.forms.registerFactory("frmPassword", [&ctx] { return new frmPassword(ctx, ctx.mainWindow); });
     frmProgress::registra(ctx);
     registerFrmBootLoader(ctx);  // frmBootLoader
     registerFrameTester(ctx);  // frmDiagSer

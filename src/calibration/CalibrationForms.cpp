@@ -18,7 +18,8 @@ void registerCalibrationForms(AppContext& ctx)
         // Maximised, without control box: it closes through its own "&Chiudi".
         return adoptAsMdiChildWithoutControlBox(ctx, new frmTaraturaAvanzata(ctx));
     });
-    ctx.forms.registerFactory(QStringLiteral("frmTestTaratura"), [&ctx] { return new frmTestTaratura(ctx); });
+    // A tool window of its own that stays over the main window.
+    ctx.forms.registerFactory(QStringLiteral("frmTestTaratura"), [&ctx] { return new frmTestTaratura(ctx, ctx.mainWindow); });
 }
 
 }  // namespace velmaro

@@ -39,7 +39,8 @@ frmPassword::frmPassword(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 {
     setObjectName(QStringLiteral("frmPassword"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A window of its own, also when it has the main window as parent (to stay over it).
+    setWindowFlags(windowFlags() | Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Gestione passwords"));
 

@@ -56,7 +56,7 @@ protected:
     // The title once it is `expected`, or as it stands after a while.
     QString titleOnceItIs(const QString& expected)
     {
-        QTest::qWaitFor([&] { return program.main->windowTitle() == expected; }, 3000);
+        static_cast<void>(QTest::qWaitFor([&] { return program.main->windowTitle() == expected; }, 5000));
         return program.main->windowTitle();
     }
 

@@ -74,6 +74,7 @@ const OwnWindowCase kOwnWindows[] = {
     {"frmAnnotazioni", "mnuNote"},   {"frmBootLoader", "mnuBootLoader"}, {"frmImpostazioni", "mnuParametri"},
     {"frmResetECU", nullptr},        {"frmSceltaMetanoGas", nullptr},    {"frmStoriaMappa", nullptr},
     {"frmDefVett", nullptr},         {"frmSaveMappatura", nullptr},      {"frmDelMappatura", nullptr},
+    {"frmPassword", "mnuPassword"},  {"frmTestTaratura", nullptr},
 };
 
 void PrintTo(const OwnWindowCase& w, std::ostream* os) { *os << w.name; }
@@ -89,8 +90,6 @@ const LeftOut kOtherLeftOut[] = {
     {"frmHelp", "the help pop-up, a borderless window shown by a help icon (MenusTest)"},
     {"frmUpGrade", "the upgrade notice, a borderless window sliding up at the screen's corner"},
     {"frmProgress", "the progress window of the whole-image transfers, shown only while one runs"},
-    {"frmPassword", "the user-archive editor, a window of its own"},
-    {"frmTestTaratura", "the calibration test tool, a small tool window of its own"},
 };
 
 std::vector<LeftOut> leftOutOfThePageTable()

@@ -154,7 +154,9 @@ TEST(ParamRules, RpmFactorSteps)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(valoreDaPassoRpm(c.step, c.tipoEcu), c.value) << c.tipoEcu << " step " << c.step;
-        if (c.value) EXPECT_EQ(passoDaValoreRpm(*c.value, c.tipoEcu), c.step);
+        if (c.value) {
+            EXPECT_EQ(passoDaValoreRpm(*c.value, c.tipoEcu), c.step);
+        }
     }
     EXPECT_EQ(passoDaValoreRpm(8, Cil4), std::nullopt);
     EXPECT_EQ(passoDaValoreRpm(9, Cil8), std::nullopt);
