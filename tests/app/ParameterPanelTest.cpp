@@ -59,6 +59,23 @@ protected:
                 page->txtTrid_cambio->text(), page->cmbTipoInj->currentText()};
     }
 
+    // Loads a map set that differs from the ECU in the five values (changeover type 2,
+    // delay 7, reducer threshold 313 = 40 degrees, RPM threshold 2500, injector type 4),
+    // without writing it to the ECU.
+    bool loadTheSet()
+    {
+        AppContext& ctx = program.ctx;
+        EcuImage set = *ctx.image;
+        set.ParamValori[9] = 2;
+        set.ParamValori[15] = 7;
+        set.ParamValori[16] = 313;
+        set.ParamValori[17] = 2500;
+        set.ParamValori[26] = 3;
+        const QString path = setFolder.filePath(QStringLiteral("set.tab"));
+        writeAnsiLines(path, mapSetLines(set, DatiMappa{}, decimalSeparatorOf()), ctx.dataCodePage());
+        return CaricaFileMappa(ctx, path);
+    }
+
     frmParametriECU* openPage()
     {
         page = qobject_cast<frmParametriECU*>(program.open(QStringLiteral("frmParametriECU")));
@@ -72,6 +89,7 @@ protected:
 
     ProgramOnScreen program{0, false};
     QPointer<frmParametriECU> page;
+    QTemporaryDir setFolder;
 };
 
 const QStringList kBlank{"", "", "", "", ""};
@@ -99,16 +117,7 @@ TEST_F(ParameterPanel, ShowsWhatTheEcuHoldsOnceTheParametersCameFromIt)
 
     // A map set loaded while the page is open: the page shows the set, the panel still
     // what the ECU holds, also when the page opens again.
-    QTemporaryDir dir;
-    EcuImage set = *ctx.image;
-    set.ParamValori[9] = 2;
-    set.ParamValori[15] = 7;
-    set.ParamValori[16] = 313;
-    set.ParamValori[17] = 2500;
-    set.ParamValori[26] = 3;
-    const QString path = dir.filePath(QStringLiteral("set.tab"));
-    writeAnsiLines(path, mapSetLines(set, DatiMappa{}, decimalSeparatorOf()), ctx.dataCodePage());
-    ASSERT_TRUE(CaricaFileMappa(ctx, path));
+    ASSERT_TRUE(loadTheSet());
     const QStringList loaded{page->cmbTipoComm->itemText(2), "2500", "7", "40",
                              ctx.caption(QStringLiteral("frmParametriECU"), QStringLiteral("cmbTipoInj4"))};
     EXPECT_EQ(pageShows(), loaded);
@@ -177,16 +186,7 @@ TEST_P(ParameterPanelAfterTransfer, ShowsWhatTheEcuHoldsWithThePageOpenOrClosed)
     EXPECT_EQ(panel(), kHeld);
 
     // A map set loaded, not yet written: the ECU has not changed, nor has the panel.
-    QTemporaryDir dir;
-    EcuImage set = *ctx.image;
-    set.ParamValori[9] = 2;
-    set.ParamValori[15] = 7;
-    set.ParamValori[16] = 313;
-    set.ParamValori[17] = 2500;
-    set.ParamValori[26] = 3;
-    const QString path = dir.filePath(QStringLiteral("set.tab"));
-    writeAnsiLines(path, mapSetLines(set, DatiMappa{}, decimalSeparatorOf()), ctx.dataCodePage());
-    ASSERT_TRUE(CaricaFileMappa(ctx, path));
+    ASSERT_TRUE(loadTheSet());
     EXPECT_EQ(panel(), kHeld);
 
     switch (c.transfer) {
