@@ -129,12 +129,14 @@ T tolerantInteger(const LooseValue& v)
 
 // --- number texts ---
 
-std::optional<double> parseNumber(const QString& text)
+std::optional<double> parseNumber(const QString& text, Grouping grouping)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
+    QLocale locale;
+    if (grouping == Grouping::Rejected) locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double d = QLocale().toDouble(t, &ok);
+    const double d = locale.toDouble(t, &ok);
     if (!ok || !std::isfinite(d)) return std::nullopt;
     return d;
 }

@@ -45,7 +45,9 @@ struct ConversionError : VbError {
 
 // The number a text reads as, whole, under the user's regional settings (blanks at either
 // end aside; sign, digits, decimal separator, digit grouping, exponent); nullopt otherwise.
-std::optional<double> parseNumber(const QString& text);
+// With Grouping::Rejected a text with a digit group separator is no number.
+enum class Grouping { Accepted, Rejected };
+std::optional<double> parseNumber(const QString& text, Grouping grouping = Grouping::Accepted);
 
 // A number as the program writes it: the user's decimal separator, no digit grouping,
 // up to 15 significant digits ("1,5", "0,3", "1E+20").

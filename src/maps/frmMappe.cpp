@@ -30,13 +30,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace velmaro {
@@ -901,21 +899,6 @@ void frmMappe::cmdInsSugg_Click()
     inserisciCellaAttuale(0, s);
 }
 
-namespace {
-
-// A petrol time typed in milliseconds, in the user's locale without digit grouping.
-std::optional<double> tempoSenzaSeparatoriMigliaia(const QString& text)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double d = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
-    return d;
-}
-
-}  // namespace
-
 void frmMappe::cmdInsTbenz_Click()
 {
     if (!scrittureAbilitate_ || !ctx_.image) return;
@@ -926,7 +909,7 @@ void frmMappe::cmdInsTbenz_Click()
     // number, or a tick count outside the 2-byte cell, is refused. So is a text with a digit
     // group separator: the grid shows the text as typed, and "1.000" read as 1000 ms would
     // show one petrol time while the ECU gets another.
-    const std::optional<double> ms = tempoSenzaSeparatoriMigliaia(s);
+    const std::optional<double> ms = parseNumber(s, Grouping::Rejected);
     const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : -1;
     if (ticks < 0 || ticks > 65535) {
         rifiutaValore();
