@@ -56,6 +56,10 @@ const PageCase kPages[] = {
     {"frmDataLogger", "mnuDataLogger", Shown::Maximised, Box::None, "cmdChiudi"},
     {"frmExportData", "mnuEsportaMappe", Shown::Maximised, Box::None, "cmdChiudi"},
     {"frmConfigCentralina", "mnuTaraturaAvanzata", Shown::Maximised, Box::None, "cmdEsc"},
+    {"frmTaraturaAvanzata", nullptr, Shown::Maximised, Box::None, "cmdEsc"},
+    // With the link down (as here), its Chiudi, answered Yes, ends the calibration and closes it
+    // at once; with the ECU answering it closes only with Fine (tests/calibration walk that).
+    {"frmTaratura", nullptr, Shown::Maximised, Box::None, "cmdChiudi"},
     {"frmSalvaConfigurazione", nullptr, Shown::Maximised, Box::None, "cmdEsc"},
     {"frmAbout", "mnuInfo", Shown::Maximised, Box::None, "cmdOK"},
     {"frmDiagSer", nullptr, Shown::Maximised, Box::None, "cmdChiudi"},
@@ -82,11 +86,6 @@ void PrintTo(const OwnWindowCase& w, std::ostream* os) { *os << w.name; }
 // The other registered windows the page table leaves out, and why.
 const LeftOut kOtherLeftOut[] = {
     {"frmMDImain", "the main window itself, which holds the work area"},
-    {"frmTaratura", "not closed by one click on its Chiudi: with the ECU answering it first stops the "
-                    "calibration there and closes with Fine (tests/calibration walk it)"},
-    {"frmTaraturaAvanzata", "opened over the diagnosis page its frame is not yet over the whole work area "
-                            "(919x602 in a 1366x768 main window), and the walk after its minimise does not "
-                            "end: to be looked into; AClosedSensorsWindowNeverComesBackUnasked opens it"},
     {"frmHelp", "the help pop-up, a borderless window shown by a help icon (MenusTest)"},
     {"frmUpGrade", "the upgrade notice, a borderless window sliding up at the screen's corner"},
     {"frmProgress", "the progress window of the whole-image transfers, shown only while one runs"},
