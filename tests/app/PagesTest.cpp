@@ -276,7 +276,9 @@ TEST_P(OwnWindows, StayOverTheMainWindow)
     ASSERT_FALSE(w.isNull()) << "closed by a click on the main window";
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowHandle()->transientParent(), program.main->windowHandle());
-    if (c.entry) EXPECT_EQ(open(), w.data()) << "opened twice";
+    if (c.entry) {
+        EXPECT_EQ(open(), w.data()) << "opened twice";
+    }
     w->setProperty("ChiusuraConsentita", true);
     unloadWindow(w);
     program.settle();
