@@ -321,7 +321,9 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
     EXPECT_EQ(sent.front().command, kWrite);
     EXPECT_EQ(sent.front().cell, 412);
     // An answered write is tried again only when its reply came late (a loaded machine).
-    if (c.markWrites > 0) EXPECT_EQ(sent.front().attempts, c.markWrites);
+    if (c.markWrites > 0) {
+        EXPECT_EQ(sent.front().attempts, c.markWrites);
+    }
     EXPECT_EQ(writesTo(412), 1);
     // Only the read says something; the unanswered write of the marks says nothing.
     const QString told = c.ecuSilent ? text(c.box) : text(c.box) + QStringLiteral(" 1");

@@ -59,7 +59,8 @@ std::optional<QString> FakeDialogs::InputBox(const QString& prompt, const QStrin
 {
     messages.push_back({prompt, title, -1});
     if (inputs_.empty()) return initial;
-    auto v = inputs_.front();
+    std::optional<QString> v;
+    v.swap(inputs_.front());
     inputs_.pop_front();
     return v;
 }
