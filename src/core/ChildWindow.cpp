@@ -103,6 +103,14 @@ protected:
 };
 }  // namespace
 
+QRect frameInside(const QRect& frame, const QRect& area)
+{
+    const QSize size = frame.size().boundedTo(area.size());
+    const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - size.width());
+    const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
 void centreWindow(QWidget* window)
 {
     if (!window) return;
@@ -114,10 +122,8 @@ void centreWindow(QWidget* window)
     const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : work;
     if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
     const QSize size = window->frameGeometry().size();
-    QPoint topLeft(around.center().x() - size.width() / 2, around.center().y() - size.height() / 2);
-    topLeft.setX(std::max(work.left(), std::min(topLeft.x(), work.right() + 1 - size.width())));
-    topLeft.setY(std::max(work.top(), std::min(topLeft.y(), work.bottom() + 1 - size.height())));
-    window->move(topLeft);
+    const QPoint centred(around.center().x() - size.width() / 2, around.center().y() - size.height() / 2);
+    window->move(frameInside(QRect(centred, size), work).topLeft());
 }
 
 void centreWhenShown(QWidget* window)

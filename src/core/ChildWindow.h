@@ -19,6 +19,10 @@ QWidget* addToMdiArea(QWidget* mainWindow, QWidget* window);
 enum class ControlBox { None, CloseOnly };
 void setControlBox(QWidget* window, ControlBox box);
 
+// The frame moved, and made smaller where it is larger than the area, to lie wholly
+// inside the area; a frame already inside it is returned as it is.
+QRect frameInside(const QRect& frame, const QRect& area);
+
 // Centres a top-level window on the window of its parent when that is shown, else on the
 // screen's work area, and keeps it inside that work area: windows place themselves, so
 // they open centred with or without a window manager.

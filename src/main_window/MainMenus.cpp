@@ -4,6 +4,7 @@
 #include "main_window/frmMDImain.h"
 
 #include "core/AppContext.h"
+#include "core/ChildWindow.h"
 #include "core/GeneralFunction.h"
 #include "core/Twips.h"
 #include "ecu_link/EcuImage.h"
@@ -413,8 +414,7 @@ void frmMDImain::PictureHelp_MouseMove(int Index, int, int, double, double)
         // Before its first show Qt answers a frame one pixel short: a borderless pop-up's
         // frame is its size.
         const QSize size = help->isVisible() ? help->frameGeometry().size() : help->size();
-        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - size.width())));
-        place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - size.height())));
+        place = frameInside(QRect(place, size), area).topLeft();
     }
     help->move(place);
     help->installEventFilter(this);  // its Leave closes it like the icon's

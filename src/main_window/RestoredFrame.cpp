@@ -6,17 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
-#include <algorithm>
 
 namespace velmaro {
-
-QRect frameInside(const QRect& frame, const QRect& area)
-{
-    const QSize size = frame.size().boundedTo(area.size());
-    const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - size.width());
-    const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - size.height());
-    return QRect(QPoint(x, y), size);
-}
 
 namespace {
 

@@ -5,15 +5,13 @@
 // would lie above the screen. Once the window is in the normal state, this moves (and
 // where needed shrinks) it until its whole frame lies inside the available area.
 
+#include "core/ChildWindow.h"  // frameInside
+
 #include <QRect>
 
 class QWidget;
 
 namespace velmaro {
-
-// The frame moved, and made smaller where it is larger than the area, to lie wholly
-// inside the area; a frame already inside it is returned as it is.
-QRect frameInside(const QRect& frame, const QRect& area);
 
 // Keeps the window's frame inside its screen's available area whenever the window comes
 // back to the normal state from the maximised or full-screen state. A window without a
