@@ -58,7 +58,7 @@ Slide* manometro(QWidget* parent, const char* name)
 }
 }  // namespace
 
-frmTaratura::frmTaratura(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), machine_(ctx, this)
+frmTaratura::frmTaratura(AppContext& ctx, QWidget* parent) : MaximisedWindow(parent), ctx_(ctx), machine_(ctx, this)
 {
     setObjectName(QStringLiteral("frmTaratura"));
     tmrStep = machine_.tmrStep;
@@ -409,24 +409,6 @@ void frmTaratura::closeEvent(QCloseEvent* event)
 {
     machine_.Form_Unload();
     event->accept();
-}
-
-void frmTaratura::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized()) sub->showMaximized();
-    setFocus();
-}
-
-void frmTaratura::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (maximising_) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->isVisible() && !sub->isMaximized()) {
-        maximising_ = true;
-        sub->showMaximized();
-        maximising_ = false;
-    }
 }
 
 }  // namespace velmaro

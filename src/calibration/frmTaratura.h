@@ -1,7 +1,8 @@
 #pragma once
 // The guided calibration window: one panel per step of the step machine
 // (GuidedCalibration), the Next and Chiudi buttons, the machine's timers and the hidden
-// diagnostics. The window renders the machine's display and forwards its events.
+// diagnostics. The window renders the machine's display and forwards its events. It is a
+// page of the work area that stays maximised (MaximisedWindow).
 //
 // What other subsystems reach by name (registered as "frmTaratura"):
 //   - slot ControllaStatoTaratura(): the per-poll step; the polling tick calls it once per
@@ -18,6 +19,7 @@
 #include <array>
 
 #include "calibration/GuidedCalibration.h"
+#include "core/ChildWindow.h"
 
 class QGroupBox;
 class QLabel;
@@ -35,7 +37,7 @@ class NumEdit;
 class Slide;
 class VbTimer;
 
-class frmTaratura : public QWidget {
+class frmTaratura : public MaximisedWindow {
     Q_OBJECT
     Q_PROPERTY(int PassoTaratura READ passoTaratura)
     Q_PROPERTY(bool TaraturaCompletata READ taraturaCompletata)
@@ -107,8 +109,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,7 +120,6 @@ private:
     AppContext& ctx_;
     GuidedCalibration machine_;
     QWidget* pannelloVuoto_ = nullptr;
-    bool maximising_ = false;
 };
 
 }  // namespace velmaro

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QEvent>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 
 namespace velmaro {
@@ -171,44 +172,143 @@ void unloadWindow(QWidget* window)
     }
 }
 
-void keepMaximised(QWidget* window)
-{
-    static bool busy = false;
-    if (busy || !window) return;
-    busy = true;
-    QWidget* frame = windowFrame(window);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && !sub->property(WatchedFrame).toBool()) {
-        sub->setProperty(WatchedFrame, true);
-        // Once the change is over: a frame that is being minimised or restored sets its
-        // geometry after it says so.
-        QObject::connect(
-            sub, &QMdiSubWindow::windowStateChanged, window,
-            [window](Qt::WindowStates, Qt::WindowStates now) {
-                if (!(now & Qt::WindowMaximized)) keepMaximisedLater(window);
-            });
-        // A page left below another one may have lost its state meanwhile (restored by
-        // the work area, minimised by code): it is maximised again when it comes back.
-        if (QMdiArea* area = sub->mdiArea())
-            QObject::connect(area, &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow* active) {
-                if (active == sub) keepMaximisedLater(window);
-            });
+namespace {
+
+constexpr const char* MaximisedMode = "velmaroMaximisedMode";
+
+// Keeps the state a frame was last put in: the work area's own resize of a maximised page
+// drops the page's maximised flag while the page lays itself out, without a change of
+// state, and the frame puts the flag back itself once its resize is over. A page that takes
+// that moment for a restored page and maximises itself again starts the work area's layout
+// over, without end where the area's scroll bars come and go with it.
+class MaximisedModeOfFrame : public QObject {
+public:
+    explicit MaximisedModeOfFrame(QMdiSubWindow* frame) : QObject(frame)
+    {
+        record(frame);
+        frame->installEventFilter(this);
     }
-    // Straight from minimised to maximised a frame would keep its minimised size.
-    if (frame->isMinimized()) frame->showNormal();
-    if (!frame->isMaximized()) frame->showMaximized();
-    if (!frame->isVisible()) frame->show();
-    // A minimised frame hid the window inside it; maximised again, it shows it again.
-    if (frame != window && window->isHidden()) window->show();
-    // The focus goes with the page in front: a page below that keeps its state does not
-    // take it from the page over it.
+
+    static bool maximised(const QMdiSubWindow* frame)
+    {
+        return frame->isMaximized() || frame->property(MaximisedMode).toBool();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && !static_cast<QWindowStateChangeEvent*>(event)->isOverride())
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(watched)) record(frame);
+        return false;
+    }
+
+private:
+    static void record(QMdiSubWindow* frame)
+    {
+        frame->setProperty(MaximisedMode, frame->windowState().testFlag(Qt::WindowMaximized));
+    }
+};
+
+// The size the work area gives a maximised page: the area's own, or the page's smallest
+// size where that is larger (the area then scrolls).
+QSize maximisedSize(const QMdiSubWindow* frame, const QMdiArea* area)
+{
+    return area->viewport()->size().expandedTo(frame->minimumSizeHint());
+}
+
+// What a page needs to be a maximised page again: nothing, its size, or its state.
+enum class Needs { Nothing, Size, State };
+
+Needs whatItNeeds(QWidget* window, QWidget* frame)
+{
+    if (frame->isHidden() || window->isHidden() || frame->isMinimized()) return Needs::State;
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (!sub) return frame->isMaximized() ? Needs::Nothing : Needs::State;
+    if (!MaximisedModeOfFrame::maximised(sub)) return Needs::State;
+    const QMdiArea* area = sub->mdiArea();
+    // In the middle of the work area's own resize: the frame says maximised again once it is over.
+    if (!area || !sub->isMaximized()) return Needs::Nothing;
+    // Placed by the work area after it was maximised (Cascata, Affianca): maximised in name only.
+    if (!sub->geometry().contains(area->viewport()->rect())) return Needs::State;
+    // The page's smallest size changed since the area last sized it (its texts, its
+    // contents shown late): the area sizes a maximised page only when it changes size itself.
+    return sub->size() == maximisedSize(sub, area) ? Needs::Nothing : Needs::Size;
+}
+
+// Watches the frame once: its state, and its activation in the work area.
+void watchFrame(QWidget* window, QMdiSubWindow* sub)
+{
+    if (!sub || sub->property(WatchedFrame).toBool()) return;
+    sub->setProperty(WatchedFrame, true);
+    new MaximisedModeOfFrame(sub);
+    // Once the change is over: a frame that is being minimised or restored sets its
+    // geometry after it says so.
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
+                     [window](Qt::WindowStates, Qt::WindowStates now) {
+                         if (!(now & Qt::WindowMaximized)) keepMaximisedLater(window);
+                     });
+    // A page left below another one may have lost its state meanwhile (restored by the
+    // work area, minimised by code): it is maximised again when it comes back.
+    if (QMdiArea* area = sub->mdiArea())
+        QObject::connect(area, &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow* active) {
+            if (active == sub) keepMaximisedLater(window);
+        });
+}
+
+// The focus goes with the page in front: a page below that keeps its state does not take
+// it from the page over it.
+void focusIfInFront(QWidget* window, QWidget* frame)
+{
     auto* sub = qobject_cast<QMdiSubWindow*>(frame);
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
     if (!area || !area->currentSubWindow() || area->currentSubWindow() == sub) {
         frame->activateWindow();
         window->setFocus();
     }
+}
+
+enum class Focus { Take, OnlyIfChanged };
+
+void keepMaximised(QWidget* window, Focus focus)
+{
+    static bool busy = false;
+    if (busy || !window) return;
+    QWidget* frame = windowFrame(window);
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    watchFrame(window, sub);
+    const Needs needs = whatItNeeds(window, frame);
+    // A page already maximised at its size changes nothing, so that the work area's own
+    // layout, which resizes every maximised page, comes to an end.
+    if (needs == Needs::Nothing) {
+        if (focus == Focus::Take) focusIfInFront(window, frame);
+        return;
+    }
+    busy = true;
+    if (needs == Needs::Size) {
+        sub->resize(maximisedSize(sub, area));
+    } else {
+        // Restored, and maximised again, a frame becomes the active page: the page that was
+        // active, over this one, stays active and in front.
+        const QPointer<QMdiSubWindow> current = area ? area->currentSubWindow() : nullptr;
+        // Straight from minimised to maximised a frame would keep its minimised size, and
+        // one maximised in name only would stay where it was placed.
+        if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
+        if (!frame->isMaximized()) frame->showMaximized();
+        if (!frame->isVisible()) frame->show();
+        // A minimised frame hid the window inside it; maximised again, it shows it again.
+        if (frame != window && window->isHidden()) window->show();
+        if (current && current != sub && current->isVisible() && !current->isMinimized() &&
+            area->currentSubWindow() != current)
+            area->setActiveSubWindow(current);
+    }
+    if (focus == Focus::Take || needs == Needs::State) focusIfInFront(window, frame);
     busy = false;
 }
+
+}  // namespace
+
+void keepMaximised(QWidget* window) { keepMaximised(window, Focus::Take); }
 
 void keepMaximisedLater(QWidget* window)
 {
@@ -220,7 +320,7 @@ void keepMaximisedLater(QWidget* window)
             if (!w) return;
             QWidget* frame = windowFrame(w);
             if (frame->isHidden() || (w->isHidden() && !frame->isMinimized())) return;
-            keepMaximised(w);
+            keepMaximised(w, Focus::OnlyIfChanged);
         },
         Qt::QueuedConnection);
 }
@@ -251,7 +351,20 @@ void MaximisedWindow::showEvent(QShowEvent* event)
 void MaximisedWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (isVisible()) keepMaximised(this);
+    // Once the resize is over: the work area restores and places its pages (Cascata,
+    // Affianca) one after the other, and a page maximised in the middle of that would be
+    // placed again after it, maximised in name only.
+    if (isVisible()) keepMaximisedLater(this);
+}
+
+bool MaximisedWindow::event(QEvent* event)
+{
+    // Decided before the base class runs, which deletes this window on DeferredDelete.
+    const bool layout = event->type() == QEvent::LayoutRequest;
+    const bool result = QWidget::event(event);
+    // Its contents changed, and with them perhaps its smallest size.
+    if (layout && isVisible()) keepMaximisedLater(this);
+    return result;
 }
 
 void MaximisedWindow::changeEvent(QEvent* event)

@@ -39,24 +39,32 @@ void unloadWindow(QWidget* window);
 // window that stays maximised is maximised again).
 void bringToFront(QWidget* window);
 
-// The resize handler of a window that cannot be restored or minimised: sets it
-// maximised, visible and focused again. Called from the window's show and resize
-// events; the first call also watches the state of its MDI frame, since a minimised
-// frame hides the window without resizing it, and the activation of that frame, since a
-// page left below another may have lost its state meanwhile. Re-entry from the resize it
-// causes is ignored. The focus goes to it only when it is the current page, or none is.
+// The step that keeps a window that cannot be restored or minimised maximised, visible and
+// focused. A page already maximised at the size the work area gives it (the area's own
+// size, or the page's smallest size where that is larger: the area then scrolls) changes
+// nothing, nor does one in the middle of the work area's own resize of its maximised pages:
+// the area's layout then comes to an end, whatever its scroll bars do. A page placed by the
+// area after it was maximised is restored and maximised again; one whose smallest size
+// changed is sized again. The page that was active stays active. The first call also
+// watches the state of its MDI frame, since a minimised frame hides the window without
+// resizing it, and the activation of that frame, since a page left below another may have
+// lost its state meanwhile. Re-entry from what it causes is ignored. The focus goes to it
+// only when it is the current page, or none is.
 void keepMaximised(QWidget* window);
-// The same once the events under way have run (a frame being minimised or restored sets
-// its geometry after it reports the change); nothing for a window closed or hidden meanwhile.
+// The same once the events under way have run (a frame being minimised, restored or placed
+// sets its geometry after it reports the change); it takes the focus only when it changed
+// something; nothing for a window closed or hidden meanwhile.
 void keepMaximisedLater(QWidget* window);
 
-// A child window that stays maximised: whenever it is shown, resized or its state
-// changes, it sets itself maximised, visible and focused again (keepMaximised).
+// A child window that stays maximised: when it is shown it sets itself maximised, visible
+// and focused (keepMaximised); whenever it is resized, its state changes or its contents
+// change, it does the same once the change is over (keepMaximisedLater).
 class MaximisedWindow : public QWidget {
 public:
     using QWidget::QWidget;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -310,11 +310,28 @@ void frmMDImain::mnuParametri_Click() { ctx_.forms.show(QStringLiteral("frmImpos
 
 void frmMDImain::mnuPassword_Click() { ctx_.forms.show(QStringLiteral("frmPassword")); }
 
-void frmMDImain::mnuCascata_Click() { mdiArea_->cascadeSubWindows(); }
+void frmMDImain::mnuCascata_Click() { arrangePages(&QMdiArea::cascadeSubWindows); }
 
-void frmMDImain::mnuTileHor_Click() { mdiArea_->tileSubWindows(); }
+void frmMDImain::mnuTileHor_Click() { arrangePages(&QMdiArea::tileSubWindows); }
 
-void frmMDImain::mnuTileVer_Click() { mdiArea_->tileSubWindows(); }
+void frmMDImain::mnuTileVer_Click() { arrangePages(&QMdiArea::tileSubWindows); }
+
+void frmMDImain::arrangePages(void (QMdiArea::*arrange)())
+{
+    // The work area restores each page to place it, which makes each in turn the active
+    // page; the pages maximise themselves again afterwards, and the page that was in front
+    // stays there. A window of a fixed size (the sensors window, whose border the user
+    // cannot drag either) is placed, not resized.
+    const QPointer<QMdiSubWindow> current = mdiArea_->currentSubWindow();
+    std::vector<std::pair<QPointer<QMdiSubWindow>, QSize>> fixedSize;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        if (sub->isVisible() && !sub->isMaximized() && !sub->isMinimized() && !dynamic_cast<MaximisedWindow*>(sub->widget()))
+            fixedSize.emplace_back(sub, sub->size());
+    (mdiArea_->*arrange)();
+    for (const auto& [sub, size] : fixedSize)
+        if (sub) sub->resize(size);
+    if (current && current->isVisible()) mdiArea_->setActiveSubWindow(current);
+}
 
 // ---------------- Help ----------------
 

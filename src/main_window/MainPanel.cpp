@@ -106,8 +106,9 @@ void frmMDImain::buildPanel()
         button->setFrameShape(QFrame::Panel);
         button->setFrameShadow(QFrame::Raised);
         button->setLineWidth(2);
-        // Narrow enough for the whole panel to fit a 1366-pixel screen; the captions wrap.
-        button->setMinimumSize(70, 54);
+        // As narrow as its caption's words allow (the captions wrap), so that the whole
+        // panel fits a 1024-pixel screen.
+        button->setMinimumHeight(54);
         auto* inner = new QVBoxLayout(button);
         inner->setContentsMargins(2, 2, 2, 2);
         auto* label = new QLabel(button);
@@ -119,13 +120,13 @@ void frmMDImain::buildPanel()
         LabelBottoni[i] = label;
         topRow->addWidget(button);
     }
-    topRow->addSpacing(12);
+    topRow->addSpacing(6);
     auto* rpmColumn = new QVBoxLayout;
     txtRPM = makeValueBox(top, "txtRPM", QStringLiteral("0000"), true);
     PictureRPM = new RpmBar(top);
     PictureRPM->setObjectName(QStringLiteral("PictureRPM"));
-    // Three pixels a segment at least (two lit, one gap): it grows with the room there is.
-    PictureRPM->setMinimumSize(RpmBar::kSegments * 3, 18);
+    // Two pixels a segment at least (one lit, one gap): it grows with the room there is.
+    PictureRPM->setMinimumSize(RpmBar::kSegments * 2, 18);
     lblNomeCasella[9] = makeBoxName(top, 9);
     rpmColumn->addWidget(lblNomeCasella[9]);
     rpmColumn->addWidget(txtRPM);

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace velmaro {
 
@@ -87,6 +89,10 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
 
     buildMenus();
     buildPanel();
+    // The smallest size is this window's own (minimumSizeHint), kept up to date as the bars
+    // change, not the layout's, which counts the side bars twice over.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(minimumSizeHint());
     new PageAccessKeys(this, mdiArea_);
     pageInTitle_ = new PageInTitle(this, mdiArea_);
 
@@ -357,6 +363,23 @@ void frmMDImain::LinguaOperatori()
     lblNomeCasella[8]->setVisible(!txtMolt->isHidden());
 }
 
+QSize frmMDImain::minimumSizeHint() const
+{
+    // The main window's own layout adds the widths of the side bars to the widest of the
+    // top bar, the bottom bar and the work area, as if the top and bottom bars stood between
+    // the side bars: a window 400 pixels wider than it needs, wider than a 1024-pixel screen.
+    const QSize layoutMinimum = QMainWindow::minimumSizeHint();
+    auto across = [](const QToolBar* bar, bool vertical) {
+        if (!bar || bar->isHidden()) return 0;
+        // A side bar is as wide as it asks to be; a top or bottom bar shrinks to its minimum.
+        return vertical ? bar->sizeHint().width() : bar->minimumSizeHint().width();
+    };
+    const int work = centralWidget() ? centralWidget()->minimumSizeHint().width() : 0;
+    const int width = std::max({across(Toolbar3, false), across(Toolbar4, false),
+                                across(Toolbar2_0, true) + work + across(Toolbar2_1, true)});
+    return {std::min(width, layoutMinimum.width()), layoutMinimum.height()};
+}
+
 bool frmMDImain::event(QEvent* e)
 {
     // Everything that needs this object is decided before the base class runs: on
@@ -367,6 +390,8 @@ bool frmMDImain::event(QEvent* e)
     // over it and given the focus instead, once.
     const bool portaAvanti = impostazioniDaPortareAvanti_ && (type == QEvent::Show || type == QEvent::WindowActivate);
     const bool result = QMainWindow::event(e);
+    // The bars' contents changed (a caption, a language): the smallest size follows them.
+    if (type == QEvent::LayoutRequest) setMinimumSize(minimumSizeHint());
     if (portaAvanti) {
         const bool ultima = type == QEvent::WindowActivate;
         QTimer::singleShot(0, this, [this, ultima] {

@@ -202,6 +202,10 @@ public slots:
     // The pending-event dispatcher: opens the window of the request in EventoPendente.
     void TimerEventi_Timer();
 
+    // The smallest size at which every bar shows whole: the top and bottom bars span the
+    // whole width, and the side bars stand between them, beside the work area.
+    QSize minimumSizeHint() const override;
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* event) override;
@@ -228,6 +232,8 @@ private:
     // menu fires no shortcut.
     void applyMenuStates();
     void setMenuLock(bool locked);
+    // A Window menu arrangement of the work area's pages (cascade, tiles).
+    void arrangePages(void (QMdiArea::*arrange)());
     void forgetCalibrationWindow(QObject* window);
 
     AppContext& ctx_;

@@ -6,6 +6,7 @@
 // is a page of the table or left out with its reason; the windows of their own stay over
 // the main window.
 #include "ProgramOnScreen.h"
+#include "PageTable.h"
 #include "WindowSweep.h"
 
 #include "core/ChildWindow.h"
@@ -30,41 +31,6 @@ using namespace velmaro;
 using namespace velmaro::test;
 
 namespace {
-
-// The state a page's own description gives it.
-enum class Shown { Maximised, DesignSize };
-
-// The buttons on its frame: none (no control box), or the close button alone.
-enum class Box { None, CloseOnly };
-
-struct PageCase {
-    const char* name;
-    const char* entry;        // the menu entry that opens it; null: opened by name, as the window that offers it does
-    Shown state;
-    Box box;
-    const char* closeButton;  // its own button that closes (or, for the sensors window, hides) it
-};
-
-const PageCase kPages[] = {
-    {"frmMappe", "mnuMoltiplicatori", Shown::Maximised, Box::None, "cmdEsc"},
-    {"frmVettori", "mnuAltriMolt", Shown::Maximised, Box::None, "cmdEsc"},
-    {"frmVettoriMoltInj", nullptr, Shown::Maximised, Box::None, "cmdEsc"},
-    {"frmGraficoMappa", nullptr, Shown::Maximised, Box::CloseOnly, "cmdChiudi"},
-    {"frmParametriECU", "mnuParam", Shown::Maximised, Box::None, "cmdChiudi"},
-    {"frmDiagnosi", "mnuDiagnosi", Shown::Maximised, Box::None, "cmdChiudi"},
-    {"frmDiagFlags", nullptr, Shown::Maximised, Box::None, "cmdChiudi"},
-    {"frmDataLogger", "mnuDataLogger", Shown::Maximised, Box::None, "cmdChiudi"},
-    {"frmExportData", "mnuEsportaMappe", Shown::Maximised, Box::None, "cmdChiudi"},
-    {"frmConfigCentralina", "mnuTaraturaAvanzata", Shown::Maximised, Box::None, "cmdEsc"},
-    {"frmTaraturaAvanzata", nullptr, Shown::Maximised, Box::None, "cmdEsc"},
-    // With the link down (as here), its Chiudi, answered Yes, ends the calibration and closes it
-    // at once; with the ECU answering it closes only with Fine (tests/calibration walk that).
-    {"frmTaratura", nullptr, Shown::Maximised, Box::None, "cmdChiudi"},
-    {"frmSalvaConfigurazione", nullptr, Shown::Maximised, Box::None, "cmdEsc"},
-    {"frmAbout", "mnuInfo", Shown::Maximised, Box::None, "cmdOK"},
-    {"frmDiagSer", nullptr, Shown::Maximised, Box::None, "cmdChiudi"},
-    {"frmSensori", "mnuSensori", Shown::DesignSize, Box::None, "cmdChiudi"},
-};
 
 // The windows of their own that stay over the main window (a click on the main window
 // leaves them in front), each opened as a user opens it: its menu entry, else by name as
@@ -98,13 +64,6 @@ std::vector<LeftOut> leftOutOfThePageTable()
     return out;
 }
 
-void PrintTo(const PageCase& page, std::ostream* os) { *os << page.name; }
-
-// The sensors window's design size, in pixels: 11040 x 6375 twips at the work area's top-left.
-const QRect kSensorsDesign(0, 0, 11040 / 15, 6375 / 15);
-
-QMdiSubWindow* frameOf(QWidget* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
-
 class Pages : public ::testing::TestWithParam<PageCase> {
 protected:
     Pages() : program(0, true) {}
@@ -124,37 +83,7 @@ protected:
         return program.open(QLatin1String(page.name));
     }
 
-    // What is wrong with the page as the visible, active page in its state ("" when nothing).
-    QString notInItsState(QWidget* w, Shown state)
-    {
-        QMdiSubWindow* frame = frameOf(w);
-        if (!frame) return QStringLiteral("not a page of the work area");
-        QStringList wrong;
-        if (frame->isHidden() || w->isHidden()) wrong << QStringLiteral("hidden");
-        if (frame->isMinimized()) wrong << QStringLiteral("minimised");
-        if (area()->currentSubWindow() != frame)
-            wrong << QStringLiteral("not the active page (%1 is)")
-                         .arg(area()->currentSubWindow() && area()->currentSubWindow()->widget()
-                                  ? area()->currentSubWindow()->widget()->objectName()
-                                  : QStringLiteral("none"));
-        const QList<QMdiSubWindow*> stack = area()->subWindowList(QMdiArea::StackingOrder);
-        QMdiSubWindow* top = nullptr;
-        for (QMdiSubWindow* s : stack)
-            if (!s->isHidden()) top = s;
-        if (top != frame) wrong << QStringLiteral("not in front");
-        if (state == Shown::Maximised) {
-            if (!frame->isMaximized()) wrong << QStringLiteral("not maximised");
-            if (frame->geometry() != area()->viewport()->rect())
-                wrong << QStringLiteral("at %1,%2 %3x%4, not over the whole work area")
-                             .arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
-        } else {
-            if (frame->isMaximized()) wrong << QStringLiteral("maximised");
-            if (frame->geometry() != kSensorsDesign)
-                wrong << QStringLiteral("at %1,%2 %3x%4, not at its design size")
-                             .arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
-        }
-        return wrong.join(QStringLiteral(", "));
-    }
+    QString notInItsState(QWidget* w, Shown state) { return velmaro::test::notInItsState(area(), w, state); }
 
     static bool closed(const QPointer<QWidget>& w)
     {

@@ -11,6 +11,7 @@
 #include "support/TestContext.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -36,6 +37,54 @@ inline std::vector<DeliveredLanguage> deliveredLanguages()
         if (QFile::exists(ApplicationINI::languageFilePath(ini, sections[i]))) out.push_back({i, sections[i]});
     return out;
 }
+
+// Counts the changes of place, size, state, stacking and visibility of the windows, of the
+// pages of the work area and of the area's viewport, while it lives.
+class WindowChanges : public QObject {
+public:
+    WindowChanges() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WindowChanges() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MetaCall:
+            // What a window left for later, such as a page that maximises itself once the
+            // change under way is over.
+            if (watched->isWidgetType()) {
+                ++count;
+                last_ = QStringLiteral("a queued call to %1 (%2)")
+                            .arg(watched->objectName(), QLatin1String(watched->metaObject()->className()));
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::ZOrderChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w) ||
+                      (w->parentWidget() && qobject_cast<QMdiArea*>(w->parentWidget())))) {
+                ++count;
+                last_ = QStringLiteral("%1 (%2) event %3")
+                            .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
+                            .arg(int(event->type()));
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget())
+                    last_ += QStringLiteral(", page ") + sub->widget()->objectName();
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+    QString last() const { return last_; }
+
+    int count = 0;
+
+private:
+    QString last_;
+};
 
 class ProgramOnScreen {
 public:
@@ -70,14 +119,32 @@ public:
         qunsetenv("VELMARO_COM1");
     }
 
-    // Lets queued events (layouts, deferred closes) run.
-    static void settle()
+    // Lets queued events (layouts, deferred closes) run until the windows are still: no
+    // window, page or work area moved, changed its size, state, stacking or visibility in
+    // the last two rounds. Windows that never get still (pages fighting the work area over
+    // their size) fail the test when the limit runs out, instead of hanging it; the answer
+    // says whether they got still.
+    static bool settle(int roundMs = 10, int limitMs = kSettleLimitMs)
     {
-        for (int i = 0; i < 3; ++i) {
+        WindowChanges changes;
+        QElapsedTimer clock;
+        clock.start();
+        int rounds = 0, still = 0;
+        while (rounds < 3 || still < 2) {
+            if (clock.hasExpired(limitMs)) {
+                ADD_FAILURE() << "the windows were still changing after " << limitMs << " ms: "
+                              << changes.last().toStdString();
+                return false;
+            }
+            changes.count = 0;
             QApplication::processEvents();
-            QTest::qWait(10);
+            QTest::qWait(roundMs);
+            ++rounds;
+            still = changes.count == 0 ? still + 1 : 0;
         }
+        return true;
     }
+    static constexpr int kSettleLimitMs = 10000;
 
     QMdiArea* mdiArea() const { return main ? main->findChild<QMdiArea*>() : nullptr; }
 

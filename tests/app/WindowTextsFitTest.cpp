@@ -17,6 +17,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -330,6 +331,40 @@ TEST_P(WindowTextsFit, TheLinkStatusLineShowsTheWholeLinkFailure)
     const QRect inBar(line->mapTo(program.main, QPoint(0, 0)), line->size());
     EXPECT_TRUE(program.main->rect().contains(inBar));
     EXPECT_GE(line->contentsRect().height(), line->fontMetrics().height());
+}
+
+// On a 1024 x 768 screen (a task bar of 40 pixels at its foot) the main window fits whole:
+// its smallest size is inside the screen, and at the screen's size its bars show their
+// texts whole, inside the window, beside a work area of its own; the link-status line
+// shortens the link failure and gives the whole text as its tooltip.
+TEST_P(WindowTextsFit, TheMainWindowFitsA1024By768Screen)
+{
+    const Case c = GetParam();
+    ProgramOnScreen program(c.language.index, c.superUser);
+    auto* main = qobject_cast<QMainWindow*>(program.main.data());
+    ASSERT_NE(main, nullptr);
+    const QSize screen(1024, 768 - 40);
+    EXPECT_LE(main->minimumWidth(), screen.width());
+    EXPECT_LE(main->minimumHeight(), screen.height());
+    auto* line = main->findChild<ElidingLabel*>(QStringLiteral("ComunicazioneSeriale"));
+    ASSERT_NE(line, nullptr);
+    const QString failure = linkFailureText(program.ctx);
+    line->setText(failure);
+    main->resize(screen);
+    program.settle();
+    ASSERT_EQ(main->size(), screen);
+    EXPECT_EQ(problems(QStringLiteral("frmMDImain"), main).join(QStringLiteral("\n")), QString());
+    for (const char* name : {"Toolbar3", "Toolbar2_0", "Toolbar2_1", "Toolbar4"}) {
+        auto* bar = main->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_TRUE(main->rect().contains(bar->geometry())) << name << " lies off the window";
+    }
+    EXPECT_GT(main->centralWidget()->width(), 0) << "no room for the work area";
+    if (line->shownText() != failure) {
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), line->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(line, &tip);
+        EXPECT_EQ(line->toolTip(), failure) << "the shortened link failure without its whole text";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFit, ::testing::ValuesIn(cases()), [](const auto& info) {
