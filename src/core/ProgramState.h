@@ -54,6 +54,10 @@ struct ProgramState {
     bool ModoBootLoader = false;       // the firmware window holds the port: frames fail at once
     bool RiletturaNecessaria = true;   // the PC-side image may no longer match the ECU
     bool CaricamentoInCorso = false;   // a whole-image upload is running
+    // Something filled the image since start-up: an upload that read every cell the
+    // download writes back, or a map-set load. Until then the image holds nothing of
+    // this car, and the download refuses it.
+    bool imageFilled = false;
     // The last upload failed to read a cell that the download writes back: the image
     // must not go to the ECU until a complete upload or a map-set load replaces it.
     bool ImmagineIncompleta = false;

@@ -138,6 +138,8 @@ struct ImageTransferTest : ::testing::Test {
         t.ctx.forms.add(&sensori);
         image.DiagValori[1] = versionWord(2, 22);  // as the polling loop left it
         t.ctx.state.GplMetanoAbilitato = true;
+        // The tests fill the image by hand, as a map-set load would: the download takes it.
+        t.ctx.state.imageFilled = true;
     }
     ~ImageTransferTest() override { t.dialogs.whileShown = nullptr; }
 
