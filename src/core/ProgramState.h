@@ -71,6 +71,9 @@ struct ProgramState {
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
     bool AbilDiagDaCodice = false;     // false while the live panel sets the diagnosis box by code
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
+    // The program is ending: the main window's unload has begun, or another path ended
+    // it. The windows that go with it give the port nothing back and show nothing.
+    bool programEnding = false;
 
     // Where the polling tick's cursor steps found the live point; kept between ticks.
     std::int16_t RigaCursore = 0;     // MAP index 1..8 of the map cursor
