@@ -343,6 +343,7 @@ class UploadSilentCellTest : public ImageTransferTest, public ::testing::WithPar
 TEST_P(UploadSilentCellTest, FailureIsCountedAndAnIncompleteImageIsNotDownloaded)
 {
     const SilentCellCase c = GetParam();
+    t.ctx.state.imageFilled = false;  // a fresh start: this upload alone decides what the download takes
     image.DiagValori[1] = c.versionWord;
     t.ctx.state.FlagAutoTaratura = false;
     t.ctx.state.FlagTaraturaAvanzata = true;
