@@ -77,6 +77,8 @@ if(VELMARO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Kept in the cache, where cmake/build.sh looks before it trusts a sanitizer build folder.
+set(VELMARO_SANITIZERS ${VELMARO_SANITIZERS} CACHE INTERNAL "The build is instrumented with the sanitizers")
 function(velmaro_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT VELMARO_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

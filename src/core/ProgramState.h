@@ -54,6 +54,10 @@ struct ProgramState {
     bool ModoBootLoader = false;       // the firmware window holds the port: frames fail at once
     bool RiletturaNecessaria = true;   // the PC-side image may no longer match the ECU
     bool CaricamentoInCorso = false;   // a whole-image upload is running
+    // Something filled the image since start-up: an upload that read every cell the
+    // download writes back, or a map-set load. Until then the image holds nothing of
+    // this car, and the download refuses it.
+    bool imageFilled = false;
     // The last upload failed to read a cell that the download writes back: the image
     // must not go to the ECU until a complete upload or a map-set load replaces it.
     bool ImmagineIncompleta = false;
@@ -67,6 +71,9 @@ struct ProgramState {
     bool PortaNonAperta = false;       // the link port is not open (failed at start or after a failed apply)
     bool AbilDiagDaCodice = false;     // false while the live panel sets the diagnosis box by code
     std::int16_t EventoPendente = 0;   // request waiting for the pending-event timer
+    // The program is ending: the main window's unload has begun, or another path ended
+    // it. The windows that go with it give the port nothing back and show nothing.
+    bool programEnding = false;
 
     // Where the polling tick's cursor steps found the live point; kept between ticks.
     std::int16_t RigaCursore = 0;     // MAP index 1..8 of the map cursor

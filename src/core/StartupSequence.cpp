@@ -106,6 +106,7 @@ StartupSequence::Result StartupSequence::run(const QString& commandLine)
         s.CaricamentoInCorso = false;
         s.ParametriDallaEcu = false;
         s.RiletturaNecessaria = true;
+        s.imageFilled = false;
 
         // 16. Injector-type constants.
         ctx_.iniettori.CaricaCostantiIniettori(ini);

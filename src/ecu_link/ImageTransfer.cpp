@@ -141,8 +141,12 @@ bool ImageTransfer::versioneConsenteFlag(const ParolaVersioneEcu& versione)
 bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 {
     ProgramState& st = ctx_.state;
-    if (st.ImmagineIncompleta) {
-        ctx_.dialogs.MsgBox(ctx_.languageText("KoDownInc"), vbOKOnly | vbExclamation);
+    // An image that nothing filled since start-up holds zeros, one read in part holds
+    // gaps: written, either would wipe the car's calibration. Refused before the question.
+    const char* rifiuto = st.ImmagineIncompleta ? "KoDownInc" : !st.imageFilled ? "KoDownVuota" : nullptr;
+    if (rifiuto) {
+        // language-keys: KoDownInc KoDownVuota
+        ctx_.dialogs.MsgBox(ctx_.languageText(QString::fromLatin1(rifiuto)), vbOKOnly | vbExclamation);
         return false;
     }
     if (!saltaDomanda &&
@@ -356,6 +360,7 @@ bool ImageTransfer::CaricaDatiECU()
     avanzamento.chiudi();
     clessidra.restituisci();
     st.ImmagineIncompleta = incompleta;
+    if (!incompleta) st.imageFilled = true;
     if (falliti == 0)
         ctx_.dialogs.MsgBox(ctx_.languageText("OkUp"), vbOKOnly | vbInformation);
     else

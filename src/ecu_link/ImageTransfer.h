@@ -21,7 +21,8 @@
 // Reads that fail are counted: the upload's final box says how many, the image then
 // still needs a re-read (RiletturaNecessaria stays True), and when one of them is a
 // cell the download writes back, the image is marked incomplete and the download
-// refuses it until a complete upload or a map-set load replaces it.
+// refuses it until a complete upload or a map-set load replaces it. Nor does the
+// download write an image that nothing has filled since start-up (imageFilled).
 
 #include <cstdint>
 
@@ -35,8 +36,10 @@ public:
     // The context's link, image and window registry are used; link and image must be set.
     explicit ImageTransfer(AppContext& ctx);
 
-    // The download. Unless saltaDomanda, asks "ReqDown" first (No: nothing happens).
-    // True only when it ends with "OkDown", every cell written.
+    // The download. An image not filled since start-up ("KoDownVuota") or read in part
+    // ("KoDownInc") is refused with one box, before anything else. Unless saltaDomanda,
+    // asks "ReqDown" first (No: nothing happens). True only when it ends with "OkDown",
+    // every cell written.
     bool ScaricaDatiECU(bool saltaDomanda = false);
 
     // The upload request: dropped at once while an upload (or its question) runs;

@@ -138,7 +138,10 @@ void frmBootLoader::Form_Unload()
         link->setSettings(impostazioniPortaSalvate_);
         link->setRThreshold(kThresholdFrames);
         link->BufferRicezione.clear();
-        if (link->setPortOpen(true) != comOpenOk)
+        // At the program's end (this window goes with the main window) the port stays
+        // closed: nobody is left to use it, and a box then would stand over a main
+        // window half destroyed.
+        if (!ctx_.state.programEnding && link->setPortOpen(true) != comOpenOk)
             ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbExclamation, QStringLiteral("INT_ERR_SER1"));
     }
     ctx_.state.ModoBootLoader = false;

@@ -2,7 +2,8 @@
 // The firmware window: while it is open it owns the serial port at "38400,N,8,1" with a
 // receive threshold of 1, frame traffic fails at once, and every chunk received goes to
 // the monitor dialogue; closing it gives the port back with its saved settings and the
-// threshold 9. An ordinary top-level window, not modal, opened by name ("frmBootLoader").
+// threshold 9, and opens it again, except while the program is ending (the port then
+// stays closed). An ordinary top-level window, not modal, opened by name ("frmBootLoader").
 
 #include "ecu_link/BootLoaderDialogue.h"
 

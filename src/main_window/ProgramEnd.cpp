@@ -11,6 +11,7 @@ namespace velmaro {
 
 void endProgram(AppContext& ctx)
 {
+    ctx.state.programEnding = true;
     if (ctx.endProgram) {
         ctx.endProgram();
         return;

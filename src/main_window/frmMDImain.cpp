@@ -433,6 +433,7 @@ void frmMDImain::closeEvent(QCloseEvent* event)
 void frmMDImain::MDIForm_Unload()
 {
     unloaded_ = true;
+    ctx_.state.programEnding = true;
     // 1.
     for (VbTimer* t : {timerSens, TimerLink, TimerSeriale}) {
         t->setEnabled(false);

@@ -43,7 +43,8 @@ bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, CodeP
     state.FlagAutoTaratura = values.FlagAutoTaratura;
     state.FlagTaraturaAvanzata = values.FlagTaraturaAvanzata;
     state.FlagTaraturaManuale = values.FlagTaraturaManuale;
-    state.ImmagineIncompleta = false;  // the whole image now comes from the set
+    state.imageFilled = true;          // the whole image now comes from the set
+    state.ImmagineIncompleta = false;
     state.ParametriDallaEcu = false;   // ... and its parameters are not the ECU's until written
     return true;
 }

@@ -138,6 +138,8 @@ struct ImageTransferTest : ::testing::Test {
         t.ctx.forms.add(&sensori);
         image.DiagValori[1] = versionWord(2, 22);  // as the polling loop left it
         t.ctx.state.GplMetanoAbilitato = true;
+        // The tests fill the image by hand, as a map-set load would: the download takes it.
+        t.ctx.state.imageFilled = true;
     }
     ~ImageTransferTest() override { t.dialogs.whileShown = nullptr; }
 
@@ -341,6 +343,7 @@ class UploadSilentCellTest : public ImageTransferTest, public ::testing::WithPar
 TEST_P(UploadSilentCellTest, FailureIsCountedAndAnIncompleteImageIsNotDownloaded)
 {
     const SilentCellCase c = GetParam();
+    t.ctx.state.imageFilled = false;  // a fresh start: this upload alone decides what the download takes
     image.DiagValori[1] = c.versionWord;
     t.ctx.state.FlagAutoTaratura = false;
     t.ctx.state.FlagTaraturaAvanzata = true;

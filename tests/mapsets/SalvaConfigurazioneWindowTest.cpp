@@ -297,7 +297,10 @@ struct SilentCase {
     int unansweredCell;  // a map cell the read before saving cannot read
     int markWrites;      // attempts of the write to cell 412; 0: answered, in the attempts the line needed
     const char* box;     // language key of the box that tells the failed read
+    std::uint32_t marksInTheEcu;  // what cell 412 holds afterwards
 };
+
+constexpr std::uint32_t kMarksBefore = 0x02;  // the ECU's marks before the window: advanced calibration
 
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 
@@ -309,6 +312,7 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
     ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
     ctx.state.FlagAutoTaratura = true;
     ctx.state.LeggiPrimaDiSalvare = true;
+    line.ecu().setCell(412, kMarksBefore);
     if (c.ecuSilent) line.ecu().setLinkUp(false);
     else line.ecu().setCellFault(c.unansweredCell, ecusim::Fault::NoReply);
     line.ecu().clearLog();
@@ -325,6 +329,9 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
         EXPECT_EQ(sent.front().attempts, c.markWrites);
     }
     EXPECT_EQ(writesTo(412), 1);
+    // The marks of the image (guided calibration added to its 0xF0) reached the ECU when
+    // it answered, and nothing reached it when it did not.
+    EXPECT_EQ(line.ecu().cell(412), c.marksInTheEcu);
     // Only the read says something; the unanswered write of the marks says nothing.
     const QString told = c.ecuSilent ? text(c.box) : text(c.box) + QStringLiteral(" 1");
     EXPECT_EQ(t.dialogs.texts(), QStringList{told});
@@ -347,8 +354,8 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SalvaSilentEcuTest,
-                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer"},
-                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp"}),
+                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer", kMarksBefore},
+                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp", 0xF1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ the save
