@@ -11,6 +11,7 @@
 #include "ecu_link/ImageTransfer.h"
 #include "maps/EditorParts.h"
 #include "maps/MapMath.h"
+#include "maps/TypedLiveBox.h"
 #include "maps/frmGraficoMappa.h"
 #include "maps/frmStoriaMappa.h"
 #include "maps/frmVettoriMoltInj.h"
@@ -227,6 +228,7 @@ void frmMappe::buildControls()
     cmdInsTbenz = button(this, "cmdInsTbenz", QStringLiteral("Nuovo &valore"));
     place(cmdInsTbenz, 9300, 5790, 1215, 375);
     cmdInsTbenz->hide();
+    tbenz_ = std::make_unique<TypedLiveBox>(txtTbenz, cmdInsTbenz);
 
     chkSuggerimento = new QCheckBox(QStringLiteral("chkSuggerimento"), this);
     chkSuggerimento->setObjectName(QStringLiteral("chkSuggerimento"));
@@ -652,13 +654,13 @@ void frmMappe::RefreshLiveMappa(float vMoltQuoz2, int X, int Y)
     txtPmap->setText(QString::number(live[3]));
 
     if (live[10] & kBitCutOff) {
-        txtTbenz->setText(FormatStandard(0));
+        tbenz_->showLive(FormatStandard(0));
         txtTgas->setText(FormatStandard(0));
         CWNumSugg->setValue(0);
         txtTbenzTarget->setText(FormatStandard(static_cast<float>(target(X + 1, Y + 1) * vMoltQuoz2 / 1000.0f)));
         return;
     }
-    txtTbenz->setText(TestoTbenz(live[8], vMoltQuoz2));
+    tbenz_->showLive(TestoTbenz(live[8], vMoltQuoz2));
     txtTgas->setText(TestoTbenz(live[7], vMoltQuoz2));
     const std::int32_t t = target(XCellaAtt + 1, YCellaAtt + 1);
     txtTbenzTarget->setText(FormatStandard(static_cast<float>(t * vMoltQuoz2 / 1000.0f)));
@@ -685,6 +687,7 @@ void frmMappe::tbsOptions_Click()
             for (QWidget* w : std::initializer_list<QWidget*>{chkSuggerimento, CWNumSugg, cmdInsSugg, txtTbenzTarget, lblTbenzTarget})
                 w->show();
         txtTbenz->setReadOnly(true);
+        tbenz_->showLiveAgain();  // locked: no petrol time is typed here
     }
 }
 
@@ -916,10 +919,12 @@ void frmMappe::cmdInsTbenz_Click()
         fineOperazione();
         return;
     }
-    inserisciCellaAttuale(1, s);
+    // Stored: the box shows the live value again. Otherwise the typed text stays, to be
+    // put right or tried again.
+    if (inserisciCellaAttuale(1, s)) tbenz_->showLiveAgain();
 }
 
-void frmMappe::inserisciCellaAttuale(int tab, const QString& testo)
+bool frmMappe::inserisciCellaAttuale(int tab, const QString& testo)
 {
     SospendiPolling();
     QPointer<frmMappe> self(this);
@@ -927,11 +932,12 @@ void frmMappe::inserisciCellaAttuale(int tab, const QString& testo)
     edit.impostaTestoSenzaLimiti(testo);
     GrigliaFerma grid(*Griglia1[static_cast<std::size_t>(tab)]);
     const bool ok = edit.modificaCella(grid, XCellaAtt, YCellaAtt);
-    if (!self) return;
+    if (!self) return false;
     if (tab == 0) ridisegnaGrafico();  // the chart shows the multipliers only
     fineScrittureMappa(!ok);
     RiprendiPolling();
     fineOperazione();
+    return ok;
 }
 
 void frmMappe::CmdMoltInj_Click() { ctx_.forms.show(QStringLiteral("frmVettoriMoltInj")); }

@@ -44,6 +44,7 @@ struct AppContext;
 class FlexGrid;
 class Led;
 class NumEdit;
+class TypedLiveBox;
 class VbTimer;
 
 // Always maximised inside the main window, at every show and resize (MaximisedWindow).
@@ -176,8 +177,9 @@ private:
     void fineOperazione();
     void applica(ModoModifica modo);
     // Puts an accepted value (display units on tab 0, milliseconds on tab 1) into the
-    // live cell of a tab's map, with the polling paused.
-    void inserisciCellaAttuale(int tab, const QString& testo);
+    // live cell of a tab's map, with the polling paused. False when a write failed or the
+    // window went meanwhile.
+    bool inserisciCellaAttuale(int tab, const QString& testo);
     // The chart, when it is open, drawn again from the image.
     void ridisegnaGrafico();
     // The end of map writes: after a write the ECU did not acknowledge, the image is due
@@ -189,6 +191,8 @@ private:
     float unitaTbenzMappa_ = 16.0f;
     std::int32_t cella20_ = 1;
     std::unique_ptr<PollingPause> polling_;
+    // The petrol-time box: the live value, or what the technician types for cmdInsTbenz.
+    std::unique_ptr<TypedLiveBox> tbenz_;
     bool scrittureAbilitate_ = true;
     bool inCorso_ = false;
     bool chiusuraRichiesta_ = false;

@@ -29,6 +29,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LocaleScope.h"
 #include "support/QStringPrinter.h"
+#include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 #include "widgets/Led.h"
 
@@ -693,11 +694,7 @@ class LoggerOnTheMainWindow : public Logger {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(sim.start(&error)) << error;
-        qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
-        t.setSetting("Impostazioni", "PortaSeriale", "1");
-        t.setSetting("Impostazioni", "BaudRate", "5");
+        ASSERT_TRUE(test::startOnCom1(sim, t));
         ctx.endProgram = [] {};
         registerMainWindowForms(ctx);
         registerDataLogger(ctx);

@@ -24,11 +24,7 @@ class MainWindowOnSimulator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(sim.start(&error)) << error;
-        qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
-        t.setSetting("Impostazioni", "PortaSeriale", "1");
-        t.setSetting("Impostazioni", "BaudRate", "5");
+        ASSERT_TRUE(startOnCom1(sim, t));
         t.ctx.endProgram = [this] { ++ends; };
         registerMainWindowForms(t.ctx);
         window = static_cast<frmMDImain*>(t.ctx.forms.load(QStringLiteral("frmMDImain")));

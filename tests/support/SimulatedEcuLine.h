@@ -27,6 +27,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "support/FrameLog.h"
+#include "support/TestContext.h"
 
 namespace velmaro {
 
@@ -95,6 +96,24 @@ private:
     QMetaObject::Connection connection_;
     QMetaObject::Connection replyConnection_;
 };
+
+namespace test {
+
+// Starts the simulator and lets the program find it as its serial port COM1: the
+// environment variable VELMARO_COM1 names its pseudo-terminal, and the settings of the
+// test's program folder choose COM1 at 38400 baud. For a test that loads the main window
+// (which opens its own link) on it; the test unsets VELMARO_COM1 at its end.
+inline ::testing::AssertionResult startOnCom1(ecusim::SimulatedEcu& sim, TestContext& t)
+{
+    std::string error;
+    if (!sim.start(&error)) return ::testing::AssertionFailure() << "ECU simulator: " << error;
+    qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
+    t.setSetting(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale"), QStringLiteral("1"));
+    t.setSetting(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate"), QStringLiteral("5"));
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace test
 
 class SimulatedEcuLine {
 public:

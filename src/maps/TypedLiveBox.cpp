@@ -1,0 +1,61 @@
+#include "maps/TypedLiveBox.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace velmaro {
+
+TypedLiveBox::TypedLiveBox(QLineEdit* box, QWidget* taker) : box_(box), taker_(taker)
+{
+    // Only the user's edits: a text set by the program does not count as typing.
+    connect(box_, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    box_->installEventFilter(this);
+    taker_->installEventFilter(this);
+}
+
+TypedLiveBox::~TypedLiveBox()
+{
+    box_->removeEventFilter(this);
+    taker_->removeEventFilter(this);
+}
+
+void TypedLiveBox::showLive(const QString& text)
+{
+    live_ = text;
+    if (!typing()) showLiveAgain();
+}
+
+void TypedLiveBox::showLiveAgain()
+{
+    edited_ = false;
+    if (box_->text() == live_) return;
+    // What the technician has selected to type over stays selected, and the caret stays.
+    const bool all = box_->hasSelectedText() && box_->selectedText() == box_->text();
+    const int caret = box_->cursorPosition();
+    box_->setText(live_);
+    if (all) box_->selectAll();
+    else box_->setCursorPosition(std::min(caret, static_cast<int>(live_.size())));
+}
+
+bool TypedLiveBox::typing() const
+{
+    // The focus as the window holds it, also while another window is active.
+    const QWidget* focus = box_->window()->focusWidget();
+    return edited_ && (focus == box_ || focus == taker_);
+}
+
+bool TypedLiveBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && edited_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* now = QApplication::focusWidget();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && now != box_ && now != taker_)
+            showLiveAgain();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace velmaro

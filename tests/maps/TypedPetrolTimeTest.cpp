@@ -1,0 +1,218 @@
+// The petrol time that the technician types into the map editor's tBenz box (expert mode,
+// target tab), with the real main window, its polling tick and the ECU simulator on the
+// serial line: what he types stays in the box while he types, whatever the ticks bring,
+// and "Inserisci" stores it; the live value shows again when he leaves the box, when he
+// turns to the multiplier tab (where the box is locked) and after the insertion.
+#include "EcuSimulator.h"
+#include "core/AppContext.h"
+#include "ecu_link/EcuImage.h"
+#include "main_window/MainWindowForms.h"
+#include "main_window/frmMDImain.h"
+#include "maps/frmMappe.h"
+#include "support/FrameLog.h"
+#include "support/LocaleScope.h"
+#include "support/QStringPrinter.h"
+#include "support/SimulatedEcuLine.h"
+#include "support/TestContext.h"
+#include "widgets/FlexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+// The live cell for MAP 44 kPa and 2100 rpm over the simulator's breakpoints: grid cell
+// (3, 3), map cell (4, 4), whose petrol-time target is ECU cell 190 + 11 x 3 + 3.
+constexpr int kLiveMap = 44, kLiveRpm = 2100;
+constexpr int kLiveRow = 3, kLiveColumn = 3;
+constexpr int kLiveTargetCell = 226;
+
+class TypedPetrolTime : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startOnCom1(sim, t));
+        ctx.state.ModoSuperUser = true;
+        ctx.state.RiletturaNecessaria = false;
+        ctx.endProgram = [] {};
+        registerMainWindowForms(ctx);
+        registerMapsForms(ctx);
+        main = static_cast<frmMDImain*>(ctx.forms.load(QStringLiteral("frmMDImain")));
+        ASSERT_NE(main, nullptr);
+        ASSERT_NE(ctx.link, nullptr);
+        writes = std::make_unique<ProgramWrites>(*ctx.link, sim);
+        ctx.state.EcuConnessa = 1;
+        // The breakpoints as the simulator holds them, as a read of the image leaves them.
+        const std::int16_t map[9] = {0, 20, 30, 40, 50, 60, 70, 85, 100};
+        const std::int16_t rpm[11] = {0, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5500, 6500};
+        std::copy(std::begin(map), std::end(map), ctx.image->VettIntervalliMap.begin());
+        std::copy(std::begin(rpm), std::end(rpm), ctx.image->VettIntervalliRpm.begin());
+        sim.ecu.setCell(4, kLiveMap);
+        sim.ecu.setCell(6, kLiveRpm);
+        main->setGeometry(0, 0, 1366, 768);
+        main->show();
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+        // The technician opens the editor from the menu and turns to the target tab.
+        auto* entry = main->findChild<QAction*>(QStringLiteral("mnuMoltiplicatori"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        editor = qobject_cast<frmMappe*>(ctx.forms.find(QStringLiteral("frmMappe")));
+        ASSERT_NE(editor, nullptr);
+        chooseTab(1);
+        ASSERT_TRUE(editor->cmdInsTbenz->isVisible());
+        tick();
+        ASSERT_EQ(editor->XCellaAtt, kLiveRow);
+        ASSERT_EQ(editor->YCellaAtt, kLiveColumn);
+        ASSERT_EQ(box().text(), live);
+        t.dialogs.clear();
+    }
+
+    void TearDown() override
+    {
+        if (main) {
+            // Gone without the unload's pauses and end-of-session command.
+            main->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete main.data();
+        }
+        qunsetenv("VELMARO_COM1");
+    }
+
+    QLineEdit& box() { return *editor->txtTbenz; }
+
+    // One polling tick of the main window.
+    void tick() { main->timerSens_Timer(); }
+
+    void chooseTab(int index)
+    {
+        QTabBar* bar = editor->tbsOptions->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(editor->tbsOptions->currentIndex(), index);
+    }
+
+    // As a user types over what the box shows: a click into it, all of it selected, a
+    // polling tick before the first key, the keys.
+    void typeIntoBox(const QString& text)
+    {
+        QTest::mouseClick(&box(), Qt::LeftButton);
+        ASSERT_TRUE(box().hasFocus());
+        QTest::keyClick(&box(), Qt::Key_A, Qt::ControlModifier);
+        tick();
+        QTest::keyClicks(&box(), text);
+    }
+
+    ecusim::SimulatedEcu sim;
+    TestContext t;
+    AppContext& ctx = t.ctx;
+    std::unique_ptr<ProgramWrites> writes;
+    QPointer<frmMDImain> main;
+    QPointer<frmMappe> editor;
+    // The simulator's idle petrol time: 160 ticks of 16 us (cell 399).
+    const QString live = localNumber(QStringLiteral("2.56"));
+};
+
+}  // namespace
+
+TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
+{
+    enum class Leave { No, ForTheNewValueBox, ForTheMultiplierTabAndBack };
+    struct Row {
+        const char* what;
+        QString typed;  // empty: nothing typed
+        Leave leave;    // how the typing ended before the ticks, if it did
+        std::optional<std::uint32_t> ticks;  // written to the live cell's target; none: refused
+        QString shown;  // what the box and the target grid's live cell show after "Inserisci"
+    };
+    const QString typed = localNumber(QStringLiteral("3.10"));
+    const QString grouped = QStringLiteral("1") + QLocale().groupSeparator() + QStringLiteral("000");
+    const Row rows[] = {
+        {"typed", typed, Leave::No, 194, typed},  // 3.10 ms x 1000 / 16 us = 193.75
+        {"nothing typed", {}, Leave::No, 160, live},
+        {"typed, then the new-value box", typed, Leave::ForTheNewValueBox, 160, live},
+        {"typed, then the multiplier tab and back", typed, Leave::ForTheMultiplierTabAndBack, 160, live},
+        // Refused as any petrol time with a digit group is: the typed text stays to be put right.
+        {"typed with a digit group", grouped, Leave::No, std::nullopt, grouped},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.typed.isEmpty()) {
+            typeIntoBox(row.typed);
+            EXPECT_EQ(box().text(), row.typed);
+        }
+        switch (row.leave) {
+        case Leave::No:
+            break;
+        case Leave::ForTheNewValueBox:
+            QTest::mouseClick(editor->txtNewVal, Qt::LeftButton);
+            ASSERT_TRUE(editor->txtNewVal->hasFocus());
+            EXPECT_EQ(box().text(), live);
+            break;
+        case Leave::ForTheMultiplierTabAndBack:
+            chooseTab(0);
+            EXPECT_EQ(box().text(), live);
+            // Locked there: keys change nothing, the ticks show the live value.
+            ASSERT_TRUE(box().hasFocus());
+            QTest::keyClicks(&box(), QStringLiteral("9"));
+            tick();
+            EXPECT_EQ(box().text(), live);
+            chooseTab(1);
+            break;
+        }
+        for (int i = 0; i < 3; ++i) tick();
+        EXPECT_EQ(box().text(), row.leave == Leave::No && !row.typed.isEmpty() ? row.typed : live);
+
+        sim.ecu.clearLog();
+        t.dialogs.clear();
+        const QString gridBefore = editor->Griglia1[1]->TextMatrix(kLiveRow, kLiveColumn);
+        QTest::mouseClick(editor->cmdInsTbenz, Qt::LeftButton);
+        if (row.ticks) {
+            EXPECT_EQ(writesOf(writes->frames()), (CellWrites{{kLiveTargetCell, *row.ticks}}));
+            EXPECT_EQ(sim.ecu.cell(kLiveTargetCell), *row.ticks);
+            EXPECT_EQ(ctx.image->Mappa(kLiveRow + 1, kLiveColumn + 1).TbenzTarget, std::int32_t(*row.ticks));
+            EXPECT_EQ(editor->Griglia1[1]->TextMatrix(kLiveRow, kLiveColumn), row.shown);
+            EXPECT_TRUE(t.dialogs.messages.empty());
+        } else {
+            EXPECT_TRUE(writesOf(writes->frames()).empty());
+            EXPECT_EQ(editor->Griglia1[1]->TextMatrix(kLiveRow, kLiveColumn), gridBefore);
+            ASSERT_EQ(t.dialogs.messages.size(), 1u);
+            EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_VAL")));
+        }
+        // At once and with the ticks after.
+        EXPECT_EQ(box().text(), row.ticks ? live : row.shown);
+        tick();
+        EXPECT_EQ(box().text(), row.ticks ? live : row.shown);
+    }
+}
+
+// A live value that changes after the technician selected the box's text to type over it:
+// the new value shows, still selected, and his keys replace it.
+TEST_F(TypedPetrolTime, TheSelectionToTypeOverOutlivesANewLiveValue)
+{
+    QTest::mouseClick(&box(), Qt::LeftButton);
+    ASSERT_TRUE(box().hasFocus());
+    QTest::keyClick(&box(), Qt::Key_A, Qt::ControlModifier);
+    sim.ecu.setCell(9, 170);  // 170 ticks of 16 us
+    tick();
+    EXPECT_EQ(box().text(), localNumber(QStringLiteral("2.72")));
+    EXPECT_EQ(box().selectedText(), box().text());
+    QTest::keyClicks(&box(), localNumber(QStringLiteral("3.10")));
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(box().text(), localNumber(QStringLiteral("3.10")));
+    sim.ecu.clearLog();
+    QTest::mouseClick(editor->cmdInsTbenz, Qt::LeftButton);
+    EXPECT_EQ(writesOf(writes->frames()), (CellWrites{{kLiveTargetCell, 194}}));
+    EXPECT_EQ(box().text(), localNumber(QStringLiteral("2.72")));
+}
