@@ -39,9 +39,9 @@ frmPassword::frmPassword(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
 {
     setObjectName(QStringLiteral("frmPassword"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A window of its own, also when it has the main window as parent (to stay over it).
-    setWindowFlags(windowFlags() | Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A window of its own over its parent, the main window: a dialog, which the window manager
+    // keeps over it (a plain top-level window would drop behind it at its first click).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Gestione passwords"));
 
     lblLista = new QLabel(QStringLiteral("Lista utenti abilitati:"), this);

@@ -470,6 +470,8 @@ void frmMDImain::setMenuLock(bool locked)
     for (QMenu* menu : {mnuFile, mnuvisualizza, mnuDati, mnuStrumenti, mnuImpostazioni, mnuFinestra, mnuHelp})
         menu->menuAction()->setEnabled(!locked);
     mnuAggiornaEE->setEnabled(!locked);
+    // Nor do the work area's keys bring another page over the calibration.
+    mdiArea_->setPageSwitchingLocked(locked);
     applyMenuStates();
 }
 

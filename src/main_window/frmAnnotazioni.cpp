@@ -88,7 +88,10 @@ frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(p
 {
     setObjectName(QStringLiteral("frmAnnotazioni"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A dialog, so that the window manager keeps it over the main window: X11 window managers
+    // are told which window another one stays over only for dialogs and tool windows, so a
+    // plain top-level window would drop behind the main window at its first click.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Annotazioni"));
     setFixedSize(twipsToPixels(11115), twipsToPixels(5610));
 

@@ -74,7 +74,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), comm1_(comm1)
 {
     setObjectName(QStringLiteral("frmMDImain"));
-    mdiArea_ = new QMdiArea(this);
+    mdiArea_ = new WorkArea(this);
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
     // A child window larger than the work area scrolls into view instead of making the main
     // window wider than a laptop's screen (without scroll bars the area asks for the room

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "main_window/LinkSupervisor.h"
+#include "main_window/WorkArea.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMdiArea;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -238,7 +238,7 @@ private:
 
     AppContext& ctx_;
     LinkPort& comm1_;
-    QMdiArea* mdiArea_ = nullptr;
+    WorkArea* mdiArea_ = nullptr;
     MainWindowFlags flags_;
     std::unique_ptr<LinkSupervisor> supervisor_;
     std::unique_ptr<PollingLoop> polling_;

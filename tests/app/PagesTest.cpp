@@ -8,6 +8,7 @@
 #include "ProgramOnScreen.h"
 #include "PageTable.h"
 #include "WindowSweep.h"
+#include "XProperties.h"
 
 #include "core/ChildWindow.h"
 #include "main_window/frmMDImain.h"
@@ -178,7 +179,10 @@ protected:
 
 // Not a page of the work area: a window of its own whose transient parent is the main
 // window, so that the window manager keeps it over the main window (maximised or not)
-// when the main window is clicked. Its menu entry brings it back, the same window.
+// when the main window is clicked. The X server holds that for the window manager to read
+// (WM_TRANSIENT_FOR): the platform writes it only for some kinds of window (dialogs, tool
+// windows), not for a plain top-level window with a transient parent. Its menu entry
+// brings it back, the same window.
 TEST_P(OwnWindows, StayOverTheMainWindow)
 {
     const OwnWindowCase& c = GetParam();
@@ -198,6 +202,7 @@ TEST_P(OwnWindows, StayOverTheMainWindow)
     ASSERT_NE(w->windowHandle(), nullptr);
     ASSERT_NE(program.main->windowHandle(), nullptr);
     EXPECT_EQ(w->windowHandle()->transientParent(), program.main->windowHandle()) << "not held over the main window";
+    EXPECT_EQ(xTransientFor(w), program.main->winId()) << "the window manager is not told to keep it over the main window";
 
     // A click on the main window's work area, then its menu entry again.
     QTest::mouseClick(program.mdiArea()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -205,6 +210,7 @@ TEST_P(OwnWindows, StayOverTheMainWindow)
     ASSERT_FALSE(w.isNull()) << "closed by a click on the main window";
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowHandle()->transientParent(), program.main->windowHandle());
+    EXPECT_EQ(xTransientFor(w), program.main->winId());
     if (c.entry) {
         EXPECT_EQ(open(), w.data()) << "opened twice";
     }

@@ -1,32 +1,30 @@
 // The progress window's title bar on an X display: its caption is empty, and the title bar
 // shows nothing in its place (not the program's name, which the platform would put there).
+#include "XProperties.h"
+
 #include "core/frmProgress.h"
 #include "support/TestContext.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velmaro;
+using namespace velmaro::test;
 
 TEST(ProgressWindowOnScreen, TheTitleBarShowsNoProgramName)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "this test needs an X display";
-    test::TestContext t;
+    TestContext t;
     auto* progress = new frmProgress(t.ctx);
     progress->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
     EXPECT_TRUE(progress->windowTitle().isEmpty());
 
     // The title the X server holds for the window, as a window manager reads it.
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(progress->winId()),
-                                          QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
-    ASSERT_TRUE(xprop.waitForFinished(10000)) << "xprop (x11-utils) is needed";
-    const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+    const QString out = xProperties(progress, {QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
     SCOPED_TRACE(out.toStdString());
     const QRegularExpression quoted(QStringLiteral("= \"(.*)\""));
     int titles = 0;

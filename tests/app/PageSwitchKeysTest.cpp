@@ -1,0 +1,188 @@
+// The work area's keys that bring another page to the front, around a calibration: while
+// the advanced calibration runs (started as a user starts it, with the menus locked), Ctrl+Tab
+// and Ctrl+Shift+Tab leave it in front, so that no page below (Diagnosi, with its "Azzera
+// diagnosi", among them) comes over it; once it has closed, the same keys switch pages again.
+// No other key brings a page over it or closes it.
+#include "ProgramOnScreen.h"
+
+#include "main_window/frmMDImain.h"
+#include "platform/VbTimer.h"
+#include "support/QStringPrinter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+struct SwitchKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// As the keyboard sends them: with Shift held, Tab comes as Backtab.
+const SwitchKey kSwitchKeys[] = {
+    {"CtrlTab", Qt::Key_Tab, Qt::ControlModifier},
+    {"CtrlShiftTab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+};
+
+void PrintTo(const SwitchKey& k, std::ostream* os) { *os << k.name; }
+
+QString nameOf(const QMdiSubWindow* frame)
+{
+    return frame && frame->widget() ? frame->widget()->objectName() : QStringLiteral("none");
+}
+
+class CalibrationRunning : public ::testing::Test {
+protected:
+    CalibrationRunning() : program(0, true) {}
+
+    frmMDImain* main() const { return qobject_cast<frmMDImain*>(program.main.data()); }
+    QMdiArea* area() const { return program.mdiArea(); }
+    QWidget* window(const char* name) const { return program.ctx.forms.find(QLatin1String(name)); }
+
+    void use(const char* entry)
+    {
+        auto* action = program.main->findChild<QAction*>(QLatin1String(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        action->trigger();
+        program.settle();
+    }
+
+    // Strumenti -> Taratura Avanzata, "Avvia taratura"; half a second later the dispatcher
+    // opens the calibration, which reads the ECU and locks the menus.
+    void startAdvancedCalibration()
+    {
+        ASSERT_NO_FATAL_FAILURE(use("mnuTaraturaAvanzata"));
+        QWidget* vehicle = window("frmConfigCentralina");
+        ASSERT_NE(vehicle, nullptr);
+        auto* start = vehicle->findChild<QAbstractButton*>(QStringLiteral("ComScarica"));
+        ASSERT_NE(start, nullptr);
+        QTest::mouseClick(start, Qt::LeftButton);
+        program.settle();
+        ASSERT_TRUE(main()->TimerEventi->Enabled()) << "no calibration asked for";
+        ASSERT_TRUE(main()->TimerEventi->fire());
+        program.settle();
+    }
+
+    // The page that lies over the others (the last shown frame of the stacking order).
+    QString pageInFront() const
+    {
+        QMdiSubWindow* top = nullptr;
+        for (QMdiSubWindow* s : area()->subWindowList(QMdiArea::StackingOrder))
+            if (!s->isHidden()) top = s;
+        return nameOf(top);
+    }
+    QString activePage() const { return nameOf(area()->currentSubWindow()); }
+
+    // The key as the user presses it: to the widget that has the keyboard focus, which lies
+    // in the page `page`.
+    void press(const SwitchKey& k, const char* page)
+    {
+        program.main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(program.main));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+        QWidget* w = window(page);
+        ASSERT_TRUE(w && (w == focus || w->isAncestorOf(focus)))
+            << "the focus is on " << focus->objectName().toStdString() << ", not in " << page;
+        QTest::keyClick(focus, k.key, k.modifiers);
+        program.settle();
+    }
+
+    // Diagnosi and Data Logger open, then the advanced calibration started over them.
+    void openPagesAndStartTheCalibration()
+    {
+        ASSERT_NO_FATAL_FAILURE(use("mnuDiagnosi"));
+        ASSERT_NO_FATAL_FAILURE(use("mnuDataLogger"));
+        ASSERT_NO_FATAL_FAILURE(startAdvancedCalibration());
+        ASSERT_NE(window("frmTaraturaAvanzata"), nullptr) << "the calibration did not open";
+        ASSERT_TRUE(main()->menuBloccato()) << "the calibration left the menus unlocked";
+        ASSERT_EQ(activePage(), QStringLiteral("frmTaraturaAvanzata"));
+    }
+
+    ProgramOnScreen program;
+};
+
+class PageSwitchKeys : public CalibrationRunning, public ::testing::WithParamInterface<SwitchKey> {};
+
+}  // namespace
+
+TEST_P(PageSwitchKeys, LeaveARunningCalibrationInFrontAndSwitchPagesOnceItCloses)
+{
+    const SwitchKey& k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openPagesAndStartTheCalibration());
+    QPointer<QWidget> calibration = window("frmTaraturaAvanzata");
+
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_NO_FATAL_FAILURE(press(k, "frmTaraturaAvanzata"));
+        EXPECT_EQ(pageInFront(), QStringLiteral("frmTaraturaAvanzata")) << "round " << round;
+        EXPECT_EQ(activePage(), QStringLiteral("frmTaraturaAvanzata")) << "round " << round;
+    }
+    ASSERT_NE(window("frmDiagnosi"), nullptr);
+    ASSERT_NE(window("frmDataLogger"), nullptr);
+
+    // Chiudi ends the calibration and unlocks the menus: the keys switch between the two
+    // pages left, each coming to the front.
+    auto* chiudi = calibration->findChild<QAbstractButton*>(QStringLiteral("cmdEsc"));
+    ASSERT_NE(chiudi, nullptr);
+    QTest::mouseClick(chiudi, Qt::LeftButton);
+    program.settle();
+    ASSERT_TRUE(calibration.isNull() || calibration->isHidden()) << "Chiudi left the calibration open";
+    ASSERT_FALSE(main()->menuBloccato());
+    const QString before = activePage();
+    ASSERT_TRUE(before == "frmDataLogger" || before == "frmDiagnosi") << before.toStdString();
+    const QString other = before == "frmDataLogger" ? QStringLiteral("frmDiagnosi") : QStringLiteral("frmDataLogger");
+    ASSERT_NO_FATAL_FAILURE(press(k, before.toLatin1().constData()));
+    EXPECT_EQ(activePage(), other);
+    EXPECT_EQ(pageInFront(), other);
+    ASSERT_NO_FATAL_FAILURE(press(k, other.toLatin1().constData()));
+    EXPECT_EQ(activePage(), before);
+    EXPECT_EQ(pageInFront(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PageSwitchKeys, ::testing::ValuesIn(kSwitchKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The other keys a user may try on a running calibration: Tab and Shift+Tab move the focus
+// within the calibration only (however often pressed), and Ctrl+F6, Ctrl+F4 and Ctrl+W
+// neither switch pages nor close the calibration, whose frame has no menu of its own.
+TEST_F(CalibrationRunning, OtherKeysLeaveItInFrontAndOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(openPagesAndStartTheCalibration());
+    struct Round {
+        SwitchKey key;
+        bool roundTheControls;  // pressed once more than the calibration has controls to Tab to
+    };
+    const Round rounds[] = {
+        {{"Tab", Qt::Key_Tab, Qt::NoModifier}, true},
+        {{"ShiftTab", Qt::Key_Backtab, Qt::ShiftModifier}, true},
+        {{"CtrlF6", Qt::Key_F6, Qt::ControlModifier}, false},
+        {{"CtrlShiftF6", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier}, false},
+        {{"CtrlF4", Qt::Key_F4, Qt::ControlModifier}, false},
+        {{"CtrlW", Qt::Key_W, Qt::ControlModifier}, false},
+    };
+    QPointer<QWidget> calibration = window("frmTaraturaAvanzata");
+    int controls = 0;
+    for (QWidget* w : calibration->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(calibration) && w->isEnabled()) ++controls;
+    ASSERT_GT(controls, 1) << "nothing to Tab to";
+    for (const Round& r : rounds) {
+        const SwitchKey& k = r.key;
+        const int presses = r.roundTheControls ? controls + 1 : 2;
+        for (int i = 0; i < presses; ++i) {
+            ASSERT_NO_FATAL_FAILURE(press(k, "frmTaraturaAvanzata")) << k.name << " press " << i + 1;
+            ASSERT_EQ(activePage(), QStringLiteral("frmTaraturaAvanzata")) << k.name << " press " << i + 1;
+            ASSERT_EQ(pageInFront(), QStringLiteral("frmTaraturaAvanzata")) << k.name << " press " << i + 1;
+        }
+    }
+    ASSERT_FALSE(calibration.isNull());
+    EXPECT_TRUE(calibration->isVisible());
+}
