@@ -1,10 +1,12 @@
 #include "main_window/RestoredFrame.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QMetaObject>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace velmaro {
@@ -88,8 +90,68 @@ private:
     int attempts_ = 0;
 };
 
+// Without a window manager, nothing maximises the window: once it is on screen without a
+// frame, at the normal geometry it was given, it takes the available area itself.
+class FillsTheAreaWithoutFrame : public QObject {
+public:
+    FillsTheAreaWithoutFrame(QWidget& window, const QRect& normal) : QObject(&window), window_(window), normal_(normal)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Show && window_.windowHandle())
+            window_.windowHandle()->installEventFilter(this);
+        else if (watched == window_.windowHandle() && event->type() == QEvent::Expose && window_.windowHandle()->isExposed())
+            QMetaObject::invokeMethod(this, [this] { fill(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void fill()
+    {
+        // Once: on screen, the window is framed or not for good.
+        deleteLater();
+        window_.removeEventFilter(this);
+        if (window_.windowHandle()) window_.windowHandle()->removeEventFilter(this);
+        if (!(window_.windowState() & Qt::WindowMaximized) || window_.geometry() != normal_) return;
+        if (window_.frameGeometry() != window_.geometry()) return;  // a window manager's frame
+        if (const QScreen* screen = window_.screen()) {
+            window_.setGeometry(screen->availableGeometry());
+            // A geometry set drops the maximised state, which the window keeps.
+            window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+        }
+    }
+
+    QWidget& window_;
+    const QRect normal_;
+};
+
 }  // namespace
 
 void keepRestoredFrameOnScreen(QWidget& window) { new RestoredFrameKeeper(window); }
+
+QRect normalGeometryIn(const QRect& available, const QSize& minimum)
+{
+    const QSize size = QSize(available.width() * 9 / 10, available.height() * 9 / 10)
+                           .expandedTo(minimum)
+                           .boundedTo(available.size());
+    QRect normal(QPoint(0, 0), size);
+    normal.moveCenter(available.center());
+    return normal;
+}
+
+void readyToShowMaximised(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect normal = normalGeometryIn(screen->availableGeometry(), window.minimumSize());
+        window.setGeometry(normal);
+        new FillsTheAreaWithoutFrame(window, normal);
+    }
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    keepRestoredFrameOnScreen(window);
+}
 
 }  // namespace velmaro

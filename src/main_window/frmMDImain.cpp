@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -29,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -255,13 +253,9 @@ void frmMDImain::MDIForm_Load()
 {
     const ProgramState& st = ctx_.state;
 
-    // 1. Shown maximised. Only a window manager grants that state; without one (a
-    // workshop kiosk, a bare X server) the window takes the screen's available area
-    // itself, so it fills the screen either way.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
-    // Restored by a window manager, its frame with the title bar stays on the screen.
-    keepRestoredFrameOnScreen(*this);
+    // 1. Shown maximised, with a normal geometry of its own inside the screen for when the
+    // user restores it; it fills the screen with a window manager or without one.
+    readyToShowMaximised(*this);
 
     // 2-3. Window and menu captions.
     setCaptions();

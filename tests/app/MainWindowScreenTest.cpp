@@ -36,9 +36,15 @@ TEST(MainWindowScreen, FillsTheAvailableScreenWithoutAWindowManager)
     registerForms(t.ctx);
     t.ctx.endProgram = [] {};
 
-    QPointer<QWidget> window = t.ctx.forms.show(QStringLiteral("frmMDImain"));
+    QPointer<QWidget> window = t.ctx.forms.load(QStringLiteral("frmMDImain"));
     ASSERT_NE(window, nullptr);
     t.ctx.mainWindow = window;
+    // Before it is first shown, the geometry a window manager gives back at the first
+    // restore: inside the available area, with room for a title bar above it and borders.
+    const QRect room = window->screen()->availableGeometry().adjusted(8, 32, -8, -8);
+    EXPECT_TRUE(room.contains(window->geometry()))
+        << "normal geometry " << window->x() << "," << window->y() << " " << window->width() << "x" << window->height();
+    window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     // The whole available area, or as much of it as the window's minimum size allows;

@@ -195,23 +195,22 @@ INSTANTIATE_TEST_SUITE_P(Switches, ModeLoad,
                                            ModeCase{false, true, false}, ModeCase{false, false, true},
                                            ModeCase{true, true, true}));
 
-// Un-maximised by the window manager, the main window keeps its whole frame, title bar
-// and its buttons included, inside the screen's available area.
+// Un-maximised by a window manager that gives back the whole available area rather than
+// the normal geometry the window asked for, the main window keeps its whole frame, title
+// bar and its buttons included, inside the screen's available area.
 TEST_F(MainWindowTest, TheRestoredFrameLiesInsideTheAvailableScreen)
 {
     loadMainWindow();
     ASSERT_NE(window, nullptr);
-    // What the window asks the window manager for, to give back when it is restored.
-    const QRect asked = window->geometry();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QRect area = window->screen()->availableGeometry();
     waitWithEvents(3000, [&] { return window->isMaximized(); });
     ASSERT_TRUE(window->isMaximized());
 
-    // The window manager restores it to the geometry it asked for, its frame around that.
+    // The window manager restores it to the whole area, its frame around that.
     window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(asked);
+    window->setGeometry(area);
     waitWithEvents(3000, [&] { return window->frameGeometry().topLeft() == area.topLeft(); });
     EXPECT_FALSE(window->isMaximized());
     // The platform frames the window (else there is nothing to keep on the screen).
@@ -241,6 +240,29 @@ TEST(RestoredFrame, MovedAndShrunkJustEnoughToLieInsideTheArea)
         {"larger than the area", {-5, -5, 1400, 800}, {0, 0, 1366, 728}},
     };
     for (const Case& c : cases) EXPECT_EQ(frameInside(c.frame, area), c.inside) << c.what;
+}
+
+// The main window's normal geometry, which a window manager gives back at the first
+// restore: a tenth smaller each way and centred in the available area, so that a title bar
+// and borders lie on the screen around it; at least the window's smallest size, at most
+// the area.
+TEST(RestoredFrame, TheNormalGeometryLeavesRoomForAFrameOnTheScreen)
+{
+    struct Case {
+        const char* what;
+        QRect available;
+        QSize minimum;
+        QRect normal;
+    };
+    const Case cases[] = {
+        {"1366 x 768 with a task bar at the foot", {0, 0, 1366, 728}, {813, 638}, {68, 36, 1229, 655}},
+        {"1280 x 1024", {0, 0, 1280, 1024}, {813, 638}, {64, 51, 1152, 921}},
+        {"1024 x 768, the window's smallest width wider than nine tenths", {0, 0, 1024, 768}, {1000, 638},
+         {12, 38, 1000, 691}},
+        {"a task bar at the top", {0, 40, 1366, 728}, {813, 638}, {68, 76, 1229, 655}},
+        {"a screen smaller than the window's smallest size", {0, 0, 800, 600}, {813, 638}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normalGeometryIn(c.available, c.minimum), c.normal) << c.what;
 }
 
 TEST_F(MainWindowTest, APortThatCannotBeOpenedShowsTheSettingsWindow)
