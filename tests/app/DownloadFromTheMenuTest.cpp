@@ -48,10 +48,8 @@ class DownloadFromTheMenu : public ::testing::TestWithParam<DownloadCase> {
 protected:
     DownloadFromTheMenu()
     {
-        // The panel's polling and the link supervision stay off: only the menus talk.
-        auto* main = qobject_cast<frmMDImain*>(program.main.data());
-        main->timerSens->setEnabled(false);
-        main->TimerLink->setEnabled(false);
+        // Only the menus talk to the ECU.
+        program.stopPolling();
         ecu().setCell(kFirstMultiplierCell, kEcuMultiplier);
     }
 
@@ -59,13 +57,7 @@ protected:
     QString text(const char* key) const { return program.ctx.languageText(QLatin1String(key)); }
 
     // A menu entry of the main window, as the user chooses it.
-    void choose(const char* entry)
-    {
-        auto* action = program.main->findChild<QAction*>(QLatin1String(entry));
-        ASSERT_NE(action, nullptr) << entry;
-        action->trigger();
-        program.settle();
-    }
+    void choose(const char* entry) { program.choose(entry); }
 
     // A map set whose first multiplier differs from the ECU's, written where the
     // File menu's open dialog will find it.

@@ -48,13 +48,7 @@ protected:
     QMdiArea* area() const { return program.mdiArea(); }
     QWidget* window(const char* name) const { return program.ctx.forms.find(QLatin1String(name)); }
 
-    void use(const char* entry)
-    {
-        auto* action = program.main->findChild<QAction*>(QLatin1String(entry));
-        ASSERT_NE(action, nullptr) << entry;
-        action->trigger();
-        program.settle();
-    }
+    void use(const char* entry) { program.choose(entry); }
 
     // Strumenti -> Taratura Avanzata, "Avvia taratura"; half a second later the dispatcher
     // opens the calibration, which reads the ECU and locks the menus.

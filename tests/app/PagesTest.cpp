@@ -231,12 +231,7 @@ protected:
 
     QMdiArea* area() { return program.mdiArea(); }
     QAction* entry(const char* name) { return program.main->findChild<QAction*>(QLatin1String(name)); }
-    void use(const char* name)
-    {
-        ASSERT_NE(entry(name), nullptr) << name;
-        entry(name)->trigger();
-        program.settle();
-    }
+    void use(const char* name) { program.choose(name); }
     QWidget* sensori() { return program.ctx.forms.find(QStringLiteral("frmSensori")); }
     template <typename T = QWidget>
     T* child(QWidget* w, const char* name)
@@ -489,8 +484,7 @@ TEST_P(SensorInstruments, StandBesideTheirTitlesAndStayStill)
 
     // Live values from the ECU: the main panel shows them, these instruments stay.
     auto* main = static_cast<frmMDImain*>(program.main.data());
-    main->timerSens->setEnabled(false);
-    main->TimerLink->setEnabled(false);
+    program.stopPolling();
     program.sim.ecu.setCell(6, 3000);  // engine speed
     program.ctx.state.EcuConnessa = 1;
     for (int i = 0; i < 3; ++i) main->timerSens_Timer();

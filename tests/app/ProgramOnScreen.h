@@ -8,8 +8,11 @@
 #include "app/StartupHooks.h"
 #include "core/AppContext.h"
 #include "core/ApplicationINI.h"
+#include "main_window/frmMDImain.h"
+#include "platform/VbTimer.h"
 #include "support/TestContext.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiArea>
@@ -147,6 +150,24 @@ public:
     static constexpr int kSettleLimitMs = 10000;
 
     QMdiArea* mdiArea() const { return main ? main->findChild<QMdiArea*>() : nullptr; }
+
+    // A menu entry of the main window, as the user chooses it, and what it leaves to run.
+    void choose(const char* entry)
+    {
+        auto* action = main ? main->findChild<QAction*>(QLatin1String(entry)) : nullptr;
+        ASSERT_NE(action, nullptr) << entry;
+        action->trigger();
+        settle();
+    }
+
+    // The panel's polling and the link supervision off: only what the test does talks to the ECU.
+    void stopPolling()
+    {
+        auto* window = qobject_cast<frmMDImain*>(main.data());
+        ASSERT_NE(window, nullptr);
+        window->timerSens->setEnabled(false);
+        window->TimerLink->setEnabled(false);
+    }
 
     // Opens the window as a menu does; nullptr when it has no factory.
     QWidget* open(const QString& name)

@@ -53,10 +53,8 @@ class RereadOffer : public ::testing::TestWithParam<OfferingWindow> {
 protected:
     RereadOffer()
     {
-        // The test plays the link supervision; the panel's polling stays off.
-        auto* main = qobject_cast<frmMDImain*>(program.main.data());
-        main->timerSens->setEnabled(false);
-        main->TimerLink->setEnabled(false);
+        // The test plays the link supervision.
+        program.stopPolling();
         program.ctx.state.EcuConnessa = 1;
     }
 
