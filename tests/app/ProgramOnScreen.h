@@ -20,7 +20,13 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace velmaro::test {
 
@@ -89,6 +95,42 @@ private:
     QString last_;
 };
 
+// Windows that flood the event queue may keep even one round of events from returning, so
+// that the settle never looks at its clock again: this ends the test program, with what
+// happened, once the settle has run that long.
+class SettleWatchdog {
+public:
+    explicit SettleWatchdog(int limitMs)
+        : thread_([this, limitMs] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return over_; })) {
+                  std::fprintf(stderr, "the windows were still changing after %d ms, and a round of their events "
+                                       "never ended: the test program stops\n", limitMs);
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~SettleWatchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    SettleWatchdog(const SettleWatchdog&) = delete;
+    SettleWatchdog& operator=(const SettleWatchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
 class ProgramOnScreen {
 public:
     ProgramOnScreen(int languageIndex, bool superUser) : t(languageIndex)
@@ -129,6 +171,7 @@ public:
     // says whether they got still.
     static bool settle(int roundMs = 10, int limitMs = kSettleLimitMs)
     {
+        const SettleWatchdog watchdog(limitMs * 3);
         WindowChanges changes;
         QElapsedTimer clock;
         clock.start();
