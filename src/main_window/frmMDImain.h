@@ -197,14 +197,14 @@ public:
     // The manual language code of a language section ("Tedesco" -> "GER", any other -> "").
     static QString codiceManuale(const QString& sezioneLingua);
 
+    // The smallest size at which every bar shows whole: the top and bottom bars span the
+    // whole width, and the side bars stand between them, beside the work area.
+    QSize minimumSizeHint() const override;
+
 public slots:
 
     // The pending-event dispatcher: opens the window of the request in EventoPendente.
     void TimerEventi_Timer();
-
-    // The smallest size at which every bar shows whole: the top and bottom bars span the
-    // whole width, and the side bars stand between them, beside the work area.
-    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* e) override;

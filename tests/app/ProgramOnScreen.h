@@ -10,6 +10,7 @@
 #include "core/ApplicationINI.h"
 #include "main_window/frmMDImain.h"
 #include "platform/VbTimer.h"
+#include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 
 #include <QAction>
@@ -135,11 +136,8 @@ class ProgramOnScreen {
 public:
     ProgramOnScreen(int languageIndex, bool superUser) : t(languageIndex)
     {
-        std::string error;
-        if (!sim.start(&error)) throw std::runtime_error("simulator: " + error);
-        qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
-        t.setSetting(QStringLiteral("Impostazioni"), QStringLiteral("PortaSeriale"), QStringLiteral("1"));
-        t.setSetting(QStringLiteral("Impostazioni"), QStringLiteral("BaudRate"), QStringLiteral("5"));
+        if (const ::testing::AssertionResult started = startOnCom1(sim, t); !started)
+            throw std::runtime_error(started.message());
         ctx.state.ModoSuperUser = superUser;
         // No re-read offer: the windows show the image as it stands.
         ctx.state.RiletturaNecessaria = false;

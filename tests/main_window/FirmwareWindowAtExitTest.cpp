@@ -35,11 +35,7 @@ class FirmwareWindowAtExit : public ::testing::TestWithParam<ExitCase> {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(sim.start(&error)) << error;
-        qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
-        t.setSetting("Impostazioni", "PortaSeriale", "1");
-        t.setSetting("Impostazioni", "BaudRate", "5");
+        ASSERT_TRUE(startOnCom1(sim, t));
         t.ctx.image = &image;
         t.ctx.link = &link;
         t.ctx.endProgram = [this] {
