@@ -1,5 +1,7 @@
 #include "main_window/RestoredFrame.h"
 
+#include "platform/WindowManager.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -90,11 +92,14 @@ private:
     int attempts_ = 0;
 };
 
-// Without a window manager, nothing maximises the window: once it is on screen without a
-// frame, at the normal geometry it was given, it takes the available area itself.
-class FillsTheAreaWithoutFrame : public QObject {
+// Without a window manager, nothing maximises the window: once it is on screen, at the
+// normal geometry it was given, it takes the available area itself. Whether a manager
+// runs is asked of the display, not read from the window's frame: a manager may show the
+// window before it has framed it.
+class FillsTheAreaWithoutWindowManager : public QObject {
 public:
-    FillsTheAreaWithoutFrame(QWidget& window, const QRect& normal) : QObject(&window), window_(window), normal_(normal)
+    FillsTheAreaWithoutWindowManager(QWidget& window, const QRect& normal)
+        : QObject(&window), window_(window), normal_(normal)
     {
         window.installEventFilter(this);
     }
@@ -111,12 +116,12 @@ public:
 private:
     void fill()
     {
-        // Once: on screen, the window is framed or not for good.
+        // Once, at the first showing.
         deleteLater();
         window_.removeEventFilter(this);
         if (window_.windowHandle()) window_.windowHandle()->removeEventFilter(this);
         if (!(window_.windowState() & Qt::WindowMaximized) || window_.geometry() != normal_) return;
-        if (window_.frameGeometry() != window_.geometry()) return;  // a window manager's frame
+        if (windowManagerRunning(window_)) return;  // the manager maximises it
         if (const QScreen* screen = window_.screen()) {
             window_.setGeometry(screen->availableGeometry());
             // A geometry set drops the maximised state, which the window keeps.
@@ -148,7 +153,7 @@ void readyToShowMaximised(QWidget& window)
     if (screen) {
         const QRect normal = normalGeometryIn(screen->availableGeometry(), window.minimumSize());
         window.setGeometry(normal);
-        new FillsTheAreaWithoutFrame(window, normal);
+        new FillsTheAreaWithoutWindowManager(window, normal);
     }
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     keepRestoredFrameOnScreen(window);

@@ -27,8 +27,9 @@ QRect normalGeometryIn(const QRect& available, const QSize& minimum);
 // Readies the window, before it is first shown, to be shown maximised: its normal geometry
 // (normalGeometryIn), which a window manager gives back when the user restores it, and then
 // the maximised state. Only a window manager grants that state: without one (a workshop
-// kiosk, a bare X server: nothing frames the window) the window takes the available area
-// itself once it is on screen, unless its geometry was set meanwhile. Restored later, its
+// kiosk, a bare X server: nothing frames the window; the display tells, windowManagerRunning)
+// the window takes the available area itself once it is on screen, unless its geometry was
+// set meanwhile. Restored later, its
 // frame stays on the screen (keepRestoredFrameOnScreen).
 void readyToShowMaximised(QWidget& window);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 
 #include <algorithm>
 
@@ -11,7 +12,11 @@ namespace velmaro {
 TypedLiveBox::TypedLiveBox(QLineEdit* box, QWidget* taker) : box_(box), taker_(taker)
 {
     // Only the user's edits: a text set by the program does not count as typing.
-    connect(box_, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    connect(box_, &QLineEdit::textEdited, this, [this] {
+        if (edited_) return;
+        edited_ = true;
+        if (typingBegins) typingBegins();
+    });
     box_->installEventFilter(this);
     taker_->installEventFilter(this);
 }
@@ -42,9 +47,10 @@ void TypedLiveBox::showLiveAgain()
 
 bool TypedLiveBox::typing() const
 {
-    // The focus as the window holds it, also while another window is active.
+    // The focus as the window holds it, also while another window is active; the menu bar
+    // holds it only between a lone Alt press and the key that gives it back.
     const QWidget* focus = box_->window()->focusWidget();
-    return edited_ && (focus == box_ || focus == taker_);
+    return edited_ && (focus == box_ || focus == taker_ || qobject_cast<const QMenuBar*>(focus));
 }
 
 bool TypedLiveBox::eventFilter(QObject* watched, QEvent* event)
@@ -52,7 +58,8 @@ bool TypedLiveBox::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut && edited_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const QWidget* now = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && now != box_ && now != taker_)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason && now != box_ && now != taker_)
             showLiveAgain();
     }
     return QObject::eventFilter(watched, event);

@@ -9,10 +9,16 @@
 // control other than the box and the button that takes the typed value, or when the
 // window is done with the typed value (showLiveAgain). A window that only loses the
 // focus as a whole (a message box over it, another program, a context menu) keeps the
-// typed text: the focus comes back to the box with it.
+// typed text: the focus comes back to the box with it. So does a lone Alt press, which
+// hands the keyboard to the menu bar until Alt or Esc gives it back to the box.
+//
+// The typing begins with the first edit after a live value showed; the window learns of
+// it (typingBegins) to note what the typed value is meant for.
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QLineEdit;
 class QWidget;
@@ -31,6 +37,8 @@ public:
     void showLiveAgain();
     // The technician is typing in the box.
     bool typing() const;
+    // Called at the technician's first key since the box last showed a live value.
+    std::function<void()> typingBegins;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -229,6 +229,10 @@ void frmMappe::buildControls()
     place(cmdInsTbenz, 9300, 5790, 1215, 375);
     cmdInsTbenz->hide();
     tbenz_ = std::make_unique<TypedLiveBox>(txtTbenz, cmdInsTbenz);
+    tbenz_->typingBegins = [this] {
+        rigaDigitata_ = XCellaAtt;
+        colonnaDigitata_ = YCellaAtt;
+    };
 
     chkSuggerimento = new QCheckBox(QStringLiteral("chkSuggerimento"), this);
     chkSuggerimento->setObjectName(QStringLiteral("chkSuggerimento"));
@@ -899,14 +903,20 @@ void frmMappe::cmdInsSugg_Click()
         fineOperazione();
         return;
     }
-    inserisciCellaAttuale(0, s);
+    inserisciCella(0, s, XCellaAtt, YCellaAtt);
 }
 
 void frmMappe::cmdInsTbenz_Click()
 {
     if (!scrittureAbilitate_ || !ctx_.image) return;
     const QString s = ValStr(txtTbenz->text());
-    if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
+    // A typed petrol time goes into the cell that was live when the technician began to
+    // type it, never into one the engine has reached since; the live petrol time into the
+    // live cell.
+    const bool typed = tbenz_->typing();
+    const int riga = typed ? rigaDigitata_ : XCellaAtt;
+    const int colonna = typed ? colonnaDigitata_ : YCellaAtt;
+    if (s.isEmpty() || riga == 0 || colonna == 0) return;
     if (!iniziaOperazione()) return;
     // A target of 0 ticks (the petrol time during a cut-off) is stored; a text that is no
     // number, or a tick count outside the 2-byte cell, is refused. So is a text with a digit
@@ -921,17 +931,17 @@ void frmMappe::cmdInsTbenz_Click()
     }
     // Stored: the box shows the live value again. Otherwise the typed text stays, to be
     // put right or tried again.
-    if (inserisciCellaAttuale(1, s)) tbenz_->showLiveAgain();
+    if (inserisciCella(1, s, riga, colonna)) tbenz_->showLiveAgain();
 }
 
-bool frmMappe::inserisciCellaAttuale(int tab, const QString& testo)
+bool frmMappe::inserisciCella(int tab, const QString& testo, int riga, int colonna)
 {
     SospendiPolling();
     QPointer<frmMappe> self(this);
     ModificaMappa edit(*ctx_.image, ctx_.state, ctx_.link, unitaTbenzMappa_, tab, ModoModifica::NuovoValore);
     edit.impostaTestoSenzaLimiti(testo);
     GrigliaFerma grid(*Griglia1[static_cast<std::size_t>(tab)]);
-    const bool ok = edit.modificaCella(grid, XCellaAtt, YCellaAtt);
+    const bool ok = edit.modificaCella(grid, riga, colonna);
     if (!self) return false;
     if (tab == 0) ridisegnaGrafico();  // the chart shows the multipliers only
     fineScrittureMappa(!ok);

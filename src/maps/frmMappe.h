@@ -176,10 +176,10 @@ private:
     bool iniziaOperazione();
     void fineOperazione();
     void applica(ModoModifica modo);
-    // Puts an accepted value (display units on tab 0, milliseconds on tab 1) into the
-    // live cell of a tab's map, with the polling paused. False when a write failed or the
-    // window went meanwhile.
-    bool inserisciCellaAttuale(int tab, const QString& testo);
+    // Puts an accepted value (display units on tab 0, milliseconds on tab 1) into grid
+    // cell (riga, colonna) of a tab's map, with the polling paused. False when a write
+    // failed or the window went meanwhile.
+    bool inserisciCella(int tab, const QString& testo, int riga, int colonna);
     // The chart, when it is open, drawn again from the image.
     void ridisegnaGrafico();
     // The end of map writes: after a write the ECU did not acknowledge, the image is due
@@ -193,6 +193,10 @@ private:
     std::unique_ptr<PollingPause> polling_;
     // The petrol-time box: the live value, or what the technician types for cmdInsTbenz.
     std::unique_ptr<TypedLiveBox> tbenz_;
+    // The live cell when the technician began to type in the petrol-time box: the cell
+    // his typed value is for, wherever the live cell has gone since.
+    int rigaDigitata_ = 0;
+    int colonnaDigitata_ = 0;
     bool scrittureAbilitate_ = true;
     bool inCorso_ = false;
     bool chiusuraRichiesta_ = false;

@@ -1,7 +1,9 @@
 // The petrol time that the technician types into the map editor's tBenz box (expert mode,
 // target tab), with the real main window, its polling tick and the ECU simulator on the
 // serial line: what he types stays in the box while he types, whatever the ticks bring,
-// and "Inserisci" stores it; the live value shows again when he leaves the box, when he
+// and "Inserisci" stores it into the cell that was live when he began to type, wherever
+// the engine has moved the live cell since; the live value, with nothing typed, goes into
+// the live cell at the click. The live value shows again when he leaves the box, when he
 // turns to the multiplier tab (where the box is locked) and after the insertion.
 #include "EcuSimulator.h"
 #include "core/AppContext.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -38,6 +41,10 @@ namespace {
 constexpr int kLiveMap = 44, kLiveRpm = 2100;
 constexpr int kLiveRow = 3, kLiveColumn = 3;
 constexpr int kLiveTargetCell = 226;
+// At MAP 55 kPa the live cell is one row further: grid cell (4, 3), ECU cell 237.
+constexpr int kMovedMap = 55;
+constexpr int kMovedRow = 4;
+constexpr int kMovedTargetCell = 237;
 
 class TypedPetrolTime : public ::testing::Test {
 protected:
@@ -128,30 +135,46 @@ protected:
 
 TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
 {
-    enum class Leave { No, ForTheNewValueBox, ForTheMultiplierTabAndBack };
+    enum class Leave { No, ForTheNewValueBox, ForTheMultiplierTabAndBack, ForTheMenuBarAndBack };
     struct Row {
         const char* what;
         QString typed;  // empty: nothing typed
-        Leave leave;    // how the typing ended before the ticks, if it did
-        std::optional<std::uint32_t> ticks;  // written to the live cell's target; none: refused
-        QString shown;  // what the box and the target grid's live cell show after "Inserisci"
+        Leave leave;    // how the focus went away from the box after the typing, if it did
+        int map;        // the live MAP (kPa) at the last tick before "Inserisci"
+        std::optional<std::uint32_t> ticks;  // the target written; none: refused
+        int cell;       // the ECU cell written
+        int gridRow;    // its grid row in the target grid (column kLiveColumn)
+        QString shown;  // what the box and that grid cell show after "Inserisci"
     };
     const QString typed = localNumber(QStringLiteral("3.10"));
     const QString grouped = QStringLiteral("1") + QLocale().groupSeparator() + QStringLiteral("000");
     const Row rows[] = {
-        {"typed", typed, Leave::No, 194, typed},  // 3.10 ms x 1000 / 16 us = 193.75
-        {"nothing typed", {}, Leave::No, 160, live},
-        {"typed, then the new-value box", typed, Leave::ForTheNewValueBox, 160, live},
-        {"typed, then the multiplier tab and back", typed, Leave::ForTheMultiplierTabAndBack, 160, live},
+        // 3.10 ms x 1000 / 16 us = 193.75
+        {"typed", typed, Leave::No, kLiveMap, 194, kLiveTargetCell, kLiveRow, typed},
+        {"nothing typed", {}, Leave::No, kLiveMap, 160, kLiveTargetCell, kLiveRow, live},
+        {"typed, then the new-value box", typed, Leave::ForTheNewValueBox, kLiveMap, 160, kLiveTargetCell, kLiveRow,
+         live},
+        {"typed, then the multiplier tab and back", typed, Leave::ForTheMultiplierTabAndBack, kLiveMap, 160,
+         kLiveTargetCell, kLiveRow, live},
         // Refused as any petrol time with a digit group is: the typed text stays to be put right.
-        {"typed with a digit group", grouped, Leave::No, std::nullopt, grouped},
+        {"typed with a digit group", grouped, Leave::No, kLiveMap, std::nullopt, kLiveTargetCell, kLiveRow, grouped},
+        // The engine moves on while the typed value waits: it is for the cell it was typed at.
+        {"typed, then the MAP moves", typed, Leave::No, kMovedMap, 194, kLiveTargetCell, kLiveRow, typed},
+        {"nothing typed, the MAP moved", {}, Leave::No, kMovedMap, 160, kMovedTargetCell, kMovedRow, live},
+        // Alt alone hands the keyboard to the menu bar and a second Alt gives it back.
+        {"typed, then Alt and Alt again", typed, Leave::ForTheMenuBarAndBack, kMovedMap, 194, kLiveTargetCell,
+         kLiveRow, typed},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        sim.ecu.setCell(4, kLiveMap);
+        tick();
+        ASSERT_EQ(editor->XCellaAtt, kLiveRow);
         if (!row.typed.isEmpty()) {
             typeIntoBox(row.typed);
             EXPECT_EQ(box().text(), row.typed);
         }
+        const bool stillTyping = !row.typed.isEmpty() && (row.leave == Leave::No || row.leave == Leave::ForTheMenuBarAndBack);
         switch (row.leave) {
         case Leave::No:
             break;
@@ -170,23 +193,37 @@ TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
             EXPECT_EQ(box().text(), live);
             chooseTab(1);
             break;
+        case Leave::ForTheMenuBarAndBack: {
+            QTest::keyClick(&box(), Qt::Key_Alt);
+            auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+            ASSERT_NE(bar, nullptr) << "Alt alone gave the focus to no menu bar";
+            for (int i = 0; i < 3; ++i) tick();
+            EXPECT_EQ(box().text(), row.typed);
+            QTest::keyClick(bar, Qt::Key_Alt);
+            ASSERT_TRUE(box().hasFocus());
+            break;
+        }
         }
         for (int i = 0; i < 3; ++i) tick();
-        EXPECT_EQ(box().text(), row.leave == Leave::No && !row.typed.isEmpty() ? row.typed : live);
+        // The engine where the row puts it, at the last tick before the click.
+        sim.ecu.setCell(4, row.map);
+        tick();
+        ASSERT_EQ(editor->XCellaAtt, row.map == kLiveMap ? kLiveRow : kMovedRow);
+        EXPECT_EQ(box().text(), stillTyping ? row.typed : live);
 
         sim.ecu.clearLog();
         t.dialogs.clear();
-        const QString gridBefore = editor->Griglia1[1]->TextMatrix(kLiveRow, kLiveColumn);
+        const QString gridBefore = editor->Griglia1[1]->TextMatrix(row.gridRow, kLiveColumn);
         QTest::mouseClick(editor->cmdInsTbenz, Qt::LeftButton);
         if (row.ticks) {
-            EXPECT_EQ(writesOf(writes->frames()), (CellWrites{{kLiveTargetCell, *row.ticks}}));
-            EXPECT_EQ(sim.ecu.cell(kLiveTargetCell), *row.ticks);
-            EXPECT_EQ(ctx.image->Mappa(kLiveRow + 1, kLiveColumn + 1).TbenzTarget, std::int32_t(*row.ticks));
-            EXPECT_EQ(editor->Griglia1[1]->TextMatrix(kLiveRow, kLiveColumn), row.shown);
+            EXPECT_EQ(writesOf(writes->frames()), (CellWrites{{row.cell, *row.ticks}}));
+            EXPECT_EQ(sim.ecu.cell(row.cell), *row.ticks);
+            EXPECT_EQ(ctx.image->Mappa(row.gridRow + 1, kLiveColumn + 1).TbenzTarget, std::int32_t(*row.ticks));
+            EXPECT_EQ(editor->Griglia1[1]->TextMatrix(row.gridRow, kLiveColumn), row.shown);
             EXPECT_TRUE(t.dialogs.messages.empty());
         } else {
             EXPECT_TRUE(writesOf(writes->frames()).empty());
-            EXPECT_EQ(editor->Griglia1[1]->TextMatrix(kLiveRow, kLiveColumn), gridBefore);
+            EXPECT_EQ(editor->Griglia1[1]->TextMatrix(row.gridRow, kLiveColumn), gridBefore);
             ASSERT_EQ(t.dialogs.messages.size(), 1u);
             EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_VAL")));
         }
@@ -194,6 +231,11 @@ TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
         EXPECT_EQ(box().text(), row.ticks ? live : row.shown);
         tick();
         EXPECT_EQ(box().text(), row.ticks ? live : row.shown);
+        if (!row.ticks) {
+            // Put right: the typed text is done with, and the next row begins from the live value.
+            QTest::mouseClick(editor->txtNewVal, Qt::LeftButton);
+            tick();
+        }
     }
 }
 
