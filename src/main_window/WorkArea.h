@@ -3,6 +3,12 @@
 // bring another page to the front (Ctrl+Tab, Ctrl+Shift+Tab and the Ctrl release that ends
 // such a round); while page switching is locked (a calibration runs) these keys do nothing,
 // and the page in front stays there. The keys go on to the page as any other key does.
+//
+// It scrolls to every page that is not maximised (the sensors window, wider than the area on
+// a 1024-pixel screen): QMdiArea measures its scroll range when a page moves or is resized,
+// and when a maximised page becomes the active one, then from that page alone. A page shown,
+// hidden, or made active without being maximised would leave the range as the last of those
+// left it: over a maximised page, only as wide as that page.
 
 #include <QMdiArea>
 
@@ -10,16 +16,20 @@ namespace velmaro {
 
 class WorkArea : public QMdiArea {
 public:
-    using QMdiArea::QMdiArea;
+    explicit WorkArea(QWidget* parent = nullptr);
 
     void setPageSwitchingLocked(bool locked) { pageSwitchingLocked_ = locked; }
     bool pageSwitchingLocked() const { return pageSwitchingLocked_; }
 
 protected:
-    // The area watches the key events of its pages to switch between them.
+    // The area watches the key events of its pages to switch between them, and their moves,
+    // resizes, showing and hiding for its scroll range.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Has QMdiArea measure its scroll range again, over the pages as they stand now.
+    void measureScrollRange(QMdiSubWindow* page);
+
     bool pageSwitchingLocked_ = false;
 };
 

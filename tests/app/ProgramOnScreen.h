@@ -192,6 +192,17 @@ public:
 
     QMdiArea* mdiArea() const { return main ? main->findChild<QMdiArea*>() : nullptr; }
 
+    // The main window made as wide as gives its work area that width, at the height of the
+    // screen it fills; false (with the failure said) when the area did not get that width.
+    bool makeWorkArea(int width, int screenHeight)
+    {
+        const int frame = main->width() - mdiArea()->viewport()->width();
+        main->resize(width + frame, screenHeight);
+        if (!settle()) return false;
+        EXPECT_EQ(mdiArea()->viewport()->width(), width) << "the main window is " << main->width() << " wide";
+        return mdiArea()->viewport()->width() == width;
+    }
+
     // A menu entry of the main window, as the user chooses it, and what it leaves to run.
     void choose(const char* entry)
     {
