@@ -56,7 +56,9 @@ struct ProgramState {
     bool CaricamentoInCorso = false;   // a whole-image upload is running
     // Something filled the image since start-up: an upload that read every cell the
     // download writes back, or a map-set load. Until then the image holds nothing of
-    // this car, and the download refuses it.
+    // this car, and the download refuses it. The per-injector cells carry read marks
+    // of their own (EcuImage::VettMoltInjLetto): the download writes back only those
+    // whose words were read, loaded or typed.
     bool imageFilled = false;
     // The last upload failed to read a cell that the download writes back: the image
     // must not go to the ECU until a complete upload or a map-set load replaces it.
