@@ -56,7 +56,10 @@ struct ProgramState {
     bool CaricamentoInCorso = false;   // a whole-image upload is running
     // Something filled the image since start-up: an upload that read every cell the
     // download writes back, or a map-set load. Until then the image holds nothing of
-    // this car, and the download refuses it.
+    // this car: the download refuses it, and so does the save of a map set (a set
+    // saved now would carry its zeros into an ECU later). The per-injector cells carry
+    // read marks of their own (EcuImage::VettMoltInjLetto): the download writes back
+    // only those whose words were read, loaded or typed.
     bool imageFilled = false;
     // The last upload failed to read a cell that the download writes back: the image
     // must not go to the ECU until a complete upload or a map-set load replaces it.

@@ -69,6 +69,20 @@ void EcuImage::ScomponiVettInj(int injector, int point, double value)
     if (value >= 0 && std::isfinite(value)) v = static_cast<std::uint64_t>(std::floor(std::min(value, 4294967295.0)));
     const bool highWord = injector == high;
     VettMoltInj[injector - 1][point - 1] = static_cast<std::uint16_t>(highWord ? (v / 65536) & 0xFFFF : v % 65536);
+    VettMoltInjLetto[injector - 1][point - 1] = value >= 0 && std::isfinite(value);
+}
+
+bool EcuImage::cellaMoltInjNota(int injector, int point) const
+{
+    const auto [low, high] = coppiaIniettori(injector);
+    if (low == 0 || !puntoValido(point)) return false;
+    return VettMoltInjLetto[low - 1][point - 1] && VettMoltInjLetto[high - 1][point - 1];
+}
+
+int EcuImage::partnerIniettore(int injector)
+{
+    const auto [low, high] = coppiaIniettori(injector);
+    return injector == low ? high : low;
 }
 
 int EcuImage::cellaMoltInj(int injector, int point) const

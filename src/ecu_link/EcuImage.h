@@ -95,13 +95,27 @@ public:
     // --- per-injector multipliers: [injector - 1][point - 1], words 0..65535 ---
     std::array<std::array<std::uint16_t, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInj{};
     std::array<std::int16_t, ecumap::NumIniettori> BaseVettInj{};  // [injector - 1]
+    // Whether each word is known: what the ECU answered, what a map set filled or what the
+    // technician applied. Set by a read that answered (ScomponiVettInj), by a map-set load
+    // for the points it fills and by the per-injector editor; cleared by a read that
+    // failed; false from the start. A shared cell goes back to the ECU only when both its
+    // words are known (cellaMoltInjNota): a word nobody read, loaded or typed holds 0,
+    // which written would zero a real injector's multiplier.
+    std::array<std::array<bool, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInjLetto{};
 
     // The 32-bit value of the cell shared by this injector and its partner at this
     // point (high word injector 3/4/7/8, low word 1/2/5/6); 0 for another injector.
     std::uint32_t ValoreVettInj(int injector, int point) const;
-    // Stores this injector's word of a shared cell's value; a negative value (a failed
-    // read) stores 0; an injector outside 1..8 changes nothing.
+    // Stores this injector's word of a shared cell's value and marks it known; a negative
+    // value (a failed read) stores 0 and marks it unknown; an injector outside 1..8
+    // changes nothing.
     void ScomponiVettInj(int injector, int point, double value);
+    // Both words of the cell shared by this injector and its partner at this point are
+    // known: the cell may be written back. False for an injector or point out of range.
+    bool cellaMoltInjNota(int injector, int point) const;
+    // The injector that shares this one's cells (1 and 3, 2 and 4, 5 and 7, 6 and 8); 0
+    // for a number outside 1..8.
+    static int partnerIniettore(int injector);
     // The cell of an injector at a point: BaseVettInj(injector) + point - 1.
     int cellaMoltInj(int injector, int point) const;
 

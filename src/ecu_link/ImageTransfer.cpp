@@ -182,9 +182,11 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
                                                 cella.TbenzTarget);
         }
 
-    // Not counted: an ECU may have fewer than eight injectors.
+    // Not counted: an ECU may have fewer than eight injectors. Nor is a cell written whose
+    // words are not both known: one the upload could not read stays as the ECU holds it.
     for (int inj = 1; inj <= em::NumIniettori; ++inj)
         for (int p = 1; p <= em::PuntiVettInj; ++p) {
+            if (!img.cellaMoltInjNota(inj, p)) continue;
             link.ScriviIndirizzo(img.cellaMoltInj(inj, p), em::DimMoltInj, img.ValoreVettInj(inj, p));
             Sleep(5);
         }
@@ -292,7 +294,9 @@ bool ImageTransfer::CaricaDatiECU()
             avanzamento.avanza();
         }
 
-    // Every shared cell is read once for each of its two injectors.
+    // Every shared cell is read once for each of its two injectors. A read that fails
+    // leaves that word unknown rather than marking the image incomplete (an ECU may have
+    // fewer than eight injectors): the download then leaves the cell as the ECU holds it.
     for (int inj = 1; inj <= em::NumIniettori; ++inj)
         for (int p = 1; p <= em::PuntiVettInj; ++p) {
             const auto v = leggi(img.cellaMoltInj(inj, p), em::DimMoltInj, false);

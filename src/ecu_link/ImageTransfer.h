@@ -23,6 +23,10 @@
 // cell the download writes back, the image is marked incomplete and the download
 // refuses it until a complete upload or a map-set load replaces it. Nor does the
 // download write an image that nothing has filled since start-up (imageFilled).
+// Per-injector cells are the exception: a failed read of one does not count against
+// the image (an ECU may have fewer than eight injectors) but leaves its word unknown
+// (EcuImage::VettMoltInjLetto), and the download writes only cells whose two words are
+// known, leaving the others as the ECU holds them.
 
 #include <cstdint>
 
@@ -39,7 +43,7 @@ public:
     // The download. An image not filled since start-up ("KoDownVuota") or read in part
     // ("KoDownInc") is refused with one box, before anything else. Unless saltaDomanda,
     // asks "ReqDown" first (No: nothing happens). True only when it ends with "OkDown",
-    // every cell written.
+    // every cell written (a per-injector cell with a word nobody read is not written).
     bool ScaricaDatiECU(bool saltaDomanda = false);
 
     // The upload request: dropped at once while an upload (or its question) runs;

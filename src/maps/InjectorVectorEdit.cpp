@@ -35,19 +35,40 @@ bool InjectorVectorEdit::setTyped(const QString& typed)
 
 QString InjectorVectorEdit::shownText() const { return testoMoltInj(word_, state_.MoltNormale16000); }
 
+bool InjectorVectorEdit::partnerKnown(int injector, int point)
+{
+    const int partner = EcuImage::partnerIniettore(injector);
+    if (image_.VettMoltInjLetto[static_cast<std::size_t>(partner - 1)][static_cast<std::size_t>(point - 1)]) return true;
+    // The partner's word goes out with this one: one nobody read, loaded or typed is read
+    // from the ECU first, so that the write gives it back as the ECU holds it.
+    const double v = link_->LeggiIndirizzo(image_.cellaMoltInj(partner, point), 4);
+    if (v < 0) return false;
+    image_.ScomponiVettInj(partner, point, v);
+    partnerRead_ = true;
+    return true;
+}
+
 bool InjectorVectorEdit::applyPoint(int injector, int point)
 {
-    std::uint16_t& stored = image_.VettMoltInj[static_cast<std::size_t>(injector - 1)][static_cast<std::size_t>(point - 1)];
+    const auto i = static_cast<std::size_t>(injector - 1), p = static_cast<std::size_t>(point - 1);
+    std::uint16_t& stored = image_.VettMoltInj[i][p];
+    bool& known = image_.VettMoltInjLetto[i][p];
     const std::uint16_t before = stored;
+    const bool knownBefore = known;
     stored = word_;
+    known = true;  // typed
     if (!link_) return true;
-    const bool ok = link_->ScriviElemento(1, point, image_.BaseVettInj[static_cast<std::size_t>(injector - 1)],
-                                          kPuntiPerIniettore, 4, image_.ValoreVettInj(injector, point));
-    if (pause_) pause_(kPausaScritturaMs);
+    bool ok = partnerKnown(injector, point);
+    if (ok) {
+        ok = link_->ScriviElemento(1, point, image_.BaseVettInj[i], kPuntiPerIniettore, 4,
+                                   image_.ValoreVettInj(injector, point));
+        if (pause_) pause_(kPausaScritturaMs);
+    }
     if (ok) return true;
     failed_ = true;
     if (!linkUpAtStart_) return true;
     stored = before;
+    known = knownBefore;
     return false;
 }
 

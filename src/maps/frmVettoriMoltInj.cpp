@@ -258,6 +258,14 @@ void frmVettoriMoltInj::CmdNewVal_Click(int Index)
         if (result.shownPointStored) g->setTextMatrix(1, c, edit.shownText());
         if (!result.carryOn) break;
     }
+    if (edit.partnerRead()) {
+        // The partner's words read on the way: its row shows what the ECU holds.
+        const int partner = EcuImage::partnerIniettore(Index);
+        const auto& words = ctx_.image->VettMoltInj[static_cast<std::size_t>(partner - 1)];
+        for (int p = 2; p <= kColonne; ++p)
+            Griglia1[partner]->setTextMatrix(1, p - 1, testoMoltInj(words[static_cast<std::size_t>(p - 1)],
+                                                                    ctx_.state.MoltNormale16000));
+    }
     if (edit.writeFailed()) {
         if (linkUp) ctx_.state.RiletturaNecessaria = true;
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));

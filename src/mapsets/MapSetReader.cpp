@@ -248,6 +248,7 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
                     const std::int64_t high = v / 65536;
                     image.VettMoltInj[2 * pair][p] = static_cast<std::uint16_t>(v - high * 65536);
                     image.VettMoltInj[2 * pair + 1][p] = static_cast<std::uint16_t>(high);
+                    image.VettMoltInjLetto[2 * pair][p] = image.VettMoltInjLetto[2 * pair + 1][p] = true;
                 }
             }
         }
@@ -256,8 +257,10 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
         const QString& line = in.next();
         const FieldReader f = dataLine(line, in.number(), kInjectors * columns, kWidthInjectors, locale);
         for (int i = 0; i < kInjectors; ++i)
-            for (int p = 0; p < columns; ++p)
+            for (int p = 0; p < columns; ++p) {
                 image.VettMoltInj[i][p] = static_cast<std::uint16_t>(f.ranged<std::int32_t>(i * columns + p, -32768, 65535));
+                image.VettMoltInjLetto[i][p] = true;  // filled by the set: the download writes it
+            }
     }
 
     const auto valInt = [](const FieldReader& f, int k) { return f.valInt(k); };

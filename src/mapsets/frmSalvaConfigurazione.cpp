@@ -352,6 +352,13 @@ void frmSalvaConfigurazione::ComSalva_Click()
 {
     const QString name = TextNomeMappa->text();
     if (name.isEmpty()) return;
+    if (!ctx_.state.imageFilled) {
+        // Nothing read or loaded since start-up (nor by this window's own read): the image
+        // holds zeros, which a set saved now would later carry into an ECU. The window
+        // stays open, its description kept, for a save after a whole read.
+        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("KoSalvaVuota")), vbOKOnly | vbExclamation);
+        return;
+    }
     const EcuImage& image = *ctx_.image;
     const int kind = ComboTipoMappa->currentIndex();
     const auto path = mapSetPath(ctx_.paths, image.ParamValori[kParamFuel], kind, name);

@@ -1,18 +1,24 @@
 // Dati -> "Scarica tutti i dati su ECU" writes the PC-side image into the ECU only when
 // something filled it since start-up: a whole read of the ECU, or a map set loaded. A
-// fresh start, or a read the ECU stopped answering part-way, is refused with one box
-// before the question, and nothing goes on the wire. The whole program on the
-// simulator, each row from a fresh start.
+// fresh start, a map set that failed to load, or a read the ECU stopped answering
+// part-way, is refused with one box before the question, and nothing goes on the wire.
+// A per-injector cell the read could not read is left as the ECU holds it. The whole
+// program on the simulator, each row from a fresh start.
 #include "ProgramOnScreen.h"
 
 #include "main_window/frmMDImain.h"
 #include "mapsets/MapSetFile.h"
+#include "mapsets/frmConfigCentralina.h"
 #include "platform/VbTimer.h"
 #include "support/FrameLog.h"
 #include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 using namespace velmaro;
@@ -25,23 +31,45 @@ constexpr int kFirstMultiplierCell = 69;           // map row 1, column 1
 constexpr std::uint32_t kEcuMultiplier = 15500;    // what the ECU holds there
 constexpr std::uint32_t kSetMultiplier = 16101;    // what the map set holds there
 constexpr int kLastMoltTrailCell = 324 + 16;       // read near the end of the whole read
+constexpr int kInjectorCell = 168;                 // injectors 1 (low word) and 3 (high word), point 1
+constexpr std::uint32_t kEcuInjectorPair = 0x00420041u;  // what the ECU holds there
+constexpr std::uint32_t kSetInjectorPair = 0x3E803E81u;  // what the map set holds there
 
-enum class Before { Nothing, WholeRead, MapSetLoaded, ReadStoppedPartWay };
+enum class Before {
+    Nothing,
+    WholeRead,
+    WholeReadWithoutTheInjectorCell,  // the cell does not answer during the read, only then
+    MapSetLoaded,
+    MapSetLoadFailed,
+    ReadStoppedPartWay,
+    VehicleWindowLoadAndWrite,  // the vehicle window loads a set and writes it at once
+};
 
 struct DownloadCase {
     const char* name;
     Before before;
     const char* refusal;       // language key of the one box that refuses; nullptr: written
     std::uint32_t multiplier;  // written to the ECU's first multiplier cell, when written
+    std::size_t writes;        // cell writes of the download, when written
+    std::uint32_t injectorPair;  // what the ECU's cell 168 holds afterwards
+    bool injectorPairWritten;    // ... written by the download (twice, once for each injector)
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
 
+// Without a version read entries 12, 32 and 33 stay in the image: 368 writes, 88 of them
+// the per-injector cells (each shared cell twice).
 const DownloadCase kCases[] = {
-    {"FreshStart", Before::Nothing, "KoDownVuota", 0},
-    {"AfterAWholeRead", Before::WholeRead, nullptr, kEcuMultiplier},
-    {"AfterAMapSetLoad", Before::MapSetLoaded, nullptr, kSetMultiplier},
-    {"AfterAReadTheEcuStoppedAnsweringPartWay", Before::ReadStoppedPartWay, "KoDownInc", 0},
+    {"FreshStart", Before::Nothing, "KoDownVuota", 0, 0, kEcuInjectorPair, false},
+    {"AfterAWholeRead", Before::WholeRead, nullptr, kEcuMultiplier, 368, kEcuInjectorPair, true},
+    {"AfterAWholeReadThatMissedAnInjectorCell", Before::WholeReadWithoutTheInjectorCell, nullptr, kEcuMultiplier,
+     366, kEcuInjectorPair, false},
+    {"AfterAMapSetLoad", Before::MapSetLoaded, nullptr, kSetMultiplier, 368, kSetInjectorPair, true},
+    {"AfterAFailedMapSetLoad", Before::MapSetLoadFailed, "KoDownVuota", 0, 0, kEcuInjectorPair, false},
+    {"AfterAReadTheEcuStoppedAnsweringPartWay", Before::ReadStoppedPartWay, "KoDownInc", 0, 0, kEcuInjectorPair,
+     false},
+    {"TheVehicleWindowsLoadAndWrite", Before::VehicleWindowLoadAndWrite, nullptr, kSetMultiplier, 368,
+     kSetInjectorPair, true},
 };
 
 class DownloadFromTheMenu : public ::testing::TestWithParam<DownloadCase> {
@@ -51,6 +79,7 @@ protected:
         // Only the menus talk to the ECU.
         program.stopPolling();
         ecu().setCell(kFirstMultiplierCell, kEcuMultiplier);
+        ecu().setCell(kInjectorCell, kEcuInjectorPair);
     }
 
     ecusim::EcuSimulator& ecu() { return program.sim.ecu; }
@@ -59,16 +88,38 @@ protected:
     // A menu entry of the main window, as the user chooses it.
     void choose(const char* entry) { program.choose(entry); }
 
-    // A map set whose first multiplier differs from the ECU's, written where the
-    // File menu's open dialog will find it.
-    QString writeSet()
+    // A map set whose first multiplier and first injector pair differ from the ECU's, at
+    // `path`; with `whole` false only its first lines, which no load accepts.
+    QString writeSet(const QString& path, bool whole = true)
     {
         EcuImage set = *program.ctx.image;
         set.Mappa(1, 1).ParteAlta = 0;
         set.Mappa(1, 1).Molt = static_cast<std::int32_t>(kSetMultiplier);
-        const QString path = setFolder.filePath(QStringLiteral("set.tab"));
-        writeAnsiLines(path, mapSetLines(set, DatiMappa{}, decimalSeparatorOf()), program.ctx.dataCodePage());
+        set.VettMoltInj[0][0] = static_cast<std::uint16_t>(kSetInjectorPair & 0xFFFFu);
+        set.VettMoltInj[2][0] = static_cast<std::uint16_t>(kSetInjectorPair >> 16);
+        QStringList lines = mapSetLines(set, DatiMappa{}, decimalSeparatorOf());
+        if (!whole) lines = lines.mid(0, 7);
+        writeAnsiLines(path, lines, program.ctx.dataCodePage());
         return path;
+    }
+    // ... where the File menu's open dialog will find it.
+    QString writeSet(bool whole = true) { return writeSet(setFolder.filePath(QStringLiteral("set.tab")), whole); }
+
+    // The vehicle window from the calibration menu, a redefined set chosen on its second
+    // tab, and its load button.
+    void loadAndWriteFromTheVehicleWindow()
+    {
+        QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps")));
+        writeSet(program.t.folder.file(QStringLiteral("GPLMaps/set.tab")));
+        choose("mnuTaratura");
+        auto* w = qobject_cast<frmConfigCentralina*>(program.ctx.forms.find(QStringLiteral("frmConfigCentralina")));
+        ASSERT_NE(w, nullptr);
+        w->SSTabConfCen->setCurrentIndex(1);
+        const int entry = w->ComboMappeRidefinite->findText(QStringLiteral("set.tab"));
+        ASSERT_GE(entry, 0);
+        w->ComboMappeRidefinite->setCurrentIndex(entry);
+        w->ComCarica->click();  // every question answered Yes
+        program.settle();
     }
 
     ProgramOnScreen program{0, true};  // super-user mode: File -> "Carica dati da DataBase"
@@ -88,10 +139,30 @@ TEST_P(DownloadFromTheMenu, WritesOnlyAnImageThatWasFilledSinceStartUp)
         choose("mnuUploadECU");  // "ReqUp" answered Yes
         ASSERT_EQ(dialogs.last().text, text("OkUp"));
         break;
+    case Before::WholeReadWithoutTheInjectorCell:
+        // Both reads of the cell (one for each injector) go unanswered; the ECU answers
+        // again before the download.
+        ecu().setCellFault(kInjectorCell, ecusim::Fault::NoReply);
+        choose("mnuUploadECU");
+        ecu().clearFaults();
+        ASSERT_EQ(dialogs.last().text, text("KoUp") + QStringLiteral(" 2"));
+        break;
     case Before::MapSetLoaded:
         dialogs.queueOpenFile(writeSet());
         choose("mnuCaricaDB");
         ASSERT_EQ(dialogs.last().text, program.ctx.message(QStringLiteral("MESS_OKLOAD")));
+        break;
+    case Before::MapSetLoadFailed:
+        dialogs.queueOpenFile(writeSet(false));
+        choose("mnuCaricaDB");
+        ASSERT_TRUE(dialogs.last().text.startsWith(program.ctx.message(QStringLiteral("MESS_ERR_LOADMAP"))))
+            << dialogs.last().text.toStdString();
+        break;
+    case Before::VehicleWindowLoadAndWrite:
+        // The load and the download in one: the download is what this row looks at.
+        ecu().clearLog();
+        dialogs.clear();
+        loadAndWriteFromTheVehicleWindow();
         break;
     case Before::ReadStoppedPartWay:
         // The adapter drops out near the end of the read, and is back before the download.
@@ -102,11 +173,12 @@ TEST_P(DownloadFromTheMenu, WritesOnlyAnImageThatWasFilledSinceStartUp)
         ASSERT_TRUE(dialogs.last().text.startsWith(text("KoUp"))) << dialogs.last().text.toStdString();
         break;
     }
-    (void)writes.frames();
-    ecu().clearLog();
-    dialogs.clear();
-
-    choose("mnuDownloadECU");  // every question answered Yes
+    if (c.before != Before::VehicleWindowLoadAndWrite) {
+        (void)writes.frames();
+        ecu().clearLog();
+        dialogs.clear();
+        choose("mnuDownloadECU");  // every question answered Yes
+    }
 
     const std::vector<ecusim::Request> log = writes.frames();
     if (c.refusal) {
@@ -116,20 +188,32 @@ TEST_P(DownloadFromTheMenu, WritesOnlyAnImageThatWasFilledSinceStartUp)
         EXPECT_TRUE(log.empty()) << "the ECU received" << framelog::describe(log);
         EXPECT_TRUE(writesOf(log).empty());
         EXPECT_EQ(ecu().cell(kFirstMultiplierCell), kEcuMultiplier);
+        EXPECT_EQ(ecu().cell(kInjectorCell), kEcuInjectorPair);
         return;
     }
-    EXPECT_EQ(dialogs.texts(), (QStringList{text("ReqDown"), text("OkDown")}));
+    const QStringList loaded =
+        c.before == Before::VehicleWindowLoadAndWrite ? QStringList{program.ctx.message(QStringLiteral("MESS_OKLOAD"))}
+                                                      : QStringList{};
+    const QStringList download{text("ReqDown"), text("OkDown")};
+    EXPECT_EQ(dialogs.texts(), loaded + download);
     const std::vector<Exchange> sent = exchanges(log);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front().command, kPresence);
-    // Entry 14 first, then the map; no version read yet, so entries 12, 32 and 33 stay
-    // in the image: 368 writes.
+    // Entry 14 first, then the map.
     const CellWrites written = writesOf(log);
-    EXPECT_EQ(written.size(), 368u);
+    EXPECT_EQ(written.size(), c.writes);
     ASSERT_GE(written.size(), 2u);
     EXPECT_EQ(written[0].first, 414);
     EXPECT_EQ(written[1], (std::pair<int, std::uint32_t>{kFirstMultiplierCell, c.multiplier}));
     EXPECT_EQ(ecu().cell(kFirstMultiplierCell), c.multiplier);
+
+    CellWrites injectorPair;
+    for (const auto& w : written)
+        if (w.first == kInjectorCell) injectorPair.push_back(w);
+    const CellWrites twice{{kInjectorCell, c.injectorPair}, {kInjectorCell, c.injectorPair}};
+    const CellWrites expectedPair = c.injectorPairWritten ? twice : CellWrites{};
+    EXPECT_EQ(injectorPair, expectedPair);
+    EXPECT_EQ(ecu().cell(kInjectorCell), c.injectorPair);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DownloadFromTheMenu, ::testing::ValuesIn(kCases),

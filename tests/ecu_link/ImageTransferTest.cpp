@@ -138,8 +138,10 @@ struct ImageTransferTest : ::testing::Test {
         t.ctx.forms.add(&sensori);
         image.DiagValori[1] = versionWord(2, 22);  // as the polling loop left it
         t.ctx.state.GplMetanoAbilitato = true;
-        // The tests fill the image by hand, as a map-set load would: the download takes it.
+        // The tests fill the image by hand, as a map-set load would: the download takes it,
+        // every per-injector word included.
         t.ctx.state.imageFilled = true;
+        for (auto& injector : image.VettMoltInjLetto) injector.fill(true);
     }
     ~ImageTransferTest() override { t.dialogs.whileShown = nullptr; }
 
@@ -400,6 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const EcuImage& i) {
                            EXPECT_EQ(i.VettMoltInj[4][0], 0);
                            EXPECT_EQ(i.VettMoltInj[6][0], 0);
+                           // Both words unknown, their neighbours read.
+                           EXPECT_FALSE(i.VettMoltInjLetto[4][0]);
+                           EXPECT_FALSE(i.VettMoltInjLetto[6][0]);
+                           EXPECT_TRUE(i.VettMoltInjLetto[4][1]);
+                           EXPECT_TRUE(i.VettMoltInjLetto[5][0]);
                        }},
         SilentCellCase{"PrailRpmNeverWritten", 60, kGatePasses, 1, false,
                        [](const EcuImage& i) { EXPECT_FLOAT_EQ(i.VettPrailRpm[7], -1.0f); }},
@@ -685,6 +692,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailedWriteTest,
                          ::testing::Values(FailedWriteCase{"OnlyInjectorCells", {168, 373}, "OkDown"},
                                            FailedWriteCase{"OneParameter", {413}, "KoDown"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Which per-injector cells the download writes back: only those whose two words are
+// known. Points 1 to 4 of injectors 1 and 3 (cells 168 to 171) in each state, in one
+// download; the ECU holds 0x00420041 in each beforehand.
+TEST_F(ImageTransferTest, DownloadWritesOnlyInjectorCellsWhoseTwoWordsAreKnown)
+{
+    struct Point {
+        const char* name;
+        int cell;
+        bool injector1Known, injector3Known;
+        bool written;  // twice: once for each of its injectors
+    };
+    const Point points[] = {
+        {"both known", 168, true, true, true},
+        {"low word unknown", 169, false, true, false},
+        {"high word unknown", 170, true, false, false},
+        {"neither known", 171, false, false, false},
+    };
+    for (const Point& p : points) {
+        const auto point = static_cast<std::size_t>(p.cell - 168);
+        line.ecu().setCell(p.cell, 0x00420041u);
+        image.VettMoltInj[0][point] = 0x3E81;
+        image.VettMoltInj[2][point] = 0x3E80;
+        image.VettMoltInjLetto[0][point] = p.injector1Known;
+        image.VettMoltInjLetto[2][point] = p.injector3Known;
+    }
+    line.ecu().clearLog();
+
+    EXPECT_TRUE(transfer().ScaricaDatiECU(true));
+
+    const test::CellWrites written = test::writesOf(line.frames());
+    for (const Point& p : points) {
+        std::vector<std::uint32_t> values;
+        for (const auto& [cell, value] : written)
+            if (cell == p.cell) values.push_back(value);
+        EXPECT_EQ(values, p.written ? (std::vector<std::uint32_t>{0x3E803E81u, 0x3E803E81u}) : std::vector<std::uint32_t>{})
+            << p.name;
+        EXPECT_EQ(line.ecu().cell(p.cell), p.written ? 0x3E803E81u : 0x00420041u) << p.name;
+    }
+    // The other cells are written as ever: 371 writes but for the three cells left alone.
+    EXPECT_EQ(line.ecu().cell(172), 0u);
+    EXPECT_EQ(written.size(), 371u - 6u);
+}
+
+// An ECU with four injectors: the cells of injectors 5 to 8 answer with another cell's
+// word. The upload counts those reads but does not call the image incomplete, and the
+// download leaves those cells alone.
+TEST_F(ImageTransferTest, AnEcuWithFourInjectorsUploadsAndNothingItLacksIsWritten)
+{
+    t.ctx.state.imageFilled = false;  // a fresh start
+    for (auto& injector : image.VettMoltInjLetto) injector.fill(false);
+    for (int base : {289, 373})
+        for (int p = 0; p < 11; ++p) line.ecu().setCellFault(base + p, Fault::WrongEcho);
+    line.ecu().setCell(168, 0x3E803E81u);
+
+    EXPECT_TRUE(upload());
+    EXPECT_EQ(t.dialogs.texts(), QStringList{text("KoUp") + QStringLiteral(" 44")});
+    EXPECT_FALSE(t.ctx.state.ImmagineIncompleta);
+    EXPECT_TRUE(t.ctx.state.imageFilled);
+
+    line.ecu().clearLog();
+    t.dialogs.clear();
+    EXPECT_TRUE(transfer().ScaricaDatiECU(true));
+    EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkDown")});
+    std::set<int> injectorCells;
+    for (const auto& [cell, value] : test::writesOf(line.frames()))
+        if ((cell >= 168 && cell <= 189) || (cell >= 289 && cell <= 299) || (cell >= 373 && cell <= 383))
+            injectorCells.insert(cell);
+    std::set<int> expected;
+    for (int cell = 168; cell <= 189; ++cell) expected.insert(cell);
+    EXPECT_EQ(injectorCells, expected);
+    EXPECT_EQ(line.ecu().cell(168), 0x3E803E81u);
+}
 
 }  // namespace
 

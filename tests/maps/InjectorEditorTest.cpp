@@ -51,6 +51,7 @@ protected:
         ctx.image = &image;
         ctx.link = &line.link;
         ctx.state.EcuConnessa = 1;
+        allWordsKnown();
         ctx.state.RiletturaNecessaria = false;
         timerSens->setObjectName(QStringLiteral("timerSens"));
         ctx.mainWindow = &mainWindow;
@@ -75,6 +76,13 @@ protected:
         line.ecu().clearLog();
         t.dialogs.clear();
         return *w;
+    }
+
+    // Every word as a whole read or a map-set load leaves it: known, so that an apply
+    // writes the partner's word from the image without reading it first.
+    void allWordsKnown()
+    {
+        for (auto& injector : image.VettMoltInjLetto) injector.fill(true);
     }
 
     FlexGrid& grid(int injector) { return *w->Griglia1[static_cast<std::size_t>(injector)]; }
@@ -177,6 +185,7 @@ TEST_F(InjectorEditor, AnAppliedValueWritesThePairCellWithThePartnersWord)
     };
     for (const Case& c : cases) {
         image = EcuImage();
+        allWordsKnown();
         for (int p = 1; p <= 11; ++p) word(c.partner, p) = c.partnerWord;
         ctx.state.MoltNormale16000 = c.norm;
         open();
@@ -198,6 +207,7 @@ TEST_F(InjectorEditor, AnAppliedValueWritesThePairCellWithThePartnersWord)
     }
     // The bytes of the pair cell on the wire, least significant first.
     image = EcuImage();
+    allWordsKnown();
     for (int p = 1; p <= 11; ++p) word(C, p) = 0xFFFF;
     open();
     apply(A, QStringLiteral("1000"), 3);
@@ -374,6 +384,65 @@ TEST_F(InjectorEditor, WithTheLinkDownTheWritesAreTriedAndTheImageChanges)
     ASSERT_EQ(t.dialogs.messages.size(), 1u);
     EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_SER1")));
     EXPECT_FALSE(ctx.state.RiletturaNecessaria);
+}
+
+// The partner's word goes out with an applied value: one nobody read, loaded or typed is
+// read from the ECU first, and the write does not go out when that read is not answered.
+TEST_F(InjectorEditor, APartnersWordNotKnownIsReadFromTheEcuBeforeTheWrite)
+{
+    struct Case {
+        const char* what;
+        int injector, partner, column;
+        bool partnerAnswers;
+        std::vector<Exchange> expected;  // the ECU's exchanges: command, cell, data
+        std::uint32_t cellAfter;         // what the ECU's pair cell holds afterwards
+        std::uint16_t stored;            // the injector's word in the image afterwards
+        const char* partnerShown;        // the partner's grid at that column
+    };
+    auto exchange = [](int command, int cell, std::uint32_t data) {
+        Exchange e;
+        e.command = command;
+        e.cell = cell;
+        e.data = data;
+        return e;
+    };
+    const Case cases[] = {
+        {"A under C, C read first", A, C, 3, true, {exchange(0, 171, 0), exchange(1, 171, 0x3E803E80u)}, 0x3E803E80u,
+         16000, "1000"},
+        {"D over B, B read first", D, B, 10, true, {exchange(0, 189, 0), exchange(1, 189, 0x3E803E80u)}, 0x3E803E80u,
+         16000, "1000"},
+        {"C's read unanswered: nothing written", C, A, 3, false, {exchange(0, 171, 0)}, 0x3E803E80u, 0, "0"},
+    };
+    for (const Case& c : cases) {
+        image = EcuImage();  // nothing known
+        line.ecu().clearFaults();
+        // The ECU holds 16000 for both injectors (1000 shown).
+        line.ecu().setCell(c.expected.front().cell, 0x3E803E80u);
+        open();
+        if (!c.partnerAnswers) line.ecu().setCellFault(c.expected.front().cell, Fault::NoReply);
+        apply(c.injector, QStringLiteral("1000"), c.column);
+
+        std::vector<std::pair<int, int>> seen;
+        for (const Exchange& e : exchanges(line.frames()))
+            if (e.command <= 1) seen.emplace_back(e.command, e.cell);
+        std::vector<std::pair<int, int>> wanted;
+        for (const Exchange& e : c.expected) wanted.emplace_back(e.command, e.cell);
+        EXPECT_EQ(seen, wanted) << c.what;
+        const CellWrites pairWrite{{c.expected.back().cell, c.expected.back().data}};
+        EXPECT_EQ(written(), c.partnerAnswers ? pairWrite : CellWrites{}) << c.what;
+        EXPECT_EQ(line.ecu().cell(c.expected.front().cell), c.cellAfter) << c.what;
+        EXPECT_EQ(word(c.injector, c.column + 1), c.stored) << c.what;
+        EXPECT_EQ(image.VettMoltInjLetto[static_cast<std::size_t>(c.partner - 1)][static_cast<std::size_t>(c.column)],
+                  c.partnerAnswers)
+            << c.what;
+        EXPECT_EQ(grid(c.partner).TextMatrix(1, c.column), QString::fromUtf8(c.partnerShown)) << c.what;
+        if (c.partnerAnswers) {
+            EXPECT_TRUE(t.dialogs.messages.empty()) << c.what;
+        } else {
+            ASSERT_EQ(t.dialogs.messages.size(), 1u) << c.what;
+            EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_SER1"))) << c.what;
+        }
+    }
 }
 
 TEST_F(InjectorEditor, ASecondApplyWhileOneRunsIsIgnoredAndAClosingWaits)

@@ -38,7 +38,12 @@ const QStringList kCarDescription{"BASE", "Fiat", "Punto", "188A4", "1242", "44"
 
 class SalvaConfigurazioneTest : public MapSetWindowTest {
 protected:
-    SalvaConfigurazioneTest() { image.ParamValori[12] = 0xF0; }
+    SalvaConfigurazioneTest()
+    {
+        image.ParamValori[12] = 0xF0;
+        // The image stands for one a whole read filled: the save takes it.
+        ctx.state.imageFilled = true;
+    }
 
     // A set file under the program folder: 16 data lines, then `description`.
     QString addSet(const QString& relative, const QStringList& description)
