@@ -5,7 +5,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
-#include <QVariant>
 #include <QEvent>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -14,7 +13,6 @@
 namespace velmaro {
 
 namespace {
-constexpr const char* WatchedFrame = "velmaroKeptMaximised";
 
 // Makes a frame follow the window inside it: when the window is destroyed the frame
 // closes too, when the window is hidden (closed without being destroyed) the frame hides,
@@ -174,39 +172,72 @@ void unloadWindow(QWidget* window)
 
 namespace {
 
-constexpr const char* MaximisedMode = "velmaroMaximisedMode";
-
-// Keeps the state a frame was last put in: the work area's own resize of a maximised page
-// drops the page's maximised flag while the page lays itself out, without a change of
-// state, and the frame puts the flag back itself once its resize is over. A page that takes
-// that moment for a restored page and maximises itself again starts the work area's layout
-// over, without end where the area's scroll bars come and go with it.
-class MaximisedModeOfFrame : public QObject {
+// What a frame of a page that stays maximised keeps about itself, in one place: made the
+// first time the page is kept maximised, and gone with the frame.
+class FrameRecord : public QObject {
 public:
-    explicit MaximisedModeOfFrame(QMdiSubWindow* frame) : QObject(frame)
+    // The frame's record, or nullptr when the page was never kept maximised.
+    static FrameRecord* of(const QWidget* frame)
     {
-        record(frame);
-        frame->installEventFilter(this);
+        for (QObject* child : frame->children())
+            if (auto* record = dynamic_cast<FrameRecord*>(child)) return record;
+        return nullptr;
     }
 
-    static bool maximised(const QMdiSubWindow* frame)
+    // The frame's record, made on the first call, which also starts to watch the frame.
+    static FrameRecord& watch(QWidget* window, QWidget* frame)
     {
-        return frame->isMaximized() || frame->property(MaximisedMode).toBool();
+        if (FrameRecord* record = of(frame)) return *record;
+        return *new FrameRecord(window, frame);
     }
+
+    // Whether the frame was last put in the maximised state. The work area's own resize of a
+    // maximised page drops the page's maximised flag while the page lays itself out, without
+    // a change of state, and the frame puts the flag back itself once its resize is over. A
+    // page that took that moment for a restored page and maximised itself again would start
+    // the work area's layout over, without end where the area's scroll bars come and go.
+    bool maximisedMode() const { return maximisedMode_; }
+
+    // Placed by the work area (Cascata, Affianca) since the page was last maximised: it may
+    // still say maximised, but it stands where it was placed.
+    bool placed = false;
+
+    // The page is being put in its state: what that causes does not start it again.
+    bool puttingInState = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowStateChange && !static_cast<QWindowStateChangeEvent*>(event)->isOverride())
-            if (auto* frame = qobject_cast<QMdiSubWindow*>(watched)) record(frame);
+        if (watched == parent() && event->type() == QEvent::WindowStateChange &&
+            !static_cast<QWindowStateChangeEvent*>(event)->isOverride())
+            recordState();
         return false;
     }
 
 private:
-    static void record(QMdiSubWindow* frame)
+    FrameRecord(QWidget* window, QWidget* frame) : QObject(frame)
     {
-        frame->setProperty(MaximisedMode, frame->windowState().testFlag(Qt::WindowMaximized));
+        recordState();
+        frame->installEventFilter(this);
+        auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+        if (!sub) return;
+        // Once the change is over: a frame that is being minimised or restored sets its
+        // geometry after it says so.
+        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
+                         [window](Qt::WindowStates, Qt::WindowStates now) {
+                             if (!(now & Qt::WindowMaximized)) keepMaximisedLater(window);
+                         });
+        // A page left below another one may have lost its state meanwhile (restored by the
+        // work area, minimised by code): it is maximised again when it comes back.
+        if (QMdiArea* area = sub->mdiArea())
+            QObject::connect(area, &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow* active) {
+                if (active == sub) keepMaximisedLater(window);
+            });
     }
+
+    void recordState() { maximisedMode_ = static_cast<QWidget*>(parent())->windowState().testFlag(Qt::WindowMaximized); }
+
+    bool maximisedMode_ = false;
 };
 
 // The size the work area gives a maximised page: the area's own, or the page's smallest
@@ -216,43 +247,24 @@ QSize maximisedSize(const QMdiSubWindow* frame, const QMdiArea* area)
     return area->viewport()->size().expandedTo(frame->minimumSizeHint());
 }
 
-// What a page needs to be a maximised page again: nothing, its size, or its state.
-enum class Needs { Nothing, Size, State };
+// What a page needs to be a maximised page again.
+enum class Needs { Nothing, Resize, RestoreThenMaximise };
 
-Needs whatItNeeds(QWidget* window, QWidget* frame)
+Needs whatItNeeds(QWidget* window, QWidget* frame, const FrameRecord& record)
 {
-    if (frame->isHidden() || window->isHidden() || frame->isMinimized()) return Needs::State;
+    if (frame->isHidden() || window->isHidden() || frame->isMinimized()) return Needs::RestoreThenMaximise;
     auto* sub = qobject_cast<QMdiSubWindow*>(frame);
-    if (!sub) return frame->isMaximized() ? Needs::Nothing : Needs::State;
-    if (!MaximisedModeOfFrame::maximised(sub)) return Needs::State;
+    if (!sub) return frame->isMaximized() ? Needs::Nothing : Needs::RestoreThenMaximise;
+    if (!sub->isMaximized() && !record.maximisedMode()) return Needs::RestoreThenMaximise;
     const QMdiArea* area = sub->mdiArea();
     // In the middle of the work area's own resize: the frame says maximised again once it is over.
     if (!area || !sub->isMaximized()) return Needs::Nothing;
-    // Placed by the work area after it was maximised (Cascata, Affianca): maximised in name only.
-    if (!sub->geometry().contains(area->viewport()->rect())) return Needs::State;
+    // Placed by the work area after it was maximised: maximised in name only. (Where it
+    // stands says nothing: the area's scrolling moves every page with it.)
+    if (record.placed) return Needs::RestoreThenMaximise;
     // The page's smallest size changed since the area last sized it (its texts, its
     // contents shown late): the area sizes a maximised page only when it changes size itself.
-    return sub->size() == maximisedSize(sub, area) ? Needs::Nothing : Needs::Size;
-}
-
-// Watches the frame once: its state, and its activation in the work area.
-void watchFrame(QWidget* window, QMdiSubWindow* sub)
-{
-    if (!sub || sub->property(WatchedFrame).toBool()) return;
-    sub->setProperty(WatchedFrame, true);
-    new MaximisedModeOfFrame(sub);
-    // Once the change is over: a frame that is being minimised or restored sets its
-    // geometry after it says so.
-    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
-                     [window](Qt::WindowStates, Qt::WindowStates now) {
-                         if (!(now & Qt::WindowMaximized)) keepMaximisedLater(window);
-                     });
-    // A page left below another one may have lost its state meanwhile (restored by the
-    // work area, minimised by code): it is maximised again when it comes back.
-    if (QMdiArea* area = sub->mdiArea())
-        QObject::connect(area, &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow* active) {
-            if (active == sub) keepMaximisedLater(window);
-        });
+    return sub->size() == maximisedSize(sub, area) ? Needs::Nothing : Needs::Resize;
 }
 
 // The focus goes with the page in front: a page below that keeps its state does not take
@@ -267,43 +279,50 @@ void focusIfInFront(QWidget* window, QWidget* frame)
     }
 }
 
+// Restores the frame and maximises it again; the page that was active, over this one,
+// stays active and in front.
+void restoreThenMaximise(QWidget* window, QWidget* frame)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    const QPointer<QMdiSubWindow> current = area ? area->currentSubWindow() : nullptr;
+    // Straight from minimised to maximised a frame would keep its minimised size, and
+    // one maximised in name only would stay where it was placed.
+    if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
+    if (!frame->isMaximized()) frame->showMaximized();
+    if (!frame->isVisible()) frame->show();
+    // A minimised frame hid the window inside it; maximised again, it shows it again.
+    if (frame != window && window->isHidden()) window->show();
+    if (current && current != sub && current->isVisible() && !current->isMinimized() &&
+        area->currentSubWindow() != current)
+        area->setActiveSubWindow(current);
+}
+
 enum class Focus { Take, OnlyIfChanged };
 
 void keepMaximised(QWidget* window, Focus focus)
 {
-    static bool busy = false;
-    if (busy || !window) return;
+    if (!window) return;
     QWidget* frame = windowFrame(window);
-    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    watchFrame(window, sub);
-    const Needs needs = whatItNeeds(window, frame);
+    FrameRecord& record = FrameRecord::watch(window, frame);
+    if (record.puttingInState) return;
+    const Needs needs = whatItNeeds(window, frame, record);
     // A page already maximised at its size changes nothing, so that the work area's own
     // layout, which resizes every maximised page, comes to an end.
     if (needs == Needs::Nothing) {
         if (focus == Focus::Take) focusIfInFront(window, frame);
         return;
     }
-    busy = true;
-    if (needs == Needs::Size) {
-        sub->resize(maximisedSize(sub, area));
+    record.puttingInState = true;
+    if (needs == Needs::Resize) {
+        auto* sub = static_cast<QMdiSubWindow*>(frame);
+        sub->resize(maximisedSize(sub, sub->mdiArea()));
     } else {
-        // Restored, and maximised again, a frame becomes the active page: the page that was
-        // active, over this one, stays active and in front.
-        const QPointer<QMdiSubWindow> current = area ? area->currentSubWindow() : nullptr;
-        // Straight from minimised to maximised a frame would keep its minimised size, and
-        // one maximised in name only would stay where it was placed.
-        if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
-        if (!frame->isMaximized()) frame->showMaximized();
-        if (!frame->isVisible()) frame->show();
-        // A minimised frame hid the window inside it; maximised again, it shows it again.
-        if (frame != window && window->isHidden()) window->show();
-        if (current && current != sub && current->isVisible() && !current->isMinimized() &&
-            area->currentSubWindow() != current)
-            area->setActiveSubWindow(current);
+        restoreThenMaximise(window, frame);
+        record.placed = false;
     }
-    if (focus == Focus::Take || needs == Needs::State) focusIfInFront(window, frame);
-    busy = false;
+    if (focus == Focus::Take || needs == Needs::RestoreThenMaximise) focusIfInFront(window, frame);
+    record.puttingInState = false;
 }
 
 }  // namespace
@@ -323,6 +342,17 @@ void keepMaximisedLater(QWidget* window)
             keepMaximised(w, Focus::OnlyIfChanged);
         },
         Qt::QueuedConnection);
+}
+
+void pagesPlaced(QMdiArea* area)
+{
+    if (!area) return;
+    for (QMdiSubWindow* frame : area->subWindowList()) {
+        FrameRecord* record = FrameRecord::of(frame);
+        if (!record || !frame->widget() || !frame->isVisible()) continue;
+        record->placed = true;
+        keepMaximisedLater(frame->widget());
+    }
 }
 
 void bringToFront(QWidget* window)

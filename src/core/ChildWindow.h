@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QMdiArea;
+
 namespace velmaro {
 
 // The frame that stands for the window on screen: its MDI sub-window, else itself.
@@ -39,22 +41,26 @@ void unloadWindow(QWidget* window);
 // window that stays maximised is maximised again).
 void bringToFront(QWidget* window);
 
-// The step that keeps a window that cannot be restored or minimised maximised, visible and
-// focused. A page already maximised at the size the work area gives it (the area's own
-// size, or the page's smallest size where that is larger: the area then scrolls) changes
-// nothing, nor does one in the middle of the work area's own resize of its maximised pages:
-// the area's layout then comes to an end, whatever its scroll bars do. A page placed by the
-// area after it was maximised is restored and maximised again; one whose smallest size
-// changed is sized again. The page that was active stays active. The first call also
-// watches the state of its MDI frame, since a minimised frame hides the window without
-// resizing it, and the activation of that frame, since a page left below another may have
-// lost its state meanwhile. Re-entry from what it causes is ignored. The focus goes to it
-// only when it is the current page, or none is.
+// Keeps a window that cannot be restored or minimised maximised, visible and focused:
+// - maximised at the size the work area gives it (the area's size, or the page's smallest
+//   size where larger: the area scrolls), or amid the area's own resize: nothing changes;
+// - its smallest size changed: resized to it;
+// - hidden, minimised, restored, or placed by the area (pagesPlaced): restored and
+//   maximised again; the page that was active stays active and in front;
+// - the focus goes to it only when it is the current page, or none is;
+// - what it causes does not start it again for the same page.
+// The first call watches the frame's state and activation: a page left below another
+// may lose its state meanwhile, and a minimised frame hides the window without resizing it.
 void keepMaximised(QWidget* window);
 // The same once the events under way have run (a frame being minimised, restored or placed
 // sets its geometry after it reports the change); it takes the focus only when it changed
 // something; nothing for a window closed or hidden meanwhile.
 void keepMaximisedLater(QWidget* window);
+
+// The work area has just placed its pages (Cascata, Affianca): each page kept maximised is
+// restored and maximised again once the events under way have run. Only what placed a page
+// knows it: the area's scrolling moves every page with it as well.
+void pagesPlaced(QMdiArea* area);
 
 // A child window that stays maximised: when it is shown it sets itself maximised, visible
 // and focused (keepMaximised); whenever it is resized, its state changes or its contents

@@ -319,8 +319,8 @@ void frmMDImain::mnuTileVer_Click() { arrangePages(&QMdiArea::tileSubWindows); }
 void frmMDImain::arrangePages(void (QMdiArea::*arrange)())
 {
     // The work area restores each page to place it, which makes each in turn the active
-    // page; the pages maximise themselves again afterwards, and the page that was in front
-    // stays there. A window of a fixed size (the sensors window, whose border the user
+    // page; the pages maximise themselves again afterwards (told by pagesPlaced, since a
+    // placed page may still say maximised), and the page that was in front stays there. A window of a fixed size (the sensors window, whose border the user
     // cannot drag either) is placed, not resized.
     const QPointer<QMdiSubWindow> current = mdiArea_->currentSubWindow();
     std::vector<std::pair<QPointer<QMdiSubWindow>, QSize>> fixedSize;
@@ -328,6 +328,7 @@ void frmMDImain::arrangePages(void (QMdiArea::*arrange)())
         if (sub->isVisible() && !sub->isMaximized() && !sub->isMinimized() && !dynamic_cast<MaximisedWindow*>(sub->widget()))
             fixedSize.emplace_back(sub, sub->size());
     (mdiArea_->*arrange)();
+    pagesPlaced(mdiArea_);
     for (const auto& [sub, size] : fixedSize)
         if (sub) sub->resize(size);
     if (current && current->isVisible()) mdiArea_->setActiveSubWindow(current);

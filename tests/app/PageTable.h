@@ -1,18 +1,20 @@
 #pragma once
-// The pages of the work area, each with how a user opens it, the state its description
-// gives it, the buttons on its frame and its own button that closes it; and what is wrong
-// with a page as the visible, active page in its state.
+// The pages of the work area, each with how a user opens it, the state it is always shown
+// in, the buttons on its frame and its own button that closes it; and what is wrong with a
+// page as the visible, active page in its state.
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRect>
+#include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
 #include <ostream>
 
 namespace velmaro::test {
 
-// The state a page's own description gives it.
+// The state a page is always shown in: maximised over the work area, or at the size it was
+// designed at (the sensors window, which the user cannot resize).
 enum class Shown { Maximised, DesignSize };
 
 // The buttons on its frame: none (no control box), or the close button alone.
@@ -89,7 +91,10 @@ inline QString notInItsState(QMdiArea* area, QWidget* w, Shown state, Place plac
                          .arg(frame->minimumSizeHint().width()).arg(frame->minimumSizeHint().height());
     } else {
         if (frame->isMaximized()) wrong << QStringLiteral("maximised");
-        if (frame->size() != kSensorsDesign.size() || (place == Place::DesignPlace && frame->pos() != kSensorsDesign.topLeft()))
+        // The work area's top-left moves with its scrolling, and every page with it.
+        const QPoint areaTopLeft(-area->horizontalScrollBar()->value(), -area->verticalScrollBar()->value());
+        if (frame->size() != kSensorsDesign.size() ||
+            (place == Place::DesignPlace && frame->pos() != kSensorsDesign.topLeft() + areaTopLeft))
             wrong << QStringLiteral("%1, not at its design size").arg(where());
     }
     return wrong.join(QStringLiteral(", "));

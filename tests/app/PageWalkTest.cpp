@@ -1,20 +1,32 @@
 // Every page opened over every other page in a work area narrower than the widest pages, as
 // on the screens of workshop laptops (the main window at 1024, 1280 and 1366 pixels): the
-// page below is brought to the front and back, the Window menu arranges the pages, and the
-// two close in either order. After every step the windows get still within the settle's
-// limit (pages never fight the work area over their size), and the page in front is the
-// current page in its state: maximised over the whole work area, which scrolls for a page
-// wider or taller than it, or the sensors window at its design size.
+// page below is brought to the front and back, the work area is scrolled to its end while
+// the page below changes its contents and the main window its height, the Window menu
+// arranges the pages, and the two close in either order. After every step the windows get
+// still within the settle's limit (pages never fight the work area over their size), and
+// the page in front is the current page in its state: maximised over the whole work area,
+// which scrolls for a page wider or taller than it, or the sensors window at its design size.
+// Besides: which page comes back when the page in front of three closes, and a calibration
+// opened over the map editor.
 #include "PageTable.h"
 #include "ProgramOnScreen.h"
 
 #include "core/ChildWindow.h"
 #include "main_window/frmMDImain.h"
+#include "maps/frmMappe.h"
 #include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <stdexcept>
 #include <tuple>
 
 using namespace velmaro;
@@ -35,8 +47,8 @@ void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
 
 const Screen kScreens[] = {{"Area628", 628, 768}, {"Area837", 837, 1024}, {"Area970", 970, 768}};
 
-// Pairs that cannot stay open together, by their own description: a calibration closes the
-// map editor when it opens, and the guided calibration closes it again when it ends.
+// Pairs that cannot stay open together: a calibration closes the map editor when it opens,
+// and the guided calibration closes it again when it ends.
 const std::pair<const char*, const char*> kOneClosesTheOther[] = {
     {"frmTaratura", "frmMappe"},
     {"frmTaraturaAvanzata", "frmMappe"},
@@ -51,9 +63,17 @@ bool oneClosesTheOther(const char* a, const char* b)
     return false;
 }
 
-class PageOverEveryPage : public ::testing::TestWithParam<std::tuple<Screen, PageCase>> {
+const PageCase& pageNamed(const char* name)
+{
+    for (const PageCase& page : kPages)
+        if (QLatin1String(page.name) == QLatin1String(name)) return page;
+    throw std::invalid_argument(name);
+}
+
+// The pages of the work area as a user walks them: opened, brought to the front, closed.
+class PageWalk : public ::testing::Test {
 protected:
-    PageOverEveryPage() : program(0, true) {}
+    PageWalk() : program(0, true) {}
 
     QMdiArea* area() { return program.mdiArea(); }
     // Pages are widgets inside the main window: what they do runs in this process, and a
@@ -116,6 +136,67 @@ protected:
         return wrong.isEmpty();
     }
 
+    // The work area scrolled to its end (both bars where there are two); then the page below
+    // changes its contents (a layout request) and the main window gets 40 pixels taller. The
+    // page in front stays the active page in its state, no page is activated on the way, the
+    // area stays scrolled where it was (or where the smaller range clamps it), and a petrol
+    // time typed into the map editor's tBenz box stays there with the focus. The main window
+    // gets its height back and the area is scrolled back to its start afterwards.
+    bool scrolledToTheEndWhileThePageBelowChanges(const PageCase& below, const PageCase& top)
+    {
+        QScrollBar* const bars[] = {area()->horizontalScrollBar(), area()->verticalScrollBar()};
+        for (QScrollBar* bar : bars) bar->setValue(bar->maximum());
+        if (!settle()) return false;
+        const int scrolledTo[] = {bars[0]->value(), bars[1]->value()};
+
+        QPointer<QLineEdit> tBenz;
+        const QString typed = QStringLiteral("3,10");
+        if (auto* editor = qobject_cast<frmMappe*>(program.ctx.forms.find(QLatin1String(top.name)))) {
+            // The target tab, where the box takes a typed petrol time; a click into the box,
+            // all of it selected, the keys.
+            QTabBar* tabs = editor->tbsOptions->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            if (!settle()) return false;
+            tBenz = editor->txtTbenz;
+            QTest::mouseClick(tBenz, Qt::LeftButton);
+            tBenz->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(tBenz, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(tBenz, typed);
+            EXPECT_EQ(tBenz->text(), typed) << "typed into tBenz";
+        }
+
+        QStringList activated;
+        const QMetaObject::Connection watch =
+            QObject::connect(area(), &QMdiArea::subWindowActivated, area(), [&activated](QMdiSubWindow* page) {
+                activated << (page && page->widget() ? page->widget()->objectName() : QStringLiteral("none"));
+            });
+        QWidget* belowWindow = program.ctx.forms.find(QLatin1String(below.name));
+        if (!belowWindow) {
+            ADD_FAILURE() << "the page below closed";
+            return false;
+        }
+        QCoreApplication::postEvent(belowWindow, new QEvent(QEvent::LayoutRequest));
+        bool still = settle();
+        EXPECT_EQ(bars[0]->value(), scrolledTo[0]) << "scrolled after the page below changed its contents";
+        EXPECT_EQ(bars[1]->value(), scrolledTo[1]) << "scrolled after the page below changed its contents";
+        const QSize mainSize = program.main->size();
+        program.main->resize(mainSize + QSize(0, 40));
+        still = still && settle();
+        EXPECT_EQ(bars[0]->value(), std::min(scrolledTo[0], bars[0]->maximum())) << "scrolled after the main window got taller";
+        EXPECT_EQ(bars[1]->value(), std::min(scrolledTo[1], bars[1]->maximum())) << "scrolled after the main window got taller";
+        QObject::disconnect(watch);
+        EXPECT_EQ(activated, QStringList()) << "pages activated while the area was scrolled";
+        const bool inItsState = still && inFront(top, "after the page below changed in the scrolled area");
+        if (tBenz) {
+            EXPECT_EQ(tBenz->text(), typed) << "the typed petrol time after the page below changed";
+            EXPECT_EQ(tBenz->window()->focusWidget(), tBenz.data()) << "tBenz lost the focus";
+        }
+
+        program.main->resize(mainSize);
+        for (QScrollBar* bar : bars) bar->setValue(bar->minimum());
+        return inItsState && settle() && activated.isEmpty();
+    }
+
     // One page over another: false once a step went wrong (the rest would say nothing more).
     bool walk(const PageCase& below, const PageCase& top)
     {
@@ -132,6 +213,7 @@ protected:
 
         if (!open(below) || !inFront(below, "brought to the front over the other page")) return false;
         if (!open(top) || !inFront(top, "brought back to the front")) return false;
+        if (!scrolledToTheEndWhileThePageBelowChanges(below, top)) return false;
 
         // The Window menu stays hidden, as it always has, but its three arrangements restore
         // every page and let them maximise again, as the work area itself may: they run by
@@ -166,7 +248,56 @@ protected:
     Place placed_ = Place::DesignPlace;
 };
 
+class PageOverEveryPage : public PageWalk, public ::testing::WithParamInterface<std::tuple<Screen, PageCase>> {};
+
 }  // namespace
+
+// Three pages opened one over the other: when the page in front closes, the page the user
+// opened it from comes back to the front, not the page opened first.
+TEST_F(PageWalk, ThePageInFrontBeforeComesBackWhenThePageOverItCloses)
+{
+    struct Row {
+        const char* first;
+        const char* from;
+        const char* opened;
+    };
+    const Row rows[] = {
+        {"frmDiagnosi", "frmDataLogger", "frmParametriECU"},
+        {"frmDiagnosi", "frmVettori", "frmDataLogger"},
+    };
+    ASSERT_TRUE(makeWorkArea(kScreens[0]));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.opened) + " from " + row.from + ", with " + row.first + " open from before");
+        for (const char* name : {row.first, row.from, row.opened}) ASSERT_NE(open(pageNamed(name)), nullptr) << name;
+        ASSERT_TRUE(inFront(pageNamed(row.opened), "opened"));
+        // Scrolled to its end, as to reach a button of a page wider or taller than the area,
+        // while the page opened first changes its contents (its values refreshed).
+        for (QScrollBar* bar : {area()->horizontalScrollBar(), area()->verticalScrollBar()}) bar->setValue(bar->maximum());
+        QCoreApplication::postEvent(program.ctx.forms.find(QLatin1String(row.first)), new QEvent(QEvent::LayoutRequest));
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(close(pageNamed(row.opened)));
+        EXPECT_TRUE(inFront(pageNamed(row.from), "after the page opened from it closed"));
+        ASSERT_TRUE(close(pageNamed(row.from)));
+        EXPECT_TRUE(inFront(pageNamed(row.first), "after the other two closed"));
+        ASSERT_TRUE(close(pageNamed(row.first)));
+    }
+}
+
+// A calibration opened while the map editor is open, in the narrowest work area: the editor
+// closes, and the calibration is the page in front, maximised.
+TEST_F(PageWalk, ACalibrationOpenedOverTheMapEditorClosesIt)
+{
+    ASSERT_TRUE(makeWorkArea(kScreens[0]));
+    for (const auto& [calibration, editor] : kOneClosesTheOther) {
+        SCOPED_TRACE(std::string(calibration) + " opened over " + editor);
+        const QPointer<QWidget> editorWindow = open(pageNamed(editor));
+        ASSERT_TRUE(editorWindow && inFront(pageNamed(editor), "opened"));
+        ASSERT_NE(open(pageNamed(calibration)), nullptr);
+        EXPECT_TRUE(closed(editorWindow)) << editor << " stays open";
+        EXPECT_TRUE(inFront(pageNamed(calibration), "opened over the map editor"));
+        ASSERT_TRUE(close(pageNamed(calibration)));
+    }
+}
 
 TEST_P(PageOverEveryPage, StaysStillInFrontAndClosesInEitherOrder)
 {
