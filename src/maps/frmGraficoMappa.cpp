@@ -14,11 +14,15 @@
 #include <QtDataVisualization/QCategory3DAxis>
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QValue3DAxis>
+#include <QtDataVisualization/qutils.h>
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +66,48 @@ protected:
     }
 };
 
+// A graph that draws once for all the exposes that reach it together. Its window is a
+// native window inside the work area, and so are the pages around it: every page restored,
+// placed or stacked over it exposes it again, piece by piece, and the graph's own handler
+// draws the whole scene at once for each piece (nine times for one Cascata), each drawing
+// a tenth of a second where GL runs on the processor. An expose asks for one drawing at
+// the next update instead, which gathers the exposes and the graph's own requests.
+template <class Grafico>
+class DisegnoRaccolto final : public Grafico {
+public:
+    using Grafico::Grafico;
+
+protected:
+    void exposeEvent(QExposeEvent*) override
+    {
+        if (this->isExposed()) this->requestUpdate();
+    }
+};
+
+// The graphs' surface format, decided once for the program run (left to the graphs, each
+// opens and closes a GL context to decide it): the graphs' own default, without
+// multisampling where GL is drawn by the processor (Mesa's llvmpipe and softpipe), where
+// it doubles the time of every drawing.
+const QSurfaceFormat& formatoGrafici()
+{
+    static const QSurfaceFormat formato = [] {
+        QSurfaceFormat f = qDefaultSurfaceFormat(true);
+        QOffscreenSurface superficie;
+        superficie.setFormat(f);
+        superficie.create();
+        QOpenGLContext contesto;
+        contesto.setFormat(f);
+        if (contesto.create() && contesto.makeCurrent(&superficie)) {
+            const auto* renderer = reinterpret_cast<const char*>(contesto.functions()->glGetString(GL_RENDERER));
+            const QByteArray nome = QByteArray(renderer ? renderer : "").toLower();
+            if (nome.contains("llvmpipe") || nome.contains("softpipe")) f.setSamples(0);
+            contesto.doneCurrent();
+        }
+        return f;
+    }();
+    return formato;
+}
+
 }  // namespace
 
 frmGraficoMappa::frmGraficoMappa(AppContext& ctx, QWidget* parent) : MaximisedWindow(parent), ctx_(ctx)
@@ -73,7 +119,7 @@ frmGraficoMappa::frmGraficoMappa(AppContext& ctx, QWidget* parent) : MaximisedWi
 
 void frmGraficoMappa::buildControls()
 {
-    Barre = new Q3DBars;
+    Barre = new DisegnoRaccolto<Q3DBars>(&formatoGrafici());
     Barre->setObjectName(QStringLiteral("Barre"));
     Barre->activeTheme()->setType(Q3DTheme::ThemeQt);
     serieBarre = new QBar3DSeries;
@@ -88,28 +134,10 @@ void frmGraficoMappa::buildControls()
     Barre->setBarSpacing(QSizeF(0.25, 0.25));
     Barre->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
 
-    Superficie = new Q3DSurface;
-    Superficie->setObjectName(QStringLiteral("Superficie"));
-    Superficie->activeTheme()->setType(Q3DTheme::ThemeQt);
-    serieSuperficie = new QSurface3DSeries;
-    serieSuperficie->setBaseGradient(scalaColori());
-    serieSuperficie->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
-    serieSuperficie->setFlatShadingEnabled(false);
-    Superficie->addSeries(serieSuperficie);
-    Superficie->axisX()->setTitle(QStringLiteral("RPM"));
-    Superficie->axisZ()->setTitle(QStringLiteral("MAP"));
-    Superficie->axisX()->setTitleVisible(true);
-    Superficie->axisZ()->setTitleVisible(true);
-    Superficie->axisX()->setRange(1, grafico::Colonne);
-    Superficie->axisZ()->setRange(1, grafico::Righe);
-    Superficie->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
-
     MSChart1 = new QStackedWidget(this);
     MSChart1->setObjectName(QStringLiteral("MSChart1"));
     contenitoreBarre_ = QWidget::createWindowContainer(Barre, MSChart1);
-    contenitoreSuperficie_ = QWidget::createWindowContainer(Superficie, MSChart1);
     MSChart1->addWidget(contenitoreBarre_);
-    MSChart1->addWidget(contenitoreSuperficie_);
 
     Legenda = new QWidget(this);
     Legenda->setObjectName(QStringLiteral("Legenda"));
@@ -155,6 +183,31 @@ void frmGraficoMappa::buildControls()
     setMinimumSize(640, 480);
 }
 
+// The surface graph, made the first time an option needs it: a graph costs a GL context
+// and its shaders, and most charts are looked at as bars only.
+void frmGraficoMappa::creaSuperficie()
+{
+    if (Superficie) return;
+    Superficie = new DisegnoRaccolto<Q3DSurface>(&formatoGrafici());
+    Superficie->setObjectName(QStringLiteral("Superficie"));
+    Superficie->activeTheme()->setType(Q3DTheme::ThemeQt);
+    serieSuperficie = new QSurface3DSeries;
+    serieSuperficie->setBaseGradient(scalaColori());
+    serieSuperficie->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
+    serieSuperficie->setFlatShadingEnabled(false);
+    Superficie->addSeries(serieSuperficie);
+    Superficie->axisX()->setTitle(QStringLiteral("RPM"));
+    Superficie->axisZ()->setTitle(QStringLiteral("MAP"));
+    Superficie->axisX()->setTitleVisible(true);
+    Superficie->axisZ()->setTitleVisible(true);
+    Superficie->axisX()->setRange(1, grafico::Colonne);
+    Superficie->axisZ()->setRange(1, grafico::Righe);
+    Superficie->scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+
+    contenitoreSuperficie_ = QWidget::createWindowContainer(Superficie, MSChart1);
+    MSChart1->addWidget(contenitoreSuperficie_);
+}
+
 void frmGraficoMappa::Form_Load()
 {
     setWindowTitle(ctx_.caption(QStringLiteral("frmGraficoMappa")));
@@ -183,6 +236,7 @@ void frmGraficoMappa::cmdDisegna_Click()
                                             grafico::etichetteColonne(image));
         MSChart1->setCurrentWidget(contenitoreBarre_);
     } else {
+        creaSuperficie();
         serieSuperficie->dataProxy()->resetArray(grafico::datiSuperficie(valori));
         // The area is the filled surface; the lines are its wireframe alone.
         serieSuperficie->setDrawMode(tipo_ == Area3D ? QSurface3DSeries::DrawSurface : QSurface3DSeries::DrawWireframe);
@@ -192,10 +246,12 @@ void frmGraficoMappa::cmdDisegna_Click()
     const grafico::Estremi e = grafico::estremi(valori);
     const double basso = std::min(0.0, e.minimo), alto = std::max(1.0, e.massimo);
     Barre->valueAxis()->setRange(float(basso), float(alto));
-    Superficie->axisY()->setRange(float(basso), float(alto));
     const QLinearGradient colori = scalaColori((e.minimo - basso) / (alto - basso));
     serieBarre->setBaseGradient(colori);
-    serieSuperficie->setBaseGradient(colori);
+    if (Superficie) {
+        Superficie->axisY()->setRange(float(basso), float(alto));
+        serieSuperficie->setBaseGradient(colori);
+    }
     lblLegendaMassimo->setText(QString::number(e.massimo, 'f', 0));
     lblLegendaMinimo->setText(QString::number(e.minimo, 'f', 0));
 }

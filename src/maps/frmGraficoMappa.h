@@ -39,7 +39,7 @@ public:
 
     QStackedWidget* MSChart1 = nullptr;  // shows the graph of the chosen type
     Q3DBars* Barre = nullptr;
-    Q3DSurface* Superficie = nullptr;
+    Q3DSurface* Superficie = nullptr;  // made the first time an option needs it
     QBar3DSeries* serieBarre = nullptr;
     QSurface3DSeries* serieSuperficie = nullptr;
     QWidget* Legenda = nullptr;  // the colour scale
@@ -57,6 +57,7 @@ public slots:
 
 private:
     void buildControls();
+    void creaSuperficie();
 
     AppContext& ctx_;
     int tipo_ = Barre3D;

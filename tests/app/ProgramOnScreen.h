@@ -19,8 +19,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -48,25 +50,47 @@ inline std::vector<DeliveredLanguage> deliveredLanguages()
     return out;
 }
 
-// Counts the changes of place, size, state, stacking and visibility of the windows, of the
-// pages of the work area and of the area's viewport, while it lives.
+// What the settle saw: the changes in the round of events under way, all of them, and the
+// last one. Its watchdog reads it from another thread.
+class RoundOfEvents {
+public:
+    void begin() { changes_ = 0; }
+    void changed(QString what)
+    {
+        ++changes_;
+        ++total_;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        last_ = std::move(what);
+    }
+    int changes() const { return changes_; }
+    int total() const { return total_; }
+    QString last() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return last_;
+    }
+
+private:
+    std::atomic<int> changes_{0};
+    std::atomic<int> total_{0};
+    mutable std::mutex mutex_;
+    QString last_;
+};
+
+// Counts, while it lives, the changes of place, size, state, stacking and visibility of
+// the windows, of the pages of the work area and of the area's viewport; and what the
+// pages leave for later: a queued call to any window, and every event posted to a page or
+// to a widget on it (a layout asking for itself again, a page's own events), which a page
+// that keeps posting them never stops doing even when nothing moves. A graph's drawing in
+// its own GL window is no page's event: a page whose chart draws is still.
 class WindowChanges : public QObject {
 public:
-    WindowChanges() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit WindowChanges(RoundOfEvents& round) : round_(round) { QCoreApplication::instance()->installEventFilter(this); }
     ~WindowChanges() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::MetaCall:
-            // What a window left for later, such as a page that maximises itself once the
-            // change under way is over.
-            if (watched->isWidgetType()) {
-                ++count;
-                last_ = QStringLiteral("a queued call to %1 (%2)")
-                            .arg(watched->objectName(), QLatin1String(watched->metaObject()->className()));
-            }
-            break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
@@ -76,40 +100,78 @@ public:
             if (auto* w = qobject_cast<QWidget*>(watched);
                 w && (w->isWindow() || qobject_cast<QMdiSubWindow*>(w) ||
                       (w->parentWidget() && qobject_cast<QMdiArea*>(w->parentWidget())))) {
-                ++count;
-                last_ = QStringLiteral("%1 (%2) event %3")
-                            .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
-                            .arg(int(event->type()));
+                QString what = QStringLiteral("%1 (%2) event %3")
+                                   .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
+                                   .arg(int(event->type()));
                 if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget())
-                    last_ += QStringLiteral(", page ") + sub->widget()->objectName();
+                    what += QStringLiteral(", page ") + sub->widget()->objectName();
+                round_.changed(what);
             }
             break;
-        default: break;
+        case QEvent::MetaCall:
+            // What a window left for later, such as a page that maximises itself once the
+            // change under way is over.
+            if (watched->isWidgetType())
+                round_.changed(QStringLiteral("a queued call to %1 (%2)")
+                                   .arg(watched->objectName(), QLatin1String(watched->metaObject()->className())));
+            break;
+        default:
+            if (leftForLater(event->type()) && onAPage(watched))
+                round_.changed(QStringLiteral("a posted event %1 to %2 (%3)")
+                                   .arg(int(event->type()))
+                                   .arg(watched->objectName(), QLatin1String(watched->metaObject()->className())));
+            break;
         }
         return false;
     }
-    QString last() const { return last_; }
-
-    int count = 0;
 
 private:
-    QString last_;
+    // Events that only ever come through the event queue.
+    static bool leftForLater(QEvent::Type type)
+    {
+        return type == QEvent::LayoutRequest || type == QEvent::PolishRequest || type == QEvent::UpdateLater ||
+               type == QEvent::DeferredDelete || (type >= QEvent::User && type <= QEvent::MaxUser);
+    }
+    // A page's frame, or a widget on it.
+    static bool onAPage(QObject* watched)
+    {
+        if (!watched->isWidgetType()) return false;
+        for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
+            if (qobject_cast<QMdiSubWindow*>(w)) return true;
+        return false;
+    }
+
+    RoundOfEvents& round_;
 };
 
-// Windows that flood the event queue may keep even one round of events from returning, so
-// that the settle never looks at its clock again: this ends the test program, with what
-// happened, once the settle has run that long.
+// Windows that flood the event queue, or a wait in one of their events, may keep one round
+// of events from returning, so that the settle never looks at its clock again: this ends
+// the test program once the settle has run three times its limit, saying whether the
+// windows kept changing in its last third (a loop inside that round) or nothing changed
+// (the round is blocked, as by a window waiting for an answer).
 class SettleWatchdog {
 public:
-    explicit SettleWatchdog(int limitMs)
-        : thread_([this, limitMs] {
+    SettleWatchdog(int settleLimitMs, const RoundOfEvents& round)
+        : thread_([this, settleLimitMs, &round] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (!ended_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return over_; })) {
-                  std::fprintf(stderr, "the windows were still changing after %d ms, and a round of their events "
-                                       "never ended: the test program stops\n", limitMs);
-                  std::fflush(stderr);
-                  std::_Exit(1);
-              }
+              const auto over = [this] { return over_; };
+              if (ended_.wait_for(lock, std::chrono::milliseconds(2 * settleLimitMs), over)) return;
+              const int before = round.total();
+              if (ended_.wait_for(lock, std::chrono::milliseconds(settleLimitMs), over)) return;
+              const int changes = round.total() - before;
+              const std::string last = round.last().toStdString();
+              if (changes > 0)
+                  std::fprintf(stderr, "the settle ran %d ms and a round of its events never returned: the windows "
+                                       "kept changing in it (%d changes in the last %d ms, the last: %s); the test "
+                                       "program stops\n",
+                               3 * settleLimitMs, changes, settleLimitMs, last.c_str());
+              else
+                  std::fprintf(stderr, "the settle ran %d ms and a round of its events never returned: nothing "
+                                       "changed in it for %d ms, something in it blocks (the last change: %s); the "
+                                       "test program stops\n",
+                               3 * settleLimitMs, settleLimitMs, last.empty() ? "none" : last.c_str());
+              std::fflush(stderr);
+              std::_Exit(1);
           })
     {
     }
@@ -163,28 +225,30 @@ public:
     }
 
     // Lets queued events (layouts, deferred closes) run until the windows are still: no
-    // window, page or work area moved, changed its size, state, stacking or visibility in
-    // the last two rounds. Windows that never get still (pages fighting the work area over
-    // their size) fail the test when the limit runs out, instead of hanging it; the answer
-    // says whether they got still.
+    // window, page or work area moved, changed its size, state, stacking or visibility, and
+    // no page left anything for later (WindowChanges), in the last two rounds. Windows that
+    // never get still (pages fighting the work area over their size, a layout that asks for
+    // itself without end) fail the test when the limit runs out, instead of hanging it; the
+    // answer says whether they got still.
     static bool settle(int roundMs = 10, int limitMs = kSettleLimitMs)
     {
-        const SettleWatchdog watchdog(limitMs * 3);
-        WindowChanges changes;
+        RoundOfEvents round;
+        const SettleWatchdog watchdog(limitMs, round);
+        const WindowChanges changes(round);
         QElapsedTimer clock;
         clock.start();
         int rounds = 0, still = 0;
         while (rounds < 3 || still < 2) {
             if (clock.hasExpired(limitMs)) {
                 ADD_FAILURE() << "the windows were still changing after " << limitMs << " ms: "
-                              << changes.last().toStdString();
+                              << round.last().toStdString();
                 return false;
             }
-            changes.count = 0;
+            round.begin();
             QApplication::processEvents();
             QTest::qWait(roundMs);
             ++rounds;
-            still = changes.count == 0 ? still + 1 : 0;
+            still = round.changes() == 0 ? still + 1 : 0;
         }
         return true;
     }

@@ -1,0 +1,174 @@
+// The settle of the program tests: a page of a work area that keeps leaving events for
+// later, even ones that move nothing, never reads as still, and the settle fails with what
+// it saw; a page that is still, or whose burst of events ends, settles. A round of events
+// that never returns stops the test program with a message that says whether the windows
+// kept changing in it or it blocked.
+#include "ProgramOnScreen.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <chrono>
+#include <thread>
+
+using namespace velmaro::test;
+
+namespace {
+
+// A page that posts an event of its own kind to itself each time it gets one, as a layout
+// that asks for itself again would: `times` times over, or without end (-1). It moves nothing.
+class RestlessPage : public QWidget {
+public:
+    RestlessPage(QEvent::Type kind, int times) : kind_(kind), left_(times) { setObjectName(QStringLiteral("RestlessPage")); }
+
+    void start() { QCoreApplication::postEvent(this, new QEvent(kind_)); }
+    int handled = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kind_) return QWidget::event(e);
+        ++handled;
+        if (left_ != 0) {
+            if (left_ > 0) --left_;
+            QCoreApplication::postEvent(this, new QEvent(kind_));
+        }
+        return kind_ == QEvent::LayoutRequest ? QWidget::event(e) : true;
+    }
+
+private:
+    QEvent::Type kind_;
+    int left_;
+};
+
+// A work area on screen with one page in it, at a place and size of its own.
+struct AreaWithPage {
+    explicit AreaWithPage(QWidget* page)
+    {
+        area.setObjectName(QStringLiteral("Area"));
+        area.resize(600, 400);
+        frame = area.addSubWindow(page);
+        frame->setGeometry(10, 10, 300, 200);
+        area.show();
+    }
+    QMdiArea area;
+    QMdiSubWindow* frame = nullptr;
+};
+
+// What one settle of at most `limitMs` said: its answer and its failures.
+struct Verdict {
+    bool still;
+    std::vector<std::string> failures;
+};
+
+Verdict settleWithin(int limitMs)
+{
+    ::testing::TestPartResultArray reported;
+    bool still = false;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+        still = ProgramOnScreen::settle(1, limitMs);
+    }
+    Verdict v{still, {}};
+    for (int i = 0; i < reported.size(); ++i) v.failures.push_back(reported.GetTestPartResult(i).message());
+    return v;
+}
+
+struct SettleCase {
+    const char* name;
+    QEvent::Type kind;
+    int times;             // how many times the page posts its event again; -1: without end
+    bool still;            // what the settle answers
+    const char* failure;   // what its failure says, when it fails
+};
+
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
+
+const SettleCase kSettleCases[] = {
+    {"StillPage", QEvent::None, 0, true, ""},
+    {"BurstOfLayoutRequestsThatEnds", QEvent::LayoutRequest, 40, true, ""},
+    {"LayoutRequestsWithoutEnd", QEvent::LayoutRequest, -1, false,
+     "the windows were still changing after 400 ms: a posted event 76 to RestlessPage"},
+    {"OwnEventsWithoutEnd", QEvent::Type(QEvent::User + 7), -1, false,
+     "the windows were still changing after 400 ms: a posted event 1007 to RestlessPage"},
+};
+
+class Settle : public ::testing::TestWithParam<SettleCase> {};
+
+}  // namespace
+
+TEST_P(Settle, AnswersWhetherThePagesGotStill)
+{
+    const SettleCase& c = GetParam();
+    auto* page = new RestlessPage(c.kind, c.times);
+    AreaWithPage screen(page);
+    ASSERT_TRUE(ProgramOnScreen::settle(1, 4000)) << "the area alone did not settle";
+    const QRect before = screen.frame->geometry();
+
+    if (c.kind != QEvent::None) page->start();
+    const Verdict v = settleWithin(400);
+
+    EXPECT_EQ(v.still, c.still);
+    if (c.still) {
+        EXPECT_TRUE(v.failures.empty()) << v.failures.front();
+        if (c.times > 0) {
+            EXPECT_EQ(page->handled, c.times + 1) << "the burst did not run to its end";
+        }
+    } else {
+        ASSERT_EQ(v.failures.size(), 1u);
+        EXPECT_NE(v.failures.front().find(c.failure), std::string::npos) << v.failures.front();
+    }
+    EXPECT_EQ(screen.frame->geometry(), before) << "the page moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Settle, ::testing::ValuesIn(kSettleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A round of events that never returns: the settle never looks at its clock again, and its
+// watchdog ends the test program with what it saw in that round.
+namespace {
+
+// A page whose posted event runs until the program ends: moving its frame all the while,
+// or waiting.
+class StuckPage : public QWidget {
+public:
+    explicit StuckPage(bool moving) : moving_(moving) { setObjectName(QStringLiteral("StuckPage")); }
+    void start() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QWidget::event(e);
+        for (int i = 0;; ++i) {
+            if (moving_) parentWidget()->move(10 + i % 2, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+private:
+    bool moving_;
+};
+
+void settleOverAStuckPage(bool moving)
+{
+    auto* page = new StuckPage(moving);
+    AreaWithPage screen(page);
+    ProgramOnScreen::settle(1, 4000);
+    page->start();
+    ProgramOnScreen::settle(1, 200);
+}
+
+}  // namespace
+
+TEST(SettleWatchdog, SaysWhetherTheRoundThatNeverEndedKeptChangingTheWindowsOrBlocked)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(settleOverAStuckPage(true), ::testing::ExitedWithCode(1),
+                "the settle ran 600 ms and a round of its events never returned: the windows kept changing "
+                "in it \\([0-9]+ changes in the last 200 ms, the last: .*page StuckPage\\)");
+    EXPECT_EXIT(settleOverAStuckPage(false), ::testing::ExitedWithCode(1),
+                "the settle ran 600 ms and a round of its events never returned: nothing changed in it for "
+                "200 ms, something in it blocks \\(the last change: a posted event 1000 to StuckPage \\(QWidget\\)\\)");
+}
