@@ -29,9 +29,10 @@ endfunction()
 
 # velmaro_test(<subsystem> SOURCES ... DEPS ...): the test program test_<subsystem>,
 # every test in it labelled with the subsystem and run on the offscreen platform.
-# GL: the tests run on the X display instead (./test starts a virtual one), for what
-# needs OpenGL. LABEL: the label when the program is not named after its subsystem
-# (a second program of a subsystem, e.g. its GL tests).
+# GL: the tests run on X instead, for what needs OpenGL: each test process on a virtual
+# display of its own (cmake/own-display.sh), so that no test sees the windows or the
+# keyboard focus of another. LABEL: the label when the program is not named after its
+# subsystem (a second program of a subsystem, e.g. its GL tests).
 function(velmaro_test name)
   cmake_parse_arguments(A "GL" "LABEL" "SOURCES;DEPS" ${ARGN})
   if(NOT A_LABEL)
@@ -51,6 +52,8 @@ function(velmaro_test name)
   set(platform offscreen)
   if(A_GL)
     set(platform xcb)
+    # gtest_discover_tests starts the program through it, to list its tests and to run them.
+    set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/own-display.sh)
   endif()
   # gtest_discover_tests passes each property value as it splits lists: one variable in
   # ENVIRONMENT and one in ENVIRONMENT_MODIFICATION, never a list.
