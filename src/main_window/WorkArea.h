@@ -3,6 +3,8 @@
 // bring another page to the front (Ctrl+Tab, Ctrl+Shift+Tab and the Ctrl release that ends
 // such a round); while page switching is locked (a calibration runs) these keys do nothing,
 // and the page in front stays there. The keys go on to the page as any other key does.
+// The keyboard focus goes with the page in front into one of its controls, never resting on
+// the page's frame.
 
 #include <QMdiArea>
 
