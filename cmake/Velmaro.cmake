@@ -20,6 +20,7 @@ function(velmaro_library name)
     target_include_directories(velmaro_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(velmaro_${name} PUBLIC ${A_DEPS})
     velmaro_warnings(velmaro_${name})
+    target_precompile_headers(velmaro_${name} REUSE_FROM velmaro_pch)
   else()
     add_library(velmaro_${name} INTERFACE)
     target_include_directories(velmaro_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -29,9 +30,10 @@ endfunction()
 
 # velmaro_test(<subsystem> SOURCES ... DEPS ...): the test program test_<subsystem>,
 # every test in it labelled with the subsystem and run on the offscreen platform.
-# GL: the tests run on the X display instead (./test starts a virtual one), for what
-# needs OpenGL. LABEL: the label when the program is not named after its subsystem
-# (a second program of a subsystem, e.g. its GL tests).
+# GL: the tests run on X instead, for what needs OpenGL: each test process on a virtual
+# display of its own (cmake/own-display.sh), so that no test sees the windows or the
+# keyboard focus of another. LABEL: the label when the program is not named after its
+# subsystem (a second program of a subsystem, e.g. its GL tests).
 function(velmaro_test name)
   cmake_parse_arguments(A "GL" "LABEL" "SOURCES;DEPS" ${ARGN})
   if(NOT A_LABEL)
@@ -47,10 +49,13 @@ function(velmaro_test name)
   target_compile_definitions(test_${name} PRIVATE
     VELMARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMARO_PROGRAM_DIR="${VELMARO_PROGRAM_DIR}")
   velmaro_warnings(test_${name})
+  target_precompile_headers(test_${name} REUSE_FROM velmaro_test_pch)
   add_dependencies(test_${name} velmaro_data)
   set(platform offscreen)
   if(A_GL)
     set(platform xcb)
+    # gtest_discover_tests starts the program through it, to list its tests and to run them.
+    set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/own-display.sh)
   endif()
   # gtest_discover_tests passes each property value as it splits lists: one variable in
   # ENVIRONMENT and one in ENVIRONMENT_MODIFICATION, never a list.
@@ -90,3 +95,34 @@ function(velmaro_fuzz name)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endfunction()
+
+# Precompiled headers: the standard and Qt headers that most units include, compiled once
+# for the libraries, and once more with GoogleTest's for the test programs, then reused by
+# every target of the kind (velmaro_library, velmaro_test and the tests' support). They are
+# built with the flags, options and definitions these headers see in all of those targets,
+# which only add definitions the headers never look at. Units still include what they use:
+# configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to build without them and see that
+# each does.
+set(VELMARO_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <functional> <limits> <memory> <optional> <string>
+  <vector> <QApplication> <QByteArray> <QCheckBox> <QCloseEvent> <QComboBox> <QDateTime>
+  <QDialog> <QDir> <QEvent> <QFile> <QFileInfo> <QGridLayout> <QGroupBox> <QHBoxLayout>
+  <QLabel> <QLineEdit> <QLocale> <QMdiArea> <QMdiSubWindow> <QObject> <QPainter> <QPointer>
+  <QPushButton> <QScreen> <QString> <QStringList> <QVBoxLayout> <QWidget>)
+# velmaro_pch_host(<name> HEADERS ... DEPS ...): the target that builds the precompiled
+# HEADERS for the targets that link DEPS, and nothing else.
+function(velmaro_pch_host name)
+  cmake_parse_arguments(A "" "" "HEADERS;DEPS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the precompiled headers of ${name}.\n")
+  add_library(${name} OBJECT ${source})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  velmaro_warnings(${name})
+  # Without the time stamp, the compiler cache can keep clang's precompiled headers too.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>)
+  target_precompile_headers(${name} PRIVATE ${A_HEADERS})
+endfunction()
+velmaro_pch_host(velmaro_pch HEADERS ${VELMARO_PCH_HEADERS} DEPS Qt6::Widgets)
+# QTest stays out: its headers look at QT_TESTCASE_BUILDDIR, which names each program's folder.
+velmaro_pch_host(velmaro_test_pch HEADERS ${VELMARO_PCH_HEADERS} <gtest/gtest.h> DEPS Qt6::Widgets GTest::gtest)

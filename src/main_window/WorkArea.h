@@ -4,6 +4,9 @@
 // such a round); while page switching is locked (a calibration runs) these keys do nothing,
 // and the page in front stays there. The keys go on to the page as any other key does.
 //
+// The keyboard focus goes with the page in front into one of its controls, never resting on
+// the page's frame.
+//
 // It scrolls to every page that is not maximised (the sensors window, wider than the area on
 // a 1024-pixel screen): QMdiArea measures its scroll range when a page moves or is resized,
 // and when a maximised page becomes the active one, then from that page alone. A page shown,

@@ -2,7 +2,8 @@
 // the advanced calibration runs (started as a user starts it, with the menus locked), Ctrl+Tab
 // and Ctrl+Shift+Tab leave it in front, so that no page below (Diagnosi, with its "Azzera
 // diagnosi", among them) comes over it; once it has closed, the same keys switch pages again.
-// No other key brings a page over it or closes it.
+// No other key brings a page over it or closes it. Each key goes where the keyboard focus
+// is, which lies in the page in front: on a control of it, never on its frame.
 #include "ProgramOnScreen.h"
 
 #include "main_window/frmMDImain.h"
@@ -76,21 +77,45 @@ protected:
     }
     QString activePage() const { return nameOf(area()->currentSubWindow()); }
 
-    // The key as the user presses it: to the widget of the page `page` that has the keyboard
-    // focus. The test programs share one X display, where another program may hold the
-    // active window and with it the keyboard: the key goes to the widget the page keeps its
-    // focus in, and while this program's window is the active one, that is where the
-    // keyboard focus is.
-    void press(const SwitchKey& k, const char* page)
+    // This program's window made the active one, as when the user works in it: keys go where
+    // the keyboard focus is. Each test program has an X display of its own, where no other
+    // program takes the keyboard.
+    void bringTheProgramToTheFront()
     {
+        program.main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(program.main, 10000)) << "the main window did not become active";
+    }
+
+    // Where the keyboard focus is, in words: the widget, and the page it lies in.
+    static std::string whereIs(const QWidget* w)
+    {
+        if (!w) return "nothing";
+        std::string out = w->objectName().isEmpty() ? std::string("a ") + w->metaObject()->className()
+                                                    : w->objectName().toStdString();
+        if (auto* frame = qobject_cast<const QMdiSubWindow*>(w)) return "the frame of the page " + nameOf(frame).toStdString();
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* frame = qobject_cast<const QMdiSubWindow*>(p)) return out + " in the page " + nameOf(frame).toStdString();
+        return out + ", outside the pages";
+    }
+
+    // The keyboard focus lies in the page `page`: on the page or on one of its controls, where
+    // what the user types goes.
+    void expectFocusIn(const char* page)
+    {
+        ASSERT_NO_FATAL_FAILURE(bringTheProgramToTheFront());
         QWidget* w = window(page);
         ASSERT_NE(w, nullptr) << page;
-        QWidget* focus = w->focusWidget() ? w->focusWidget() : w;
-        if (QWidget* active = QApplication::focusWidget(); active && program.main->isActiveWindow()) {
-            ASSERT_TRUE(w == active || w->isAncestorOf(active))
-                << "the focus is on " << active->objectName().toStdString() << ", not in " << page;
-        }
-        QTest::keyClick(focus, k.key, k.modifiers);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (w == focus || w->isAncestorOf(focus)))
+            << "the focus is on " << whereIs(focus) << ", not in " << page;
+    }
+
+    // The key as the user presses it, to the widget that has the keyboard focus, which lies in
+    // the page `page`.
+    void press(const SwitchKey& k, const char* page)
+    {
+        ASSERT_NO_FATAL_FAILURE(expectFocusIn(page));
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
         program.settle();
     }
 
@@ -143,6 +168,31 @@ TEST_P(PageSwitchKeys, LeaveARunningCalibrationInFrontAndSwitchPagesOnceItCloses
     ASSERT_NO_FATAL_FAILURE(press(k, other.toLatin1().constData()));
     EXPECT_EQ(activePage(), before);
     EXPECT_EQ(pageInFront(), before);
+}
+
+// A page that came over another while a window of another program held the keyboard (the
+// program opens some by itself, and a window manager may keep it in the background meanwhile):
+// once the user is back, the keys bring each page to the front with the keyboard focus in
+// it, not on its frame, where what the user types would go nowhere.
+TEST_P(PageSwitchKeys, BringThePageWithTheFocusAfterAPageCameOverItInTheBackground)
+{
+    const SwitchKey& k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(use("mnuDiagnosi"));
+    {
+        QWidget elsewhere;
+        elsewhere.setWindowTitle(QStringLiteral("another program"));
+        elsewhere.setGeometry(700, 500, 200, 100);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, 10000)) << "the other window did not become active";
+        ASSERT_NO_FATAL_FAILURE(use("mnuDataLogger"));
+    }
+    ASSERT_EQ(activePage(), QStringLiteral("frmDataLogger"));
+    ASSERT_NO_FATAL_FAILURE(press(k, "frmDataLogger"));
+    EXPECT_EQ(activePage(), QStringLiteral("frmDiagnosi"));
+    ASSERT_NO_FATAL_FAILURE(press(k, "frmDiagnosi"));
+    EXPECT_EQ(activePage(), QStringLiteral("frmDataLogger"));
+    ASSERT_NO_FATAL_FAILURE(expectFocusIn("frmDataLogger"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PageSwitchKeys, ::testing::ValuesIn(kSwitchKeys),
