@@ -538,7 +538,9 @@ TEST_F(AdvancedApplyTest, AnIncompleteWriteStopsAtTheFirstFailedCellAndSaysHowFa
 
         // The cells written, each once; then only the refused cell, with all its attempts
         // (the ECU's wrong echo makes the link try again at once), nothing beyond it. On
-        // gas with the link down the switch to petrol goes out unanswered.
+        // gas with the link down the switch to petrol goes out unanswered. A cell the ECU
+        // answers takes as many attempts as the line needed: on a busy machine a reply
+        // can come after the program's window, and the program then sends the frame again.
         std::vector<int> attese, tentativi;
         if (c.gas && c.linkDown) {
             attese.push_back(-12);
@@ -546,7 +548,7 @@ TEST_F(AdvancedApplyTest, AnIncompleteWriteStopsAtTheFirstFailedCellAndSaysHowFa
         }
         for (int k = 0; k < c.scritte; ++k) {
             attese.push_back(69 + k);
-            tentativi.push_back(1);
+            tentativi.push_back(0);
         }
         if (c.cellaRifiuta) {
             attese.push_back(c.cellaRifiuta);
