@@ -20,7 +20,7 @@ function(velmaro_library name)
     target_include_directories(velmaro_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(velmaro_${name} PUBLIC ${A_DEPS})
     velmaro_warnings(velmaro_${name})
-    target_precompile_headers(velmaro_${name} REUSE_FROM velmaro_pch)
+    velmaro_reuse_pch(velmaro_${name} velmaro_pch)
   else()
     add_library(velmaro_${name} INTERFACE)
     target_include_directories(velmaro_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -49,7 +49,7 @@ function(velmaro_test name)
   target_compile_definitions(test_${name} PRIVATE
     VELMARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMARO_PROGRAM_DIR="${VELMARO_PROGRAM_DIR}")
   velmaro_warnings(test_${name})
-  target_precompile_headers(test_${name} REUSE_FROM velmaro_test_pch)
+  velmaro_reuse_pch(test_${name} velmaro_test_pch)
   add_dependencies(test_${name} velmaro_data)
   set(platform offscreen)
   if(A_GL)
@@ -96,13 +96,20 @@ function(velmaro_fuzz name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endfunction()
 
-# Precompiled headers: the standard and Qt headers that most units include, compiled once
-# for the libraries, and once more with GoogleTest's for the test programs, then reused by
-# every target of the kind (velmaro_library, velmaro_test and the tests' support). They are
-# built with the flags, options and definitions these headers see in all of those targets,
-# which only add definitions the headers never look at. Units still include what they use:
-# configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to build without them and see that
-# each does.
+# Precompiled headers, with clang (the build with the sanitizers and the fuzz targets): the
+# standard and Qt headers that most units include, compiled once for the libraries, and once
+# more with GoogleTest's for the test programs, then reused by every target of the kind
+# (velmaro_library, velmaro_test and the tests' support). They are built with the flags,
+# options and definitions these headers see in all of those targets, which only add
+# definitions the headers never look at. clang reads such a file (30-40 MB) only as far as a
+# unit needs it, and a unit then takes about a third less time; gcc's (over 200 MB) is loaded
+# whole by every unit, which costs as much system time as it saves in parsing, so the gcc
+# build goes without. Units still include what they use: the gcc build, or clang with
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON, shows that each does.
+set(VELMARO_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(VELMARO_PCH ON)
+endif()
 set(VELMARO_PCH_HEADERS
   <algorithm> <array> <cmath> <cstdint> <functional> <limits> <memory> <optional> <string>
   <vector> <QApplication> <QByteArray> <QCheckBox> <QCloseEvent> <QComboBox> <QDateTime>
@@ -119,10 +126,18 @@ function(velmaro_pch_host name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   velmaro_warnings(${name})
-  # Without the time stamp, the compiler cache can keep clang's precompiled headers too.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>)
+  # Without the time stamp, the compiler cache can keep the precompiled headers too.
+  target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   target_precompile_headers(${name} PRIVATE ${A_HEADERS})
 endfunction()
-velmaro_pch_host(velmaro_pch HEADERS ${VELMARO_PCH_HEADERS} DEPS Qt6::Widgets)
-# QTest stays out: its headers look at QT_TESTCASE_BUILDDIR, which names each program's folder.
-velmaro_pch_host(velmaro_test_pch HEADERS ${VELMARO_PCH_HEADERS} <gtest/gtest.h> DEPS Qt6::Widgets GTest::gtest)
+# velmaro_reuse_pch(<target> <host>): the target's units start from the host's precompiled headers.
+function(velmaro_reuse_pch target host)
+  if(VELMARO_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endif()
+endfunction()
+if(VELMARO_PCH)
+  velmaro_pch_host(velmaro_pch HEADERS ${VELMARO_PCH_HEADERS} DEPS Qt6::Widgets)
+  # QTest stays out: its headers look at QT_TESTCASE_BUILDDIR, which names each program's folder.
+  velmaro_pch_host(velmaro_test_pch HEADERS ${VELMARO_PCH_HEADERS} <gtest/gtest.h> DEPS Qt6::Widgets GTest::gtest)
+endif()
