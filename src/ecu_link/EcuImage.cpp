@@ -72,14 +72,14 @@ void EcuImage::ScomponiVettInj(int injector, int point, double value)
     VettMoltInjLetto[injector - 1][point - 1] = value >= 0 && std::isfinite(value);
 }
 
-bool EcuImage::cellaMoltInjNota(int injector, int point) const
+bool EcuImage::injectorCellKnown(int injector, int point) const
 {
     const auto [low, high] = coppiaIniettori(injector);
     if (low == 0 || !puntoValido(point)) return false;
     return VettMoltInjLetto[low - 1][point - 1] && VettMoltInjLetto[high - 1][point - 1];
 }
 
-int EcuImage::partnerIniettore(int injector)
+int EcuImage::injectorPartner(int injector)
 {
     const auto [low, high] = coppiaIniettori(injector);
     return injector == low ? high : low;

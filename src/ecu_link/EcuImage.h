@@ -99,7 +99,7 @@ public:
     // technician applied. Set by a read that answered (ScomponiVettInj), by a map-set load
     // for the points it fills and by the per-injector editor; cleared by a read that
     // failed; false from the start. A shared cell goes back to the ECU only when both its
-    // words are known (cellaMoltInjNota): a word nobody read, loaded or typed holds 0,
+    // words are known (injectorCellKnown): a word nobody read, loaded or typed holds 0,
     // which written would zero a real injector's multiplier.
     std::array<std::array<bool, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInjLetto{};
 
@@ -112,10 +112,10 @@ public:
     void ScomponiVettInj(int injector, int point, double value);
     // Both words of the cell shared by this injector and its partner at this point are
     // known: the cell may be written back. False for an injector or point out of range.
-    bool cellaMoltInjNota(int injector, int point) const;
+    bool injectorCellKnown(int injector, int point) const;
     // The injector that shares this one's cells (1 and 3, 2 and 4, 5 and 7, 6 and 8); 0
     // for a number outside 1..8.
-    static int partnerIniettore(int injector);
+    static int injectorPartner(int injector);
     // The cell of an injector at a point: BaseVettInj(injector) + point - 1.
     int cellaMoltInj(int injector, int point) const;
 

@@ -186,7 +186,7 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
     // words are not both known: one the upload could not read stays as the ECU holds it.
     for (int inj = 1; inj <= em::NumIniettori; ++inj)
         for (int p = 1; p <= em::PuntiVettInj; ++p) {
-            if (!img.cellaMoltInjNota(inj, p)) continue;
+            if (!img.injectorCellKnown(inj, p)) continue;
             link.ScriviIndirizzo(img.cellaMoltInj(inj, p), em::DimMoltInj, img.ValoreVettInj(inj, p));
             Sleep(5);
         }

@@ -37,7 +37,7 @@ QString InjectorVectorEdit::shownText() const { return testoMoltInj(word_, state
 
 bool InjectorVectorEdit::partnerKnown(int injector, int point)
 {
-    const int partner = EcuImage::partnerIniettore(injector);
+    const int partner = EcuImage::injectorPartner(injector);
     if (image_.VettMoltInjLetto[static_cast<std::size_t>(partner - 1)][static_cast<std::size_t>(point - 1)]) return true;
     // The partner's word goes out with this one: one nobody read, loaded or typed is read
     // from the ECU first, so that the write gives it back as the ECU holds it.

@@ -191,7 +191,6 @@ void frmVettoriMoltInj::applyWritesAllowed()
 void frmVettoriMoltInj::RefreshVettoriInj()
 {
     const EcuImage* image = ctx_.image;
-    const bool unscaled = ctx_.state.MoltNormale16000;
     for (int i = 1; i <= NumIniettori; ++i) {
         FlexGrid* g = Griglia1[i];
         g->setEnabled(true);
@@ -206,19 +205,26 @@ void frmVettoriMoltInj::RefreshVettoriInj()
             g->setFixedAlignment(c, FlexGrid::AlignCenterCenter);
             g->setTextMatrix(0, c, QString::number(image ? image->VettIntervalliRpm[static_cast<std::size_t>(c)] : 0));
         }
-        int zeri = 0;
-        for (int p = 2; p <= kColonne; ++p) {
-            const std::uint16_t word =
-                image ? image->VettMoltInj[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(p - 1)] : 0;
-            g->setCellAlignmentAt(1, p - 1, FlexGrid::AlignCenterCenter);
-            g->setTextMatrix(1, p - 1, testoMoltInj(word, unscaled));
-            if (word == 0) ++zeri;
-        }
         // An injector without multipliers is not fitted: its row is shown disabled.
-        if (zeri == kColonne - 1) g->setEnabled(false);
+        if (showMultipliers(i) == kColonne - 1) g->setEnabled(false);
         if (auto* progress = qobject_cast<frmProgress*>(ctx_.forms.find(QStringLiteral("frmProgress")))) progress->Avanza();
         g->setRowCol(1, 1);
     }
+}
+
+int frmVettoriMoltInj::showMultipliers(int injector)
+{
+    FlexGrid* g = Griglia1[injector];
+    int zeri = 0;
+    for (int p = 2; p <= kColonne; ++p) {
+        const std::uint16_t word = ctx_.image ? ctx_.image->VettMoltInj[static_cast<std::size_t>(injector - 1)]
+                                                                       [static_cast<std::size_t>(p - 1)]
+                                              : 0;
+        g->setCellAlignmentAt(1, p - 1, FlexGrid::AlignCenterCenter);
+        g->setTextMatrix(1, p - 1, testoMoltInj(word, ctx_.state.MoltNormale16000));
+        if (word == 0) ++zeri;
+    }
+    return zeri;
 }
 
 void frmVettoriMoltInj::MuoviCursoreVettoriInj()
@@ -258,14 +264,8 @@ void frmVettoriMoltInj::CmdNewVal_Click(int Index)
         if (result.shownPointStored) g->setTextMatrix(1, c, edit.shownText());
         if (!result.carryOn) break;
     }
-    if (edit.partnerRead()) {
-        // The partner's words read on the way: its row shows what the ECU holds.
-        const int partner = EcuImage::partnerIniettore(Index);
-        const auto& words = ctx_.image->VettMoltInj[static_cast<std::size_t>(partner - 1)];
-        for (int p = 2; p <= kColonne; ++p)
-            Griglia1[partner]->setTextMatrix(1, p - 1, testoMoltInj(words[static_cast<std::size_t>(p - 1)],
-                                                                    ctx_.state.MoltNormale16000));
-    }
+    // The partner's words read on the way: its row shows what the ECU holds.
+    if (edit.partnerRead()) showMultipliers(EcuImage::injectorPartner(Index));
     if (edit.writeFailed()) {
         if (linkUp) ctx_.state.RiletturaNecessaria = true;
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));

@@ -87,6 +87,8 @@ protected:
 
 private:
     void buildControls();
+    // Row 1 of an injector's grid from the image's words; returns how many of them are 0.
+    int showMultipliers(int injector);
     void setCaptions();
     void fitNames();
     void applyWritesAllowed();

@@ -38,9 +38,10 @@ std::optional<QStringList> readMapSetFile(const QString& path, CodePage codePage
 // when called: what the file does not give (parameter entries 12, 32 and 33, Prail-RPM
 // entries 11 to 15, entries beyond smaller counts) stays as it was. The header counts go
 // into `counts`. The per-injector words it fills are marked known (VettMoltInjLetto),
-// so that the download writes them; the others keep their marks. Numbers follow the locale's rules; a decimal field written with the
-// other separator ("1.5" under "," or "1,5" under ".") is read as written, and a
-// negative field may carry its zeros in front of its sign ("000-9").
+// so that the download writes them; the others keep their marks. Numbers follow the
+// locale's rules; a decimal field written with the other separator ("1.5" under "," or
+// "1,5" under ".") is read as written, and a negative field may carry its zeros in front
+// of its sign ("000-9").
 //
 // Throws MapSetError, whose problem says the line and field, at the first failure of
 // the header and data lines: a missing line; a header count that is not a whole number

@@ -32,11 +32,8 @@ TEST(MainWindowScreen, FillsTheAvailableScreenWithoutAWindowManager)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "this test needs an X display";
     ecusim::SimulatedEcu sim;
-    std::string error;
-    ASSERT_TRUE(sim.start(&error)) << error;
-    qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
     test::TestContext t;
-    t.setSetting("Impostazioni", "PortaSeriale", "1");
+    ASSERT_TRUE(test::startOnCom1(sim, t));
     registerForms(t.ctx);
     t.ctx.endProgram = [] {};
 

@@ -9,6 +9,7 @@
 // and "available X Y W H", the screen's available area. Exit status 0 when all went as
 // asked; otherwise 1 with the reason on standard error.
 #include "EcuSimulator.h"
+#include "support/SimulatedEcuLine.h"
 #include "app/Forms.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
@@ -41,11 +42,8 @@ int run(bool restore)
 {
     using namespace velmaro;
     ecusim::SimulatedEcu sim;
-    std::string error;
-    if (!sim.start(&error)) return fail(error.c_str());
-    qputenv("VELMARO_COM1", QByteArray::fromStdString(sim.path()));
     test::TestContext t;
-    t.setSetting("Impostazioni", "PortaSeriale", "1");
+    if (const ::testing::AssertionResult started = test::startOnCom1(sim, t); !started) return fail(started.message());
     registerForms(t.ctx);
     t.ctx.endProgram = [] {};
     QPointer<QWidget> window = t.ctx.forms.load(QStringLiteral("frmMDImain"));
