@@ -141,10 +141,24 @@ bool ConnSeriale::AttendiRisposta()
         if (RispostaValida) return true;
         if (state_.ModoBootLoader) return false;
         const std::uint32_t elapsed = GetTickCount() - start;  // modulo 2^32
-        if (elapsed >= static_cast<std::uint32_t>(TimeoutRispostaMs)) return RispostaValida;
+        if (elapsed >= static_cast<std::uint32_t>(TimeoutRispostaMs)) {
+            // An event handled in the wait (a slow drawing) may have kept the program
+            // busy past the window while the reply came in time: it is taken from the
+            // line before the attempt counts as unanswered.
+            takeWaitingInput();
+            return RispostaValida;
+        }
         waitWithEvents(TimeoutRispostaMs - static_cast<int>(elapsed),
                        [this] { return RispostaValida || state_.ModoBootLoader; });
     }
+}
+
+void ConnSeriale::takeWaitingInput()
+{
+    if (!port_.isOpen() || rThreshold_ <= 0 || state_.ModoBootLoader) return;
+    // Polls the line without waiting; what it holds comes through readyRead as usual.
+    // Nothing there is no fault of the port.
+    if (!port_.waitForReadyRead(0)) port_.clearError();
 }
 
 void ConnSeriale::onReadyRead()

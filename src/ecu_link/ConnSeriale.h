@@ -127,6 +127,8 @@ signals:
 
 private:
     void onReadyRead();
+    // Hands what the line already holds to the receive side at once.
+    void takeWaitingInput();
     void onPortError(QSerialPort::SerialPortError error);
     void resetAfterError();
     bool sendAndAcknowledge(int cell, const QByteArray& data, int command);

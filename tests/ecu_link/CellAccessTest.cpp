@@ -2,6 +2,9 @@
 // pseudo-terminal: frames on the wire, values, acknowledges, retries and faults.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -250,6 +253,39 @@ TEST_F(CellAccess, AReadInsideAReadsWaitTakesTheLineAndTheOuterReadTriesAgain)
     EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
     EXPECT_EQ(inner, 850);
     EXPECT_EQ(words(), (Words{{441, 0}, {6, 0}, {441, 0}}));
+}
+
+TEST_F(CellAccess, AReplyThatCameInTimeCountsWhenAnEventInTheWaitOutlastsTheWindow)
+{
+    // An event handled while the link waits keeps the program busy past the reply window
+    // (the 3-D chart drawn by the processor on a machine without a graphics card), and the
+    // ECU's reply came in time and waits on the line: one attempt, no second write.
+    const auto busyUntilTheReplyIsWaiting = [this](bool& replyWaiting) {
+        const std::uint64_t before = line.sim.pty.bytesWritten();
+        postToEventLoop([this, before, &replyWaiting] {
+            const auto start = std::chrono::steady_clock::now();
+            while (line.sim.pty.bytesWritten() < before + 9 &&
+                   std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            replyWaiting = line.sim.pty.bytesWritten() >= before + 9;
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(2 * ConnSeriale::TimeoutRispostaMs));
+        });
+    };
+    bool replyWaiting = false;
+    busyUntilTheReplyIsWaiting(replyWaiting);
+    EXPECT_TRUE(link.ScriviIndirizzo(414, 1, 7));
+    EXPECT_TRUE(replyWaiting);
+    EXPECT_EQ(ecu.cell(414), 7u);
+    EXPECT_EQ(words(AtOnceToo), (Words{{414, 1}}));
+    EXPECT_EQ(attempts(AtOnceToo), std::vector<int>{1});
+
+    ecu.clearLog();
+    replyWaiting = false;
+    busyUntilTheReplyIsWaiting(replyWaiting);
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+    EXPECT_TRUE(replyWaiting);
+    EXPECT_EQ(words(AtOnceToo), (Words{{441, 0}}));
+    EXPECT_EQ(attempts(AtOnceToo), std::vector<int>{1});
 }
 
 TEST_F(CellAccess, CalibrationRegisterIsCopiedInTestMessageMode)
