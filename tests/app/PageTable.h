@@ -82,20 +82,28 @@ inline QString notInItsState(QMdiArea* area, QWidget* w, Shown state, Place plac
     const auto where = [frame] {
         return QStringLiteral("at %1,%2 %3x%4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
     };
+    // Where the area is scrolled to, within its ranges: a page's place is seen against it.
+    const auto scrolled = [area] {
+        const QScrollBar* h = area->horizontalScrollBar();
+        const QScrollBar* v = area->verticalScrollBar();
+        return QStringLiteral("the area scrolled to %1,%2 of %3..%4, %5..%6")
+            .arg(h->value()).arg(v->value()).arg(h->minimum()).arg(h->maximum()).arg(v->minimum()).arg(v->maximum());
+    };
     if (state == Shown::Maximised) {
         if (!frame->isMaximized()) wrong << QStringLiteral("not maximised");
         const QRect work = area->viewport()->rect();
         if (frame->size() != work.size().expandedTo(frame->minimumSizeHint()) || !frame->geometry().contains(work))
-            wrong << QStringLiteral("%1, not over the whole work area of %2x%3 (its smallest size %4x%5)")
+            wrong << QStringLiteral("%1, not over the whole work area of %2x%3 (its smallest size %4x%5; %6)")
                          .arg(where()).arg(work.width()).arg(work.height())
-                         .arg(frame->minimumSizeHint().width()).arg(frame->minimumSizeHint().height());
+                         .arg(frame->minimumSizeHint().width()).arg(frame->minimumSizeHint().height())
+                         .arg(scrolled());
     } else {
         if (frame->isMaximized()) wrong << QStringLiteral("maximised");
         // The work area's top-left moves with its scrolling, and every page with it.
         const QPoint areaTopLeft(-area->horizontalScrollBar()->value(), -area->verticalScrollBar()->value());
         if (frame->size() != kSensorsDesign.size() ||
             (place == Place::DesignPlace && frame->pos() != kSensorsDesign.topLeft() + areaTopLeft))
-            wrong << QStringLiteral("%1, not at its design size").arg(where());
+            wrong << QStringLiteral("%1, not at its design size (%2)").arg(where(), scrolled());
     }
     return wrong.join(QStringLiteral(", "));
 }
