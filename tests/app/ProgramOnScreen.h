@@ -51,10 +51,15 @@ inline std::vector<DeliveredLanguage> deliveredLanguages()
 }
 
 // What the settle saw: the changes in the round of events under way, all of them, and the
-// last one. Its watchdog reads it from another thread.
+// last one; and which round it is. Its watchdog reads it from another thread.
 class RoundOfEvents {
 public:
-    void begin() { changes_ = 0; }
+    void begin()
+    {
+        changes_ = 0;
+        ++number_;
+    }
+    int number() const { return number_; }
     void changed(QString what)
     {
         ++changes_;
@@ -73,6 +78,7 @@ public:
 private:
     std::atomic<int> changes_{0};
     std::atomic<int> total_{0};
+    std::atomic<int> number_{0};
     mutable std::mutex mutex_;
     QString last_;
 };
@@ -145,31 +151,39 @@ private:
 };
 
 // Windows that flood the event queue, or a wait in one of their events, may keep one round
-// of events from returning, so that the settle never looks at its clock again: this ends
-// the test program once the settle has run three times its limit, saying whether the
-// windows kept changing in its last third (a loop inside that round) or nothing changed
-// (the round is blocked, as by a window waiting for an answer).
+// of events from returning, so that the settle never counts its rounds again: this ends
+// the test program once one round has run three times the watchdog's time, saying whether
+// the windows kept changing in its last third (a loop inside that round) or nothing changed
+// (the round is blocked, as by a window waiting for an answer). Rounds that go on, however
+// slowly on a busy machine, are the settle's to count.
 class SettleWatchdog {
 public:
-    SettleWatchdog(int settleLimitMs, const RoundOfEvents& round)
-        : thread_([this, settleLimitMs, &round] {
+    SettleWatchdog(int watchMs, const RoundOfEvents& round)
+        : thread_([this, watchMs, &round] {
               std::unique_lock<std::mutex> lock(mutex_);
               const auto over = [this] { return over_; };
-              if (ended_.wait_for(lock, std::chrono::milliseconds(2 * settleLimitMs), over)) return;
-              const int before = round.total();
-              if (ended_.wait_for(lock, std::chrono::milliseconds(settleLimitMs), over)) return;
-              const int changes = round.total() - before;
+              int changes = 0;
+              for (;;) {
+                  const int inRound = round.number();
+                  if (ended_.wait_for(lock, std::chrono::milliseconds(2 * watchMs), over)) return;
+                  if (round.number() != inRound) continue;
+                  const int before = round.total();
+                  if (ended_.wait_for(lock, std::chrono::milliseconds(watchMs), over)) return;
+                  if (round.number() != inRound) continue;
+                  changes = round.total() - before;
+                  break;
+              }
               const std::string last = round.last().toStdString();
               if (changes > 0)
-                  std::fprintf(stderr, "the settle ran %d ms and a round of its events never returned: the windows "
+                  std::fprintf(stderr, "a round of the settle's events ran %d ms and never returned: the windows "
                                        "kept changing in it (%d changes in the last %d ms, the last: %s); the test "
                                        "program stops\n",
-                               3 * settleLimitMs, changes, settleLimitMs, last.c_str());
+                               3 * watchMs, changes, watchMs, last.c_str());
               else
-                  std::fprintf(stderr, "the settle ran %d ms and a round of its events never returned: nothing "
+                  std::fprintf(stderr, "a round of the settle's events ran %d ms and never returned: nothing "
                                        "changed in it for %d ms, something in it blocks (the last change: %s); the "
                                        "test program stops\n",
-                               3 * settleLimitMs, settleLimitMs, last.empty() ? "none" : last.c_str());
+                               3 * watchMs, watchMs, last.empty() ? "none" : last.c_str());
               std::fflush(stderr);
               std::_Exit(1);
           })
@@ -228,20 +242,22 @@ public:
     // window, page or work area moved, changed its size, state, stacking or visibility, and
     // no page left anything for later (WindowChanges), in the last two rounds. Windows that
     // never get still (pages fighting the work area over their size, a layout that asks for
-    // itself without end) fail the test when the limit runs out, instead of hanging it; the
-    // answer says whether they got still.
-    static bool settle(int roundMs = 10, int limitMs = kSettleLimitMs)
+    // itself without end) fail the test when the rounds run out, instead of hanging it; the
+    // answer says whether they got still. The limit is in rounds, not in time: the program's
+    // windows get still within a few rounds, and a busy machine makes each round slower, not
+    // the windows' changes more.
+    static bool settle(int roundMs = 10, int roundLimit = kSettleRounds, int watchMs = kSettleWatchMs)
     {
         RoundOfEvents round;
-        const SettleWatchdog watchdog(limitMs, round);
+        const SettleWatchdog watchdog(watchMs, round);
         const WindowChanges changes(round);
         QElapsedTimer clock;
         clock.start();
         int rounds = 0, still = 0;
         while (rounds < 3 || still < 2) {
-            if (clock.hasExpired(limitMs)) {
-                ADD_FAILURE() << "the windows were still changing after " << limitMs << " ms: "
-                              << round.last().toStdString();
+            if (rounds >= roundLimit) {
+                ADD_FAILURE() << "the windows were still changing after " << rounds << " rounds of events ("
+                              << clock.elapsed() << " ms): " << round.last().toStdString();
                 return false;
             }
             round.begin();
@@ -252,7 +268,8 @@ public:
         }
         return true;
     }
-    static constexpr int kSettleLimitMs = 10000;
+    static constexpr int kSettleRounds = 200;
+    static constexpr int kSettleWatchMs = 10000;
 
     QMdiArea* mdiArea() const { return main ? main->findChild<QMdiArea*>() : nullptr; }
 

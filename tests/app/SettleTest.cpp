@@ -1,10 +1,12 @@
 // The settle of the program tests: a page of a work area that keeps leaving events for
 // later, even ones that move nothing, never reads as still, and the settle fails with what
-// it saw; a page that is still, or whose burst of events ends, settles. A round of events
-// that never returns stops the test program with a message that says whether the windows
-// kept changing in it or it blocked.
+// it saw; a page that is still, or whose burst of events ends, settles, however long each
+// of its events takes (as on a busy machine). A round of events that never returns stops
+// the test program with a message that says whether the windows kept changing in it or it
+// blocked.
 #include "ProgramOnScreen.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
 #include <QMdiArea>
@@ -17,10 +19,15 @@ using namespace velmaro::test;
 namespace {
 
 // A page that posts an event of its own kind to itself each time it gets one, as a layout
-// that asks for itself again would: `times` times over, or without end (-1). It moves nothing.
+// that asks for itself again would: `times` times over, or without end (-1), each taking
+// `workMs`. It moves nothing.
 class RestlessPage : public QWidget {
 public:
-    RestlessPage(QEvent::Type kind, int times) : kind_(kind), left_(times) { setObjectName(QStringLiteral("RestlessPage")); }
+    RestlessPage(QEvent::Type kind, int times, int workMs)
+        : kind_(kind), left_(times), workMs_(workMs)
+    {
+        setObjectName(QStringLiteral("RestlessPage"));
+    }
 
     void start() { QCoreApplication::postEvent(this, new QEvent(kind_)); }
     int handled = 0;
@@ -30,6 +37,7 @@ protected:
     {
         if (e->type() != kind_) return QWidget::event(e);
         ++handled;
+        std::this_thread::sleep_for(std::chrono::milliseconds(workMs_));
         if (left_ != 0) {
             if (left_ > 0) --left_;
             QCoreApplication::postEvent(this, new QEvent(kind_));
@@ -40,6 +48,7 @@ protected:
 private:
     QEvent::Type kind_;
     int left_;
+    int workMs_;
 };
 
 // A work area on screen with one page in it, at a place and size of its own.
@@ -56,20 +65,20 @@ struct AreaWithPage {
     QMdiSubWindow* frame = nullptr;
 };
 
-// What one settle of at most `limitMs` said: its answer and its failures.
+// What one settle of at most `rounds` rounds of events said: its answer and its failures.
 struct Verdict {
     bool still;
     std::vector<std::string> failures;
 };
 
-Verdict settleWithin(int limitMs)
+Verdict settleWithin(int rounds)
 {
     ::testing::TestPartResultArray reported;
     bool still = false;
     {
         const ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
-        still = ProgramOnScreen::settle(1, limitMs);
+        still = ProgramOnScreen::settle(1, rounds);
     }
     Verdict v{still, {}};
     for (int i = 0; i < reported.size(); ++i) v.failures.push_back(reported.GetTestPartResult(i).message());
@@ -80,19 +89,20 @@ struct SettleCase {
     const char* name;
     QEvent::Type kind;
     int times;             // how many times the page posts its event again; -1: without end
+    int workMs;            // how long each of its events takes
     bool still;            // what the settle answers
-    const char* failure;   // what its failure says, when it fails
+    const char* failure;   // the last change its failure names, when it fails
 };
 
 void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
 
 const SettleCase kSettleCases[] = {
-    {"StillPage", QEvent::None, 0, true, ""},
-    {"BurstOfLayoutRequestsThatEnds", QEvent::LayoutRequest, 40, true, ""},
-    {"LayoutRequestsWithoutEnd", QEvent::LayoutRequest, -1, false,
-     "the windows were still changing after 400 ms: a posted event 76 to RestlessPage"},
-    {"OwnEventsWithoutEnd", QEvent::Type(QEvent::User + 7), -1, false,
-     "the windows were still changing after 400 ms: a posted event 1007 to RestlessPage"},
+    {"StillPage", QEvent::None, 0, 0, true, ""},
+    {"BurstOfLayoutRequestsThatEnds", QEvent::LayoutRequest, 40, 0, true, ""},
+    // Twelve slow steps, longer in all than a hundred quick rounds would take.
+    {"SlowBurstThatEnds", QEvent::LayoutRequest, 12, 40, true, ""},
+    {"LayoutRequestsWithoutEnd", QEvent::LayoutRequest, -1, 0, false, "a posted event 76 to RestlessPage"},
+    {"OwnEventsWithoutEnd", QEvent::Type(QEvent::User + 7), -1, 0, false, "a posted event 1007 to RestlessPage"},
 };
 
 class Settle : public ::testing::TestWithParam<SettleCase> {};
@@ -102,13 +112,13 @@ class Settle : public ::testing::TestWithParam<SettleCase> {};
 TEST_P(Settle, AnswersWhetherThePagesGotStill)
 {
     const SettleCase& c = GetParam();
-    auto* page = new RestlessPage(c.kind, c.times);
+    auto* page = new RestlessPage(c.kind, c.times, c.workMs);
     AreaWithPage screen(page);
-    ASSERT_TRUE(ProgramOnScreen::settle(1, 4000)) << "the area alone did not settle";
+    ASSERT_TRUE(ProgramOnScreen::settle(1)) << "the area alone did not settle";
     const QRect before = screen.frame->geometry();
 
     if (c.kind != QEvent::None) page->start();
-    const Verdict v = settleWithin(400);
+    const Verdict v = settleWithin(100);
 
     EXPECT_EQ(v.still, c.still);
     if (c.still) {
@@ -118,7 +128,10 @@ TEST_P(Settle, AnswersWhetherThePagesGotStill)
         }
     } else {
         ASSERT_EQ(v.failures.size(), 1u);
-        EXPECT_NE(v.failures.front().find(c.failure), std::string::npos) << v.failures.front();
+        EXPECT_THAT(v.failures.front(),
+                    ::testing::ContainsRegex(std::string("the windows were still changing after 100 rounds of events "
+                                                         "\\([0-9]+ ms\\): ") +
+                                             c.failure));
     }
     EXPECT_EQ(screen.frame->geometry(), before) << "the page moved";
 }
@@ -126,7 +139,7 @@ TEST_P(Settle, AnswersWhetherThePagesGotStill)
 INSTANTIATE_TEST_SUITE_P(Pages, Settle, ::testing::ValuesIn(kSettleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A round of events that never returns: the settle never looks at its clock again, and its
+// A round of events that never returns: the settle never counts its rounds again, and its
 // watchdog ends the test program with what it saw in that round.
 namespace {
 
@@ -155,9 +168,9 @@ void settleOverAStuckPage(bool moving)
 {
     auto* page = new StuckPage(moving);
     AreaWithPage screen(page);
-    ProgramOnScreen::settle(1, 4000);
+    ProgramOnScreen::settle(1);
     page->start();
-    ProgramOnScreen::settle(1, 200);
+    ProgramOnScreen::settle(1, ProgramOnScreen::kSettleRounds, 200);
 }
 
 }  // namespace
@@ -166,9 +179,9 @@ TEST(SettleWatchdog, SaysWhetherTheRoundThatNeverEndedKeptChangingTheWindowsOrBl
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(settleOverAStuckPage(true), ::testing::ExitedWithCode(1),
-                "the settle ran 600 ms and a round of its events never returned: the windows kept changing "
+                "a round of the settle's events ran 600 ms and never returned: the windows kept changing "
                 "in it \\([0-9]+ changes in the last 200 ms, the last: .*page StuckPage\\)");
     EXPECT_EXIT(settleOverAStuckPage(false), ::testing::ExitedWithCode(1),
-                "the settle ran 600 ms and a round of its events never returned: nothing changed in it for "
+                "a round of the settle's events ran 600 ms and never returned: nothing changed in it for "
                 "200 ms, something in it blocks \\(the last change: a posted event 1000 to StuckPage \\(QWidget\\)\\)");
 }
