@@ -33,11 +33,15 @@ endfunction()
 # GL: the tests run on X instead, for what needs OpenGL: each test process on a virtual
 # display of its own (cmake/own-display.sh), so that no test sees the windows or the
 # keyboard focus of another. LABEL: the label when the program is not named after its
-# subsystem (a second program of a subsystem, e.g. its GL tests).
+# subsystem (a second program of a subsystem, e.g. its GL tests). TIMEOUT: the seconds
+# after which CTest stops one of its tests (300 unless given).
 function(velmaro_test name)
-  cmake_parse_arguments(A "GL" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_LABEL)
     set(A_LABEL ${name})
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
   endif()
   if(NOT A_SOURCES)
     file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS
@@ -59,7 +63,7 @@ function(velmaro_test name)
   endif()
   # gtest_discover_tests passes each property value as it splits lists: one variable in
   # ENVIRONMENT and one in ENVIRONMENT_MODIFICATION, never a list.
-  set(properties LABELS ${A_LABEL} TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+  set(properties LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
   if(A_GL AND VELMARO_SANITIZERS AND VELMARO_MESA_DRIVER)
     # Mesa unloads its GL driver before LeakSanitizer looks, and the driver's leaks would
     # then name no module that a suppression could match: kept loaded, they name it.
