@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QScreen>
 #include <QEvent>
 #include <QWidget>
@@ -211,11 +212,18 @@ protected:
         if (watched == parent() && event->type() == QEvent::WindowStateChange &&
             !static_cast<QWindowStateChangeEvent*>(event)->isOverride())
             recordState();
+        // A maximised frame moved otherwise than by the area's scrolling (the area's own
+        // arrangements and state changes, when their steps come in another order on a busy
+        // machine) would stand away from the area: it is put back once the change is over.
+        // (A frame moved by code has dropped its maximised flag until its own handler of the
+        // move puts it back: the state it was last put in tells.)
+        if (watched == parent() && event->type() == QEvent::Move && !puttingInState && window_ && maximisedMode_)
+            keepMaximisedLater(window_);
         return false;
     }
 
 private:
-    FrameRecord(QWidget* window, QWidget* frame) : QObject(frame)
+    FrameRecord(QWidget* window, QWidget* frame) : QObject(frame), window_(window)
     {
         recordState();
         frame->installEventFilter(this);
@@ -238,6 +246,7 @@ private:
     void recordState() { maximisedMode_ = static_cast<QWidget*>(parent())->windowState().testFlag(Qt::WindowMaximized); }
 
     bool maximisedMode_ = false;
+    QPointer<QWidget> window_;
 };
 
 // The size the work area gives a maximised page: the area's own, or the page's smallest
@@ -245,6 +254,13 @@ private:
 QSize maximisedSize(const QMdiSubWindow* frame, const QMdiArea* area)
 {
     return area->viewport()->size().expandedTo(frame->minimumSizeHint());
+}
+
+// Where a maximised page stands: at the area's top left, which the area's scrolling moves
+// with every page.
+QPoint maximisedPlace(const QMdiArea* area)
+{
+    return {-area->horizontalScrollBar()->value(), -area->verticalScrollBar()->value()};
 }
 
 // What a page needs to be a maximised page again.
@@ -260,11 +276,12 @@ Needs whatItNeeds(QWidget* window, QWidget* frame, const FrameRecord& record)
     // In the middle of the work area's own resize: the frame says maximised again once it is over.
     if (!area || !sub->isMaximized()) return Needs::Nothing;
     // Placed by the work area after it was maximised: maximised in name only. (Where it
-    // stands says nothing: the area's scrolling moves every page with it.)
+    // stands cannot tell that: a placed page may stand where a maximised one would.)
     if (record.placed) return Needs::RestoreThenMaximise;
     // The page's smallest size changed since the area last sized it (its texts, its
     // contents shown late): the area sizes a maximised page only when it changes size itself.
-    return sub->size() == maximisedSize(sub, area) ? Needs::Nothing : Needs::Resize;
+    // Nor does it move one that stands away from its top left.
+    return sub->geometry() == QRect(maximisedPlace(area), maximisedSize(sub, area)) ? Needs::Nothing : Needs::Resize;
 }
 
 // The focus goes with the page in front: a page below that keeps its state does not take
@@ -316,7 +333,7 @@ void keepMaximised(QWidget* window, Focus focus)
     record.puttingInState = true;
     if (needs == Needs::Resize) {
         auto* sub = static_cast<QMdiSubWindow*>(frame);
-        sub->resize(maximisedSize(sub, sub->mdiArea()));
+        sub->setGeometry(QRect(maximisedPlace(sub->mdiArea()), maximisedSize(sub, sub->mdiArea())));
     } else {
         restoreThenMaximise(window, frame);
         record.placed = false;

@@ -299,6 +299,29 @@ TEST_F(PageWalk, ACalibrationOpenedOverTheMapEditorClosesIt)
     }
 }
 
+// A maximised page whose frame stands away from the work area's top left, as the area's
+// arrangements and state changes left it when their steps came in another order on a busy
+// machine (the page at 662,0 with the bar scrolling to it): it comes back over the whole
+// area, at the area's width and at its own smallest size where that is larger.
+TEST_F(PageWalk, AMaximisedPageLeftAwayFromTheAreasTopLeftComesBackOverIt)
+{
+    for (const Screen& screen : {kScreens[0], kScreens[2]}) {
+        ASSERT_TRUE(makeWorkArea(screen));
+        for (const char* name : {"frmVettoriMoltInj", "frmDiagSer"}) {
+            SCOPED_TRACE(std::string(name) + " in " + screen.name);
+            const PageCase& page = pageNamed(name);
+            ASSERT_NE(open(page), nullptr);
+            ASSERT_TRUE(inFront(page, "opened"));
+            QMdiSubWindow* frame = frameOf(program.ctx.forms.find(QLatin1String(name)));
+            ASSERT_NE(frame, nullptr);
+            frame->move(662, 0);
+            ASSERT_TRUE(settle());
+            EXPECT_TRUE(inFront(page, "after its frame stood away from the area's top left"));
+            ASSERT_TRUE(close(page));
+        }
+    }
+}
+
 TEST_P(PageOverEveryPage, StaysStillInFrontAndClosesInEitherOrder)
 {
     const auto& [screen, top] = GetParam();

@@ -456,7 +456,9 @@ TEST_P(ConfigCentralinaFailedDownloadTest, TellsTheUserAndLeavesTheSetNotLoaded)
         // after the program's window: the retry is folded into its one exchange, and a
         // double send would be a second exchange, which the count of written cells catches.
         for (const Exchange& e : sent) {
-            if (e.command == kWrite && e.cell == c.unansweredCell) EXPECT_EQ(e.attempts, 3) << e.cell;
+            if (e.command == kWrite && e.cell == c.unansweredCell) {
+                EXPECT_EQ(e.attempts, 3) << e.cell;
+            }
         }
         EXPECT_EQ(line.ecu().cell(69 + 8 * 11 + 10), 16911u);  // the map's last cell
         EXPECT_EQ(line.ecu().cell(510), 250u);                 // the parameters after the map
