@@ -264,7 +264,7 @@ QPoint maximisedPlace(const QMdiArea* area)
 }
 
 // What a page needs to be a maximised page again.
-enum class Needs { Nothing, Resize, RestoreThenMaximise };
+enum class Needs { Nothing, PlaceOverTheArea, RestoreThenMaximise };
 
 Needs whatItNeeds(QWidget* window, QWidget* frame, const FrameRecord& record)
 {
@@ -281,7 +281,8 @@ Needs whatItNeeds(QWidget* window, QWidget* frame, const FrameRecord& record)
     // The page's smallest size changed since the area last sized it (its texts, its
     // contents shown late): the area sizes a maximised page only when it changes size itself.
     // Nor does it move one that stands away from its top left.
-    return sub->geometry() == QRect(maximisedPlace(area), maximisedSize(sub, area)) ? Needs::Nothing : Needs::Resize;
+    return sub->geometry() == QRect(maximisedPlace(area), maximisedSize(sub, area)) ? Needs::Nothing
+                                                                                   : Needs::PlaceOverTheArea;
 }
 
 // The focus goes with the page in front: a page below that keeps its state does not take
@@ -331,7 +332,7 @@ void keepMaximised(QWidget* window, Focus focus)
         return;
     }
     record.puttingInState = true;
-    if (needs == Needs::Resize) {
+    if (needs == Needs::PlaceOverTheArea) {
         auto* sub = static_cast<QMdiSubWindow*>(frame);
         sub->setGeometry(QRect(maximisedPlace(sub->mdiArea()), maximisedSize(sub, sub->mdiArea())));
     } else {
