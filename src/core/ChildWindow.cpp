@@ -217,7 +217,8 @@ protected:
         // machine) would stand away from the area: it is put back once the change is over.
         // (A frame moved by code has dropped its maximised flag until its own handler of the
         // move puts it back: the state it was last put in tells.)
-        if (watched == parent() && event->type() == QEvent::Move && !puttingInState && window_ && maximisedMode_)
+        if (watched == parent() && event->type() == QEvent::Move && !puttingInState && window_ &&
+            maximisedMode_)
             keepMaximisedLater(window_);
         return false;
     }
@@ -249,18 +250,13 @@ private:
     QPointer<QWidget> window_;
 };
 
-// The size the work area gives a maximised page: the area's own, or the page's smallest
-// size where that is larger (the area then scrolls).
-QSize maximisedSize(const QMdiSubWindow* frame, const QMdiArea* area)
+// Where the work area puts a maximised page: at the area's top left, which the area's
+// scrolling moves with every page; at the area's size, or the page's smallest size where
+// that is larger (the area then scrolls).
+QRect maximisedGeometry(const QMdiSubWindow* frame, const QMdiArea* area)
 {
-    return area->viewport()->size().expandedTo(frame->minimumSizeHint());
-}
-
-// Where a maximised page stands: at the area's top left, which the area's scrolling moves
-// with every page.
-QPoint maximisedPlace(const QMdiArea* area)
-{
-    return {-area->horizontalScrollBar()->value(), -area->verticalScrollBar()->value()};
+    const QPoint topLeft(-area->horizontalScrollBar()->value(), -area->verticalScrollBar()->value());
+    return {topLeft, area->viewport()->size().expandedTo(frame->minimumSizeHint())};
 }
 
 // What a page needs to be a maximised page again.
@@ -281,8 +277,7 @@ Needs whatItNeeds(QWidget* window, QWidget* frame, const FrameRecord& record)
     // The page's smallest size changed since the area last sized it (its texts, its
     // contents shown late): the area sizes a maximised page only when it changes size itself.
     // Nor does it move one that stands away from its top left.
-    return sub->geometry() == QRect(maximisedPlace(area), maximisedSize(sub, area)) ? Needs::Nothing
-                                                                                   : Needs::PlaceOverTheArea;
+    return sub->geometry() == maximisedGeometry(sub, area) ? Needs::Nothing : Needs::PlaceOverTheArea;
 }
 
 // The focus goes with the page in front: a page below that keeps its state does not take
@@ -334,7 +329,7 @@ void keepMaximised(QWidget* window, Focus focus)
     record.puttingInState = true;
     if (needs == Needs::PlaceOverTheArea) {
         auto* sub = static_cast<QMdiSubWindow*>(frame);
-        sub->setGeometry(QRect(maximisedPlace(sub->mdiArea()), maximisedSize(sub, sub->mdiArea())));
+        sub->setGeometry(maximisedGeometry(sub, sub->mdiArea()));
     } else {
         restoreThenMaximise(window, frame);
         record.placed = false;
