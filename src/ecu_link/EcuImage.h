@@ -65,6 +65,12 @@ public:
     std::array<std::int32_t, ecumap::NumParam> ParamValori{};
     std::array<std::int16_t, ecumap::NumParam> ParamIndirizzi{};
     std::array<std::int16_t, ecumap::NumParam> ParamDimensioni{};
+    // Entry 12, the calibration marks, holds what the ECU holds: read by an upload, or
+    // written whole to the ECU since with its acknowledge. False from the start and after
+    // a failed read; untouched by a map-set load (which leaves the entry as it is).
+    // Besides the three marks the program sets, the cell holds bits of the ECU's own: an
+    // entry nobody read has them 0, and writing it would clear them in the ECU.
+    bool calibrationMarksKnown = false;
 
     std::array<std::int32_t, ecumap::NumDiag> DiagValori{};
     std::array<std::int16_t, ecumap::NumDiag> DiagIndirizzi{};
@@ -97,10 +103,12 @@ public:
     std::array<std::int16_t, ecumap::NumIniettori> BaseVettInj{};  // [injector - 1]
     // Whether each word is known: what the ECU answered, what a map set filled or what the
     // technician applied. Set by a read that answered (ScomponiVettInj), by a map-set load
-    // for the points it fills and by the per-injector editor; cleared by a read that
-    // failed; false from the start. A shared cell goes back to the ECU only when both its
-    // words are known (injectorCellKnown): a word nobody read, loaded or typed holds 0,
-    // which written would zero a real injector's multiplier.
+    // for the non-zero words it fills and by the per-injector editor; cleared by a read
+    // that failed and by a map set's 0; false from the start. A shared cell goes back to
+    // the ECU, or into a map set, only when both its words are known (injectorCellKnown),
+    // the unknown one read first where the other is known (ImageCompletion.h): a word
+    // nobody read, loaded or typed holds 0, which written would zero a real injector's
+    // multiplier.
     std::array<std::array<bool, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInjLetto{};
 
     // The 32-bit value of the cell shared by this injector and its partner at this

@@ -5,6 +5,7 @@
 #include "core/frmProgress.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_link/ImageCompletion.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
@@ -182,12 +183,20 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
                                                 cella.TbenzTarget);
         }
 
-    // Not counted: an ECU may have fewer than eight injectors. Nor is a cell written whose
-    // words are not both known: one the upload could not read stays as the ECU holds it.
+    // A cell with one word known (typed, or loaded) has the other read from the ECU first:
+    // a read that fails, and a write after a read, count like every other cell. A cell with
+    // neither word known is an injector the ECU lacks, left as the ECU holds it; a write
+    // of a cell whose words were both known is not counted either, since an ECU may have
+    // fewer than eight injectors.
+    const InjectorCompletion completion = completeInjectorCells(link, img);
+    if (!completion.unreadable.empty()) tuttoScritto = false;
+    if (!completion.read.empty()) ctx_.forms.call(QStringLiteral("frmVettoriMoltInj"), "RefreshVettoriInj");
     for (int inj = 1; inj <= em::NumIniettori; ++inj)
         for (int p = 1; p <= em::PuntiVettInj; ++p) {
             if (!img.injectorCellKnown(inj, p)) continue;
-            link.ScriviIndirizzo(img.cellaMoltInj(inj, p), em::DimMoltInj, img.ValoreVettInj(inj, p));
+            const int cell = img.cellaMoltInj(inj, p);
+            const bool ok = link.ScriviIndirizzo(cell, em::DimMoltInj, img.ValoreVettInj(inj, p));
+            if (completion.read.count(cell)) tuttoScritto &= ok;
             Sleep(5);
         }
 
@@ -208,7 +217,13 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
         } else if (e == kParametroUgello) {
             img.ParamValori[e] = st.TipoUgelloCorrente;
         }
-        if (!parametroConVersione(e) || gate) scriviParametro(e);
+        if (e == kParametroFlag && gate) {
+            const bool ok = link.ScriviIndirizzo(img.ParamIndirizzi[e], img.ParamDimensioni[e], img.ParamValori[e]);
+            if (ok) img.calibrationMarksKnown = true;  // the ECU now holds the entry as the image does
+            tuttoScritto &= ok;
+        } else if (!parametroConVersione(e) || gate) {
+            scriviParametro(e);
+        }
     }
 
     avanzamento.fase(ctx_.languageText("DownVett"), 55);
@@ -308,7 +323,7 @@ bool ImageTransfer::CaricaDatiECU()
     for (int e = 0; e < em::NumParam; ++e) {
         const auto v = leggi(img.ParamIndirizzi[e], img.ParamDimensioni[e], parametroRiscritto(e, gate));
         img.ParamValori[e] = v ? static_cast<std::int32_t>(*v) : -1;
-        if (e == kParametroFlag) flagLetti = v.has_value();
+        if (e == kParametroFlag) flagLetti = img.calibrationMarksKnown = v.has_value();
         avanzamento.avanza();
     }
     if (!st.GplMetanoAbilitato) img.ParamValori[kParametroCarburante] = 0;

@@ -25,8 +25,9 @@
 // download write an image that nothing has filled since start-up (imageFilled).
 // Per-injector cells are the exception: a failed read of one does not count against
 // the image (an ECU may have fewer than eight injectors) but leaves its word unknown
-// (EcuImage::VettMoltInjLetto), and the download writes only cells whose two words are
-// known, leaving the others as the ECU holds them.
+// (EcuImage::VettMoltInjLetto). The download reads the unknown word of a cell whose other
+// word is known first (ImageCompletion.h), and counts that read and the write after it;
+// a cell with neither word known it leaves as the ECU holds it.
 
 #include <cstdint>
 
@@ -43,7 +44,7 @@ public:
     // The download. An image not filled since start-up ("KoDownVuota") or read in part
     // ("KoDownInc") is refused with one box, before anything else. Unless saltaDomanda,
     // asks "ReqDown" first (No: nothing happens). True only when it ends with "OkDown",
-    // every cell written (a per-injector cell with a word nobody read is not written).
+    // every cell written (a per-injector cell with neither word known is not written).
     bool ScaricaDatiECU(bool saltaDomanda = false);
 
     // The upload request: dropped at once while an upload (or its question) runs;

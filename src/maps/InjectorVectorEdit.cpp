@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_link/ImageCompletion.h"
 
 namespace velmaro {
 
@@ -37,14 +38,15 @@ QString InjectorVectorEdit::shownText() const { return testoMoltInj(word_, state
 
 bool InjectorVectorEdit::partnerKnown(int injector, int point)
 {
-    const int partner = EcuImage::injectorPartner(injector);
-    if (image_.VettMoltInjLetto[static_cast<std::size_t>(partner - 1)][static_cast<std::size_t>(point - 1)]) return true;
-    // The partner's word goes out with this one: one nobody read, loaded or typed is read
-    // from the ECU first, so that the write gives it back as the ECU holds it.
-    const double v = link_->LeggiIndirizzo(image_.cellaMoltInj(partner, point), 4);
-    if (v < 0) return false;
-    image_.ScomponiVettInj(partner, point, v);
-    partnerRead_ = true;
+    // The partner's word goes out with this one (already marked known): one nobody read,
+    // loaded or typed is read from the ECU first, so that the write gives it back as the
+    // ECU holds it.
+    switch (completeInjectorCell(*link_, image_, injector, point)) {
+    case InjectorCell::Read: partnerRead_ = true; return true;
+    case InjectorCell::Unreadable: return false;
+    case InjectorCell::Known:
+    case InjectorCell::NotFitted: break;
+    }
     return true;
 }
 

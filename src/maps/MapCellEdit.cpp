@@ -4,6 +4,7 @@
 #include "core/GeneralFunction.h"
 #include "core/ProgramState.h"
 #include "ecu_link/ConnSeriale.h"
+#include "ecu_link/ImageCompletion.h"
 #include "maps/MapMath.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
@@ -151,9 +152,9 @@ void ModificaMappa::marcaModificaManuale(bool write)
 {
     image_.ParamValori[kParametroMarcature] |= kMarcaManuale;
     state_.FlagTaraturaManuale = true;
-    if (write && link_ && VersioneScriveMarcatura(image_.DiagValori[1]))
-        link_->ScriviIndirizzo(image_.ParamIndirizzi[kParametroMarcature], image_.ParamDimensioni[kParametroMarcature],
-                               image_.ParamValori[kParametroMarcature]);
+    // The cell holds bits of the ECU's own besides the marks: it goes out only while the
+    // image's entry is what the ECU holds.
+    if (write && link_) writeCalibrationMarks(*link_, image_);
 }
 
 }  // namespace velmaro

@@ -141,6 +141,16 @@ void storeMapCell(auto& cell, const FieldReader& f, int k)
     cell.Molt = static_cast<std::int32_t>(v - static_cast<std::int64_t>(cell.ParteAlta) * 65536);
 }
 
+// One per-injector word of the set (injector and point from 0). A word the set fills is
+// known, and the download writes it; 0 is how a set holds a word it does not have (an
+// injector the ECU lacked, or one the read that made the set missed), which stays unknown
+// so that the ECU's own word is kept.
+void storeInjectorWord(EcuImage& image, int injector, int point, std::uint16_t word)
+{
+    image.VettMoltInj[injector][point] = word;
+    image.VettMoltInjLetto[injector][point] = word != 0;
+}
+
 void readDescription(LineCursor& in, CurrentSetValues& values, const QLocale& locale)
 {
     if (in.atEnd()) {
@@ -246,9 +256,8 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
                 for (int p = 0; p < columns; ++p) {
                     const auto v = f.ranged<std::int64_t>(pair * columns + p, 0, std::numeric_limits<std::uint32_t>::max());
                     const std::int64_t high = v / 65536;
-                    image.VettMoltInj[2 * pair][p] = static_cast<std::uint16_t>(v - high * 65536);
-                    image.VettMoltInj[2 * pair + 1][p] = static_cast<std::uint16_t>(high);
-                    image.VettMoltInjLetto[2 * pair][p] = image.VettMoltInjLetto[2 * pair + 1][p] = true;
+                    storeInjectorWord(image, 2 * pair, p, static_cast<std::uint16_t>(v - high * 65536));
+                    storeInjectorWord(image, 2 * pair + 1, p, static_cast<std::uint16_t>(high));
                 }
             }
         }
@@ -257,10 +266,8 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
         const QString& line = in.next();
         const FieldReader f = dataLine(line, in.number(), kInjectors * columns, kWidthInjectors, locale);
         for (int i = 0; i < kInjectors; ++i)
-            for (int p = 0; p < columns; ++p) {
-                image.VettMoltInj[i][p] = static_cast<std::uint16_t>(f.ranged<std::int32_t>(i * columns + p, -32768, 65535));
-                image.VettMoltInjLetto[i][p] = true;  // filled by the set: the download writes it
-            }
+            for (int p = 0; p < columns; ++p)
+                storeInjectorWord(image, i, p, static_cast<std::uint16_t>(f.ranged<std::int32_t>(i * columns + p, -32768, 65535)));
     }
 
     const auto valInt = [](const FieldReader& f, int k) { return f.valInt(k); };

@@ -9,6 +9,7 @@
 #include "core/MousePointer.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_link/ImageCompletion.h"
 #include "ecu_link/ImageTransfer.h"
 #include "main_window/frmMDImain.h"
 
@@ -227,13 +228,20 @@ void frmSalvaConfigurazione::Form_Load()
     ComboTipoIniettore->setCurrentIndex(0);
 
     std::optional<QString> tipoMappa;  // line 17 of the current set, when read
-    if (!st.PercorsoMappaCorrente.isEmpty()) {
-        // The calibration marks of the image, and of the ECU when its software keeps them.
+    // The calibration marks of the image, and of the ECU when its software keeps them and
+    // the image's entry is what the ECU holds (its other bits are the ECU's own).
+    const bool autoTaratura = st.FlagAutoTaratura, taraturaAvanzata = st.FlagTaraturaAvanzata;
+    auto marcaTarature = [&] {
         std::int32_t& marks = image.ParamValori[kParamFlags];
-        marks = (marks & ~(kBitAutoTaratura | kBitTaraturaAvanzata)) |
-                (st.FlagAutoTaratura ? kBitAutoTaratura : 0) | (st.FlagTaraturaAvanzata ? kBitTaraturaAvanzata : 0);
-        if (ctx_.link && ImageTransfer::versioneConsenteFlag(image.versione()))
-            ctx_.link->ScriviIndirizzo(image.ParamIndirizzi[kParamFlags], image.ParamDimensioni[kParamFlags], marks);
+        marks = (marks & ~(kBitAutoTaratura | kBitTaraturaAvanzata)) | (autoTaratura ? kBitAutoTaratura : 0) |
+                (taraturaAvanzata ? kBitTaraturaAvanzata : 0);
+        if (ctx_.link) writeCalibrationMarks(*ctx_.link, image);
+    };
+    // Marks that could not go to the ECU for want of its own bits go once a read brings them.
+    bool marcheInSospeso = false;
+    if (!st.PercorsoMappaCorrente.isEmpty()) {
+        marcaTarature();
+        marcheInSospeso = !image.calibrationMarksKnown;
 
         setScreenHourglass(true);
         TextNomeMappa->setText(nameOfSet(st.PercorsoMappaCorrente));
@@ -296,7 +304,16 @@ void frmSalvaConfigurazione::Form_Load()
     const bool baseSenzaTarature = tipoMappa && *tipoMappa == kBase && !st.FlagAutoTaratura && !st.FlagTaraturaAvanzata;
     CheckTarMan->setChecked(baseSenzaTarature || st.FlagTaraturaManuale);
 
-    if (st.LeggiPrimaDiSalvare && ctx_.link) ImageTransfer(ctx_).ChiediCaricaDatiECU(false);
+    if (st.LeggiPrimaDiSalvare && ctx_.link) {
+        ImageTransfer(ctx_).ChiediCaricaDatiECU(false);
+        if (marcheInSospeso && image.calibrationMarksKnown) {
+            // The read took the marks the ECU held, without the calibration just made: it
+            // goes back into the entry, and to the ECU, as when the entry was known before.
+            st.FlagAutoTaratura = autoTaratura;
+            st.FlagTaraturaAvanzata = taraturaAvanzata;
+            marcaTarature();
+        }
+    }
 
     const bool expert = st.ModoSuperUser;
     for (QWidget* w : std::initializer_list<QWidget*>{ComboTipoMappa, LabelTipoMappa, LabelPadre, TextPadre,
@@ -348,6 +365,25 @@ void frmSalvaConfigurazione::reportWriteFailure()
     ctx_.showMessage(QStringLiteral("MESS_ERR_WRITEMAP"), vbOKOnly | vbCritical, QStringLiteral("INT_ERR_WRITEMAP"));
 }
 
+bool frmSalvaConfigurazione::imageWhole()
+{
+    if (ctx_.state.ImmagineIncompleta) return false;
+    // A per-injector cell with one word known has the other read from the ECU first; one
+    // with neither is an injector the ECU lacks, saved as zeros ("not fitted").
+    const EcuImage& image = *ctx_.image;
+    if (!ctx_.link) {
+        for (int inj = 1; inj <= ecumap::NumIniettori; ++inj)
+            for (int p = 1; p <= ecumap::PuntiVettInj; ++p)
+                if (image.VettMoltInjLetto[inj - 1][p - 1] !=
+                    image.VettMoltInjLetto[EcuImage::injectorPartner(inj) - 1][p - 1])
+                    return false;
+        return true;
+    }
+    const InjectorCompletion completion = completeInjectorCells(*ctx_.link, *ctx_.image);
+    if (!completion.read.empty()) ctx_.forms.call(QStringLiteral("frmVettoriMoltInj"), "RefreshVettoriInj");
+    return completion.unreadable.empty();
+}
+
 void frmSalvaConfigurazione::ComSalva_Click()
 {
     const QString name = TextNomeMappa->text();
@@ -357,6 +393,12 @@ void frmSalvaConfigurazione::ComSalva_Click()
         // holds zeros, which a set saved now would later carry into an ECU. The window
         // stays open, its description kept, for a save after a whole read.
         ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("KoSalvaVuota")), vbOKOnly | vbExclamation);
+        return;
+    }
+    if (!imageWhole()) {
+        // What the last read missed holds 0 (or -1): a set saved now would carry it into a
+        // car. Refused as the empty image is, until everything has been read again.
+        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("KoSalvaInc")), vbOKOnly | vbExclamation);
         return;
     }
     const EcuImage& image = *ctx_.image;

@@ -9,6 +9,11 @@
 // the kind ("BASE" when none is ticked, else "REDEFINED"); once the window has been
 // activated, a kind that changes resets the boxes (only "edited by hand" ticked for
 // "REDEFINED", none for "BASE").
+//
+// The save writes no set from values the program does not hold: an image nothing filled
+// ("KoSalvaVuota"), or one the last upload read in part ("KoSalvaInc"), is refused with
+// one box and the window stays; a per-injector word not known beside a known partner is
+// read from the ECU first, and refused the same way when the ECU does not answer.
 
 #include "core/ChildWindow.h"
 
@@ -33,8 +38,10 @@ public:
     ~frmSalvaConfigurazione() override;  // every close clears LeggiPrimaDiSalvare
 
     // The fill: captions, lists, the current set's description, the calibration marks
-    // (parameter 12, written to the ECU behind the version gate), the whole-image read
-    // when LeggiPrimaDiSalvare asks for it. Run once, before the first show.
+    // (parameter 12, written to the ECU behind the version gate while the image's entry is
+    // what the ECU holds; marks left in the image only are written once the whole-image
+    // read brings the entry), the whole-image read when LeggiPrimaDiSalvare asks for it.
+    // Run once, before the first show.
     void Form_Load();
 
     bool Attivata = false;  // from the first activation after the fill on
@@ -67,6 +74,10 @@ private:
     // Rule B (true: the boxes from the kind) or rule K (false: the kind from the boxes).
     void SincronizzaTipoMappa(bool daLista);
     void reportWriteFailure();
+    // The image holds nothing nobody read that a set would carry: the last upload read
+    // every cell the download writes back, and every per-injector cell has both words
+    // known (the unknown one read from the ECU now) or neither.
+    bool imageWhole();
 
     AppContext& ctx_;
     bool caricata_ = false;  // the fill has run

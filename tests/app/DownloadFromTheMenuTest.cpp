@@ -9,6 +9,9 @@
 #include "main_window/frmMDImain.h"
 #include "mapsets/MapSetFile.h"
 #include "mapsets/frmConfigCentralina.h"
+#include "maps/frmMappe.h"
+#include "maps/frmVettoriMoltInj.h"
+#include "widgets/FlexGrid.h"
 #include "platform/VbTimer.h"
 #include "support/FrameLog.h"
 #include "support/QStringPrinter.h"
@@ -17,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -72,9 +76,9 @@ const DownloadCase kCases[] = {
      kSetInjectorPair, true},
 };
 
-class DownloadFromTheMenu : public ::testing::TestWithParam<DownloadCase> {
+class DownloadFixture : public ::testing::Test {
 protected:
-    DownloadFromTheMenu()
+    DownloadFixture()
     {
         // Only the menus talk to the ECU.
         program.stopPolling();
@@ -95,6 +99,8 @@ protected:
         EcuImage set = *program.ctx.image;
         set.Mappa(1, 1).ParteAlta = 0;
         set.Mappa(1, 1).Molt = static_cast<std::int32_t>(kSetMultiplier);
+        // Saved from an ECU with eight injectors: every per-injector word is there.
+        for (auto& injector : set.VettMoltInj) injector.fill(16000);
         set.VettMoltInj[0][0] = static_cast<std::uint16_t>(kSetInjectorPair & 0xFFFFu);
         set.VettMoltInj[2][0] = static_cast<std::uint16_t>(kSetInjectorPair >> 16);
         QStringList lines = mapSetLines(set, DatiMappa{}, decimalSeparatorOf());
@@ -127,6 +133,8 @@ protected:
     FakeDialogs& dialogs = program.t.dialogs;
     QTemporaryDir setFolder;
 };
+
+class DownloadFromTheMenu : public DownloadFixture, public ::testing::WithParamInterface<DownloadCase> {};
 
 }  // namespace
 
@@ -217,4 +225,100 @@ TEST_P(DownloadFromTheMenu, WritesOnlyAnImageThatWasFilledSinceStartUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DownloadFromTheMenu, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A per-injector word typed while the ECU did not answer, beside a word of the same cell
+// the whole read had missed: the download reads the missing word first and writes the
+// cell whole; when the ECU does not answer that read, the cell is not written and the
+// download says it ended with errors.
+struct TypedBesideMissedCase {
+    const char* name;
+    bool cellAnswersAtTheDownload;
+    const char* box;             // the download's last box
+    std::uint32_t injectorPair;  // what the ECU's cell 168 holds afterwards
+};
+
+void PrintTo(const TypedBesideMissedCase& c, std::ostream* os) { *os << c.name; }
+
+// 1100 typed for injector 1, in ECU units (16 to the unit shown): 0x44C0.
+constexpr std::uint32_t kTypedWord = 1100 * 16;
+
+const TypedBesideMissedCase kTypedCases[] = {
+    {"TheMissedWordIsReadFirst", true, "OkDown", (kEcuInjectorPair & 0xFFFF0000u) | kTypedWord},
+    {"TheMissedWordCannotBeRead", false, "KoDown", kEcuInjectorPair},
+};
+
+class DownloadAfterATypedWord : public DownloadFixture, public ::testing::WithParamInterface<TypedBesideMissedCase> {
+};
+
+TEST_P(DownloadAfterATypedWord, WritesTheCellWholeOrSaysItFailed)
+{
+    const TypedBesideMissedCase& c = GetParam();
+    // The read misses cell 168 (both injectors' reads).
+    ecu().setCellFault(kInjectorCell, ecusim::Fault::NoReply);
+    choose("mnuUploadECU");
+    ecu().clearFaults();
+    ASSERT_EQ(dialogs.last().text, text("KoUp") + QStringLiteral(" 2"));
+
+    // The ECU stops answering; one tick of the panel finds the link down.
+    ecu().setLinkUp(false);
+    auto* main = qobject_cast<frmMDImain*>(program.main.data());
+    ASSERT_NE(main, nullptr);
+    main->timerSens->setEnabled(true);
+    main->timerSens->fire();
+    main->timerSens->setEnabled(false);
+    program.settle();
+    ASSERT_EQ(program.ctx.state.EcuConnessa, 0);
+
+    // Dati -> "Moltiplicatori RPM/MAP", its per-injector button, 1100 for injector 1 at
+    // point 1 (data column 1 is point 2, and point 1 with it).
+    choose("mnuMoltiplicatori");
+    auto* maps = qobject_cast<frmMappe*>(program.ctx.forms.find(QStringLiteral("frmMappe")));
+    ASSERT_NE(maps, nullptr);
+    maps->CmdMoltInj->click();
+    program.settle();
+    auto* injectors = qobject_cast<frmVettoriMoltInj*>(program.ctx.forms.find(QStringLiteral("frmVettoriMoltInj")));
+    ASSERT_NE(injectors, nullptr);
+    injectors->Griglia1[1]->setRowCol(1, 1);
+    injectors->txtNewVal[1]->setText(QStringLiteral("1100"));
+    injectors->cmdNewval[1]->click();
+    program.settle();
+    // Tried on a silent line, kept in the image as typed.
+    ASSERT_EQ(dialogs.last().text, program.ctx.message(QStringLiteral("MESS_ERR_SER1")));
+    ASSERT_EQ(program.ctx.image->VettMoltInj[0][0], kTypedWord);
+    ASSERT_EQ(ecu().cell(kInjectorCell), kEcuInjectorPair);
+
+    // The ECU is back (but for cell 168, in the second row), and the download runs.
+    ecu().setLinkUp(true);
+    if (!c.cellAnswersAtTheDownload) ecu().setCellFault(kInjectorCell, ecusim::Fault::NoReply);
+    (void)writes.frames();
+    ecu().clearLog();
+    dialogs.clear();
+    choose("mnuDownloadECU");  // every question answered Yes
+
+    EXPECT_EQ(dialogs.texts(), (QStringList{text("ReqDown"), text(c.box)}));
+    const std::vector<ecusim::Request> log = writes.frames();
+    std::vector<std::pair<int, int>> ofTheCell;  // (command, attempts) of each exchange with cell 168
+    for (const Exchange& e : exchanges(log))
+        if (e.cell == kInjectorCell) ofTheCell.emplace_back(e.command, e.attempts);
+    const std::vector<std::pair<int, int>> expected =
+        c.cellAnswersAtTheDownload ? std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {1, 1}}  // read, then a write per injector
+                                   : std::vector<std::pair<int, int>>{{0, 3}};                 // the read, unanswered
+    // A reply that came after the program's window on a busy machine makes one more attempt
+    // of the same exchange: only the commands and the unanswered read's attempts are compared.
+    ASSERT_EQ(ofTheCell.size(), expected.size()) << framelog::describe(log);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(ofTheCell[i].first, expected[i].first) << i;
+        if (!c.cellAnswersAtTheDownload) EXPECT_EQ(ofTheCell[i].second, expected[i].second) << i;
+    }
+    CellWrites pair;
+    for (const auto& w : writesOf(log))
+        if (w.first == kInjectorCell) pair.push_back(w);
+    const CellWrites twice{{kInjectorCell, c.injectorPair}, {kInjectorCell, c.injectorPair}};
+    EXPECT_EQ(pair, c.cellAnswersAtTheDownload ? twice : CellWrites{});
+    ecu().clearFaults();
+    EXPECT_EQ(ecu().cell(kInjectorCell), c.injectorPair);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DownloadAfterATypedWord, ::testing::ValuesIn(kTypedCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -696,19 +697,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadFailedWriteTest,
 // Which per-injector cells the download writes back: only those whose two words are
 // known. Points 1 to 4 of injectors 1 and 3 (cells 168 to 171) in each state, in one
 // download; the ECU holds 0x00420041 in each beforehand.
-TEST_F(ImageTransferTest, DownloadWritesOnlyInjectorCellsWhoseTwoWordsAreKnown)
+// A per-injector cell goes to the ECU whole: a word not known beside a known one (typed,
+// or loaded) is read from the ECU first and written back as the ECU held it; a cell with
+// neither word known is neither read nor written.
+TEST_F(ImageTransferTest, DownloadReadsTheUnknownWordOfAHalfKnownInjectorCellFirst)
 {
     struct Point {
         const char* name;
         int cell;
         bool injector1Known, injector3Known;
-        bool written;  // twice: once for each of its injectors
+        bool read;                        // one read exchange before the writes
+        std::optional<std::uint32_t> written;  // twice: once for each of its injectors
     };
     const Point points[] = {
-        {"both known", 168, true, true, true},
-        {"low word unknown", 169, false, true, false},
-        {"high word unknown", 170, true, false, false},
-        {"neither known", 171, false, false, false},
+        {"both known", 168, true, true, false, 0x3E803E81u},
+        {"injector 1's word unknown", 169, false, true, true, 0x3E800041u},
+        {"injector 3's word unknown", 170, true, false, true, 0x00423E81u},
+        {"neither known", 171, false, false, false, std::nullopt},
     };
     for (const Point& p : points) {
         const auto point = static_cast<std::size_t>(p.cell - 168);
@@ -721,19 +726,53 @@ TEST_F(ImageTransferTest, DownloadWritesOnlyInjectorCellsWhoseTwoWordsAreKnown)
     line.ecu().clearLog();
 
     EXPECT_TRUE(transfer().ScaricaDatiECU(true));
+    EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkDown")});
 
+    const std::vector<Sent> all = sent();
     const test::CellWrites written = test::writesOf(line.frames());
     for (const Point& p : points) {
+        const auto reads = std::count(all.begin(), all.end(), Sent{kRead, p.cell, {}});
+        EXPECT_EQ(reads, p.read ? 1 : 0) << p.name;
         std::vector<std::uint32_t> values;
         for (const auto& [cell, value] : written)
             if (cell == p.cell) values.push_back(value);
-        EXPECT_EQ(values, p.written ? (std::vector<std::uint32_t>{0x3E803E81u, 0x3E803E81u}) : std::vector<std::uint32_t>{})
-            << p.name;
-        EXPECT_EQ(line.ecu().cell(p.cell), p.written ? 0x3E803E81u : 0x00420041u) << p.name;
+        const std::vector<std::uint32_t> expected =
+            p.written ? std::vector<std::uint32_t>{*p.written, *p.written} : std::vector<std::uint32_t>{};
+        EXPECT_EQ(values, expected) << p.name;
+        EXPECT_EQ(line.ecu().cell(p.cell), p.written.value_or(0x00420041u)) << p.name;
     }
-    // The other cells are written as ever: 371 writes but for the three cells left alone.
+    // The word read is in the image, known.
+    EXPECT_EQ(image.VettMoltInj[0][1], 0x0041);
+    EXPECT_TRUE(image.VettMoltInjLetto[0][1]);
+    EXPECT_EQ(image.VettMoltInj[2][2], 0x0042);
+    EXPECT_TRUE(image.VettMoltInjLetto[2][2]);
+    // The other cells are written as ever: 371 writes but for the cell left alone.
     EXPECT_EQ(line.ecu().cell(172), 0u);
-    EXPECT_EQ(written.size(), 371u - 6u);
+    EXPECT_EQ(written.size(), 371u - 2u);
+}
+
+// The ECU does not answer the read of a word a cell still needs: the cell is not written,
+// and the download says it ended with errors, never that it completed.
+TEST_F(ImageTransferTest, AHalfKnownInjectorCellWhoseOtherWordCannotBeReadIsAFailedWrite)
+{
+    constexpr int kCell = 169;  // injectors 1 and 3, point 2
+    line.ecu().setCell(kCell, 0x00420041u);
+    image.VettMoltInj[0][1] = 0x3E81;
+    image.VettMoltInjLetto[2][1] = false;
+    line.ecu().setCellFault(kCell, Fault::NoReply, 3);  // the read's three attempts
+    line.ecu().clearLog();
+
+    EXPECT_FALSE(transfer().ScaricaDatiECU(true));
+    EXPECT_EQ(t.dialogs.texts(), QStringList{text("KoDown")});
+    const std::vector<test::Exchange> all = test::exchanges(line.frames());
+    std::vector<std::pair<int, int>> ofTheCell;  // (command, attempts)
+    for (const test::Exchange& e : all)
+        if (e.cell == kCell) ofTheCell.emplace_back(e.command, e.attempts);
+    EXPECT_EQ(ofTheCell, (std::vector<std::pair<int, int>>{{kRead, 3}}));
+    EXPECT_EQ(line.ecu().cell(kCell), 0x00420041u);
+    EXPECT_FALSE(image.VettMoltInjLetto[2][1]);
+    // The rest of the image went out as ever.
+    EXPECT_EQ(test::writesOf(line.frames()).size(), 371u - 2u);
 }
 
 // An ECU with four injectors: the cells of injectors 5 to 8 answer with another cell's

@@ -252,7 +252,8 @@ TEST_F(MapEdit, AnInnerCellTouchesNoHiddenCell)
 TEST_F(MapEdit, HandEditMarkAndTheVersionGate)
 {
     auto word = [](int major, int minor) { return ((major + 10) << 5) | minor; };
-    image.ParamValori[12] = 1;
+    image.ParamValori[12] = 1;  // as a whole read left it
+    image.calibrationMarksKnown = true;
     image.DiagValori[1] = word(1, 7);
     select(0, 3, 5, 3, 5);
     typeAndApply(QStringLiteral("10"));
@@ -280,6 +281,18 @@ TEST_F(MapEdit, HandEditMarkAndTheVersionGate)
     EXPECT_EQ(writes(), (Writes{{412, 5}}));
     EXPECT_EQ(image.Mappa(4, 6).Molt, 192);
     EXPECT_EQ(grid(0).TextMatrix(3, 5), "12");
+
+    // Marks nobody read from the ECU: the cell's other bits are the ECU's own, so the hand-edit
+    // mark stays in the image and cell 412 keeps what it holds.
+    reset();
+    ctx.state.EcuConnessa = 1;
+    image.ParamValori[12] = 0;
+    image.calibrationMarksKnown = false;
+    line->ecu().setCell(412, 0x32);
+    typeAndApply(QStringLiteral("13"));
+    EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 208}}));
+    EXPECT_EQ(line->ecu().cell(412), 0x32u);
+    EXPECT_EQ(image.ParamValori[12], 4);
 }
 
 TEST_F(MapEdit, DeleteShowsZerosOnScreenOnly)

@@ -54,6 +54,10 @@ EcuImage setImage()
             im.Mappa(r, c).Molt = 16000 + 100 * r + c;
             im.Mappa(r, c).TbenzTarget = 50 * r + c;
         }
+    // Saved from an ECU with eight injectors: every per-injector word is there.
+    for (std::size_t i = 0; i < im.VettMoltInj.size(); ++i)
+        for (std::size_t p = 0; p < im.VettMoltInj[i].size(); ++p)
+            im.VettMoltInj[i][p] = static_cast<std::uint16_t>(16000 + 20 * i + p);
     return im;
 }
 

@@ -281,6 +281,41 @@ TEST(MapSetRead, OlderLayoutCarriesTheInjectorsOnTheMapLine)
     EXPECT_EQ(load.values, (CurrentSetValues{6, 120, true, false, true}));
 }
 
+// A set holds 0 where it has no word (an injector the ECU lacked, or one the read that
+// made the set missed): such a word is loaded unknown, so that the download keeps the ECU's
+// own word there; every other word is loaded known, in both layouts.
+TEST(MapSetRead, InjectorWordsOfZeroAreLoadedUnknown)
+{
+    EcuImage set = goldenImage();
+    set.VettMoltInj[0][0] = 0;      // injector 1, point 1: missed ...
+    set.VettMoltInj[2][0] = 16000;  // ... beside injector 3's, read
+    set.VettMoltInj[4].fill(0);     // injector 5: not fitted
+    const QStringList current = mapSetLines(set, goldenDescription(), QLatin1Char('.'));
+    QStringList older = current;
+    QString pairs;
+    for (int pair = 0; pair < 4; ++pair)
+        for (int p = 0; p < 11; ++p)
+            pairs += FormattaCampo(set.VettMoltInj[2 * pair + 1][p] * 65536.0 + set.VettMoltInj[2 * pair][p], 10,
+                                   QLatin1Char('.'));
+    older[7] += pairs;
+    older.removeAt(8);
+
+    for (const auto& [layout, lines] : {std::pair{"one word a field", current}, std::pair{"older pairs", older}}) {
+        SCOPED_TRACE(layout);
+        Load load;
+        for (auto& injector : load.image.VettMoltInjLetto) injector.fill(true);  // as an upload left them
+        load.read(lines);
+        EXPECT_EQ(load.image.VettMoltInj, set.VettMoltInj);
+        EXPECT_FALSE(load.image.VettMoltInjLetto[0][0]);
+        EXPECT_TRUE(load.image.VettMoltInjLetto[2][0]);
+        for (int p = 0; p < 11; ++p) EXPECT_FALSE(load.image.VettMoltInjLetto[4][p]) << "point " << p + 1;
+        EXPECT_TRUE(load.image.VettMoltInjLetto[0][1]);   // 1
+        EXPECT_TRUE(load.image.VettMoltInjLetto[7][10]);  // 65535
+        EXPECT_FALSE(load.image.injectorCellKnown(1, 1));
+        EXPECT_TRUE(load.image.injectorCellKnown(2, 1));
+    }
+}
+
 TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
 {
     QStringList lines = goldenLines();

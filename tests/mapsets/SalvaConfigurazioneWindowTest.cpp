@@ -41,8 +41,10 @@ protected:
     SalvaConfigurazioneTest()
     {
         image.ParamValori[12] = 0xF0;
-        // The image stands for one a whole read filled: the save takes it.
+        // The image stands for one a whole read filled: the save takes it, and its
+        // calibration marks are the ECU's.
         ctx.state.imageFilled = true;
+        image.calibrationMarksKnown = true;
     }
 
     // A set file under the program folder: 16 data lines, then `description`.
@@ -194,6 +196,50 @@ INSTANTIATE_TEST_SUITE_P(
                 false, 0, "Car", "REDEFINED", "Fiat", "1200", "4", 0, "1", "120", false, false, false, 0, false, 0xF0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Cell 412 holds bits of the ECU's own besides the three marks: while the image's entry
+// was never read from the ECU, opening the window puts the marks into the image only. The
+// read before saving (after a guided calibration) brings the ECU's bits, and the marks go
+// to the ECU then, on top of them.
+TEST_F(SalvaConfigurazioneTest, MarksNobodyReadReachTheEcuOnlyOnTopOfWhatItHolds)
+{
+    constexpr std::uint32_t kEcuMarks = 0x34;  // bits of its own, and "edited by hand"
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "with the read before saving" : "without a read");
+        image.ParamValori[12] = 0;
+        image.calibrationMarksKnown = false;
+        ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
+        ctx.state.FlagAutoTaratura = true;
+        ctx.state.FlagTaraturaAvanzata = false;
+        ctx.state.LeggiPrimaDiSalvare = readFirst;
+        line.ecu().setCell(412, kEcuMarks);
+        line.ecu().clearLog();
+        t.dialogs.clear();
+
+        frmSalvaConfigurazione* w = openThroughTheDispatcher();
+        ASSERT_NE(w, nullptr);
+        const std::vector<Exchange> sent = requests();
+        if (!readFirst) {
+            EXPECT_TRUE(sent.empty()) << sent.size() << " exchanges, the first with cell " << sent.front().cell;
+            EXPECT_EQ(line.ecu().cell(412), kEcuMarks);
+            EXPECT_EQ(image.ParamValori[12], 1);  // the image has the guided calibration's mark
+        } else {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.front().command, kPresence);  // nothing written before the read
+            EXPECT_EQ(writesTo(412), 1);
+            EXPECT_EQ(sent.back().command, kWrite);  // the marks, after the read
+            EXPECT_EQ(sent.back().cell, 412);
+            EXPECT_EQ(line.ecu().cell(412), kEcuMarks | 1u);
+            EXPECT_EQ(image.ParamValori[12], static_cast<std::int32_t>(kEcuMarks | 1u));
+            EXPECT_TRUE(ctx.state.FlagAutoTaratura);
+            EXPECT_TRUE(ctx.state.FlagTaraturaManuale);  // as the ECU's marks say
+            EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkUp")});
+        }
+        EXPECT_TRUE(w->CheckAutoTar->isChecked());
+        w->cmdEsc->click();
+        settle();
+    }
+}
+
 TEST_F(SalvaConfigurazioneTest, UnreadableCurrentSetLeavesTheDefaults)
 {
     ctx.state.PercorsoMappaCorrente = programFile("GPLMaps/Missing.tab");
@@ -294,8 +340,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SalvaFilterTest,
 // ------------------------------------------------------------------ a silent ECU
 
 // The window opened after a guided calibration while the ECU stops answering: the write of
-// the calibration marks (cell 412) reports nothing, a read that fails is told, and the
-// window fills and saves from the image as it stands.
+// the calibration marks (cell 412) reports nothing, a read that fails is told. When the
+// ECU is silent from the start the read changes nothing and the window saves the image
+// as it stands; when the read misses a cell, the image holds a 0 nobody read there, so
+// the save is refused with one box and the window stays, until the technician reads
+// everything again (Dati, "Carica tutti i dati da ECU") and saves: the calibration's mark
+// stays in the ECU meanwhile and goes into the set.
 struct SilentCase {
     const char* name;
     bool ecuSilent;      // the whole ECU; else only the cell below
@@ -303,6 +353,7 @@ struct SilentCase {
     int markWrites;      // attempts of the write to cell 412; 0: answered, in the attempts the line needed
     const char* box;     // language key of the box that tells the failed read
     std::uint32_t marksInTheEcu;  // what cell 412 holds afterwards
+    bool refusedUntilReadAgain;   // the first save is refused ("KoSalvaInc")
 };
 
 constexpr std::uint32_t kMarksBefore = 0x02;  // the ECU's marks before the window: advanced calibration
@@ -311,13 +362,14 @@ void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 
 class SalvaSilentEcuTest : public SalvaConfigurazioneTest, public ::testing::WithParamInterface<SilentCase> {};
 
-TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
+TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyWhatWasRead)
 {
     const SilentCase& c = GetParam();
     ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
     ctx.state.FlagAutoTaratura = true;
     ctx.state.LeggiPrimaDiSalvare = true;
     line.ecu().setCell(412, kMarksBefore);
+    line.ecu().setCell(69, 16123);  // map row 1, column 1
     if (c.ecuSilent) line.ecu().setLinkUp(false);
     else line.ecu().setCellFault(c.unansweredCell, ecusim::Fault::NoReply);
     line.ecu().clearLog();
@@ -349,9 +401,31 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
     t.dialogs.clear();
     w->ComSalva->click();
     settle();
-    const QStringList lines = fileLines(programFile("GPLMaps/Car.tab"));
+    const QString saved = programFile("GPLMaps/Car.tab");
+    if (c.refusedUntilReadAgain) {
+        EXPECT_EQ(t.dialogs.texts(), QStringList{text("KoSalvaInc")});
+        EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
+        EXPECT_FALSE(QFile::exists(saved));
+        ASSERT_EQ(window(), w);
+        EXPECT_EQ(w->TextNomeMappa->text(), "Car");
+        EXPECT_TRUE(line.frames().empty());
+
+        // Read again, with the ECU answering every cell, and save.
+        line.ecu().clearFaults();
+        t.dialogs.clear();
+        main->mnuUploadECU->trigger();  // "ReqUp" answered Yes
+        EXPECT_EQ(t.dialogs.texts(), (QStringList{text("ReqUp"), text("OkUp")}));
+        EXPECT_EQ(line.ecu().cell(412), 0xF1u);  // the calibration's mark stayed in the ECU
+        line.ecu().clearLog();
+        t.dialogs.clear();
+        w->ComSalva->click();
+        settle();
+    }
+    const QStringList lines = fileLines(saved);
     ASSERT_EQ(lines.size(), 31);
     EXPECT_EQ(lines.mid(28), (QStringList{"1", "0", "0"}));
+    // The map as read: the ECU's value, or, with a silent ECU, the image as it stood.
+    EXPECT_EQ(lines.at(7).left(10), c.ecuSilent ? "0000000000" : "0000016123");
     EXPECT_EQ(main->LabelNomeMappa->text(), "Car");
     EXPECT_EQ(window(), nullptr);
     EXPECT_TRUE(t.dialogs.messages.empty());
@@ -359,8 +433,9 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SalvaSilentEcuTest,
-                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer", kMarksBefore},
-                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp", 0xF1}),
+                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer", kMarksBefore, false},
+                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp", 0xF1,
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ the save

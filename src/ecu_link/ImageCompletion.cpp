@@ -1,0 +1,54 @@
+#include "ecu_link/ImageCompletion.h"
+
+#include "ecu_link/ConnSeriale.h"
+#include "ecu_link/EcuImage.h"
+#include "ecu_link/ImageTransfer.h"
+
+namespace velmaro {
+
+namespace em = ecumap;
+
+namespace {
+constexpr int kParametroMarcature = 12;
+}  // namespace
+
+InjectorCell completeInjectorCell(ConnSeriale& link, EcuImage& image, int injector, int point)
+{
+    const int partner = EcuImage::injectorPartner(injector);
+    if (partner == 0 || point < 1 || point > em::PuntiVettInj) return InjectorCell::NotFitted;
+    const bool mine = image.VettMoltInjLetto[injector - 1][point - 1];
+    const bool theirs = image.VettMoltInjLetto[partner - 1][point - 1];
+    if (mine && theirs) return InjectorCell::Known;
+    if (!mine && !theirs) return InjectorCell::NotFitted;
+    const int unknown = mine ? partner : injector;
+    const double v = link.LeggiIndirizzo(image.cellaMoltInj(unknown, point), em::DimMoltInj);
+    if (v < 0) return InjectorCell::Unreadable;
+    image.ScomponiVettInj(unknown, point, v);
+    return InjectorCell::Read;
+}
+
+InjectorCompletion completeInjectorCells(ConnSeriale& link, EcuImage& image)
+{
+    InjectorCompletion done;
+    for (int inj = 1; inj <= em::NumIniettori; ++inj)
+        for (int p = 1; p <= em::PuntiVettInj; ++p) {
+            const int cell = image.cellaMoltInj(inj, p);
+            if (done.unreadable.count(cell)) continue;  // its partner's turn: not asked twice
+            switch (completeInjectorCell(link, image, inj, p)) {
+            case InjectorCell::Read: done.read.insert(cell); break;
+            case InjectorCell::Unreadable: done.unreadable.insert(cell); break;
+            case InjectorCell::Known:
+            case InjectorCell::NotFitted: break;
+            }
+        }
+    return done;
+}
+
+bool writeCalibrationMarks(ConnSeriale& link, EcuImage& image)
+{
+    if (!image.calibrationMarksKnown || !ImageTransfer::versioneConsenteFlag(image.versione())) return false;
+    return link.ScriviIndirizzo(image.ParamIndirizzi[kParametroMarcature], image.ParamDimensioni[kParametroMarcature],
+                                image.ParamValori[kParametroMarcature]);
+}
+
+}  // namespace velmaro
