@@ -170,8 +170,8 @@ TEST_P(SaveFromTheMenuRows, SavesOnlyValuesTheProgramHolds)
     // Line 9, ten characters a word: injector 1's point 1 is field 0, injector 3's field 22.
     const QStringList lines = readMapSetFile(saved, program.ctx.dataCodePage()).value_or(QStringList());
     ASSERT_EQ(lines.size(), 31);
-    EXPECT_EQ(lines.at(8).mid(0, 10), "0000016000");
-    EXPECT_EQ(lines.at(8).mid(22 * 10, 10), "0000016000");
+    EXPECT_EQ(lines.at(8).mid(0, 10), QStringLiteral("0000016000"));
+    EXPECT_EQ(lines.at(8).mid(22 * 10, 10), QStringLiteral("0000016000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SaveFromTheMenuRows, ::testing::ValuesIn(kCases),
