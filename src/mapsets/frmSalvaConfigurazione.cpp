@@ -365,9 +365,8 @@ void frmSalvaConfigurazione::reportWriteFailure()
     ctx_.showMessage(QStringLiteral("MESS_ERR_WRITEMAP"), vbOKOnly | vbCritical, QStringLiteral("INT_ERR_WRITEMAP"));
 }
 
-bool frmSalvaConfigurazione::imageWhole()
+bool frmSalvaConfigurazione::injectorCellsWhole()
 {
-    if (ctx_.state.ImmagineIncompleta) return false;
     // A per-injector cell with one word known has the other read from the ECU first; one
     // with neither is an injector the ECU lacks, saved as zeros ("not fitted").
     const EcuImage& image = *ctx_.image;
@@ -388,17 +387,18 @@ void frmSalvaConfigurazione::ComSalva_Click()
 {
     const QString name = TextNomeMappa->text();
     if (name.isEmpty()) return;
-    if (!ctx_.state.imageFilled) {
-        // Nothing read or loaded since start-up (nor by this window's own read): the image
-        // holds zeros, which a set saved now would later carry into an ECU. The window
-        // stays open, its description kept, for a save after a whole read.
-        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("KoSalvaVuota")), vbOKOnly | vbExclamation);
-        return;
-    }
-    if (!imageWhole()) {
-        // What the last read missed holds 0 (or -1): a set saved now would carry it into a
-        // car. Refused as the empty image is, until everything has been read again.
-        ctx_.dialogs.MsgBox(ctx_.languageText(QStringLiteral("KoSalvaInc")), vbOKOnly | vbExclamation);
+    // Refused before anything else, as the download refuses them: a read that missed values
+    // (what it missed holds 0, or -1), said first since it says what to do; an image
+    // nothing filled since start-up (zeros). A set saved now would carry them into a car.
+    // The window stays open, its description kept, for a save after a whole read.
+    const ProgramState& st = ctx_.state;
+    const char* rifiuto = st.ImmagineIncompleta ? "KoSalvaInc"
+                          : !st.imageFilled     ? "KoSalvaVuota"
+                          : !injectorCellsWhole() ? "KoSalvaInc"
+                                                  : nullptr;
+    if (rifiuto) {
+        // language-keys: KoSalvaInc KoSalvaVuota
+        ctx_.dialogs.MsgBox(ctx_.languageText(QString::fromLatin1(rifiuto)), vbOKOnly | vbExclamation);
         return;
     }
     const EcuImage& image = *ctx_.image;

@@ -74,10 +74,9 @@ private:
     // Rule B (true: the boxes from the kind) or rule K (false: the kind from the boxes).
     void SincronizzaTipoMappa(bool daLista);
     void reportWriteFailure();
-    // The image holds nothing nobody read that a set would carry: the last upload read
-    // every cell the download writes back, and every per-injector cell has both words
-    // known (the unknown one read from the ECU now) or neither.
-    bool imageWhole();
+    // Every per-injector cell has both words known or neither: the unknown word beside a
+    // known one is read from the ECU now. False when the ECU does not answer such a read.
+    bool injectorCellsWhole();
 
     AppContext& ctx_;
     bool caricata_ = false;  // the fill has run

@@ -44,6 +44,7 @@ enum class Before {
     ReadMissingOneInjectorWord,         // injector 1's read of cell 168 goes unanswered, injector 3's is answered
     ReadMissingOneInjectorWordForGood,  // ... and the ECU does not answer that cell at the save either
     WholeReadThenAReadFailingPartWay,   // a good read, then one the ECU stops answering near its end
+    ReadFailingPartWay,                 // the first read since start-up, which the ECU stops answering
 };
 
 struct SaveCase {
@@ -62,6 +63,8 @@ const SaveCase kCases[] = {
     {"AfterAReadThatMissedOneInjectorWordTheEcuStillDoesNotAnswer", Before::ReadMissingOneInjectorWordForGood,
      "KoSalvaInc", 1},
     {"AfterAWholeReadThenAReadThatFailedPartWay", Before::WholeReadThenAReadFailingPartWay, "KoSalvaInc", 0},
+    // Nothing filled the image either: the box says what the read missed and what to do.
+    {"AfterAFirstReadThatFailedPartWay", Before::ReadFailingPartWay, "KoSalvaInc", 0},
 };
 
 class SaveFromTheMenu : public ::testing::Test {
@@ -130,8 +133,9 @@ TEST_P(SaveFromTheMenuRows, SavesOnlyValuesTheProgramHolds)
         ASSERT_EQ(readEverything(), text("KoUp") + QStringLiteral(" 1"));
         break;
     case Before::WholeReadThenAReadFailingPartWay:
-        ASSERT_EQ(readEverything(), text("OkUp"));
-        // The adapter drops out near the end of the second read, and is back before the save.
+    case Before::ReadFailingPartWay:
+        if (c.before == Before::WholeReadThenAReadFailingPartWay) ASSERT_EQ(readEverything(), text("OkUp"));
+        // The adapter drops out near the end of the read, and is back before the save.
         ecu().setReadHook(kLastMoltTrailCell, [](ecusim::EcuSimulator& e, int) { e.setLinkUp(false); });
         ASSERT_TRUE(readEverything().startsWith(text("KoUp")));
         ecu().setReadHook(kLastMoltTrailCell, {});
