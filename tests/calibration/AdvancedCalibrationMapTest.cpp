@@ -536,11 +536,12 @@ TEST_F(AdvancedApplyTest, AnIncompleteWriteStopsAtTheFirstFailedCellAndSaysHowFa
         if (c.cellaRifiuta) line.ecu().setCellFault(c.cellaRifiuta, ecusim::Fault::WrongEcho);
         engine.CmdApplica_Click();
 
-        // The cells written, each once; then only the refused cell, with all its attempts
-        // (the ECU's wrong echo makes the link try again at once), nothing beyond it. On
+        // The cells written, each once; then only the refused cell, nothing beyond it. On
         // gas with the link down the switch to petrol goes out unanswered. A cell the ECU
-        // answers takes as many attempts as the line needed: on a busy machine a reply
-        // can come after the program's window, and the program then sends the frame again.
+        // answers takes as many attempts as the line needed (a reply that came after the
+        // program's window on a busy machine), each a reply window or more after the one
+        // before: the same frame again at once is a second write. The refused cell's wrong
+        // echo makes the link try again at once, so its attempts are compared on their own.
         std::vector<int> attese, tentativi;
         if (c.gas && c.linkDown) {
             attese.push_back(-12);
@@ -550,11 +551,14 @@ TEST_F(AdvancedApplyTest, AnIncompleteWriteStopsAtTheFirstFailedCellAndSaysHowFa
             attese.push_back(69 + k);
             tentativi.push_back(0);
         }
-        if (c.cellaRifiuta) {
-            attese.push_back(c.cellaRifiuta);
-            tentativi.push_back(3);
-        }
-        EXPECT_TRUE(sameExchanges(line.frames(), cellaOComando, attese, tentativi, Repeats::AtOnceToo));
+        const std::vector<ecusim::Request> log = line.frames();
+        const auto rifiutata = std::find_if(log.begin(), log.end(), [&](const ecusim::Request& r) {
+            return c.cellaRifiuta && r.command == 1 && r.cell == c.cellaRifiuta;
+        });
+        const std::vector<ecusim::Request> primaDelRifiuto(log.begin(), rifiutata), dalRifiuto(rifiutata, log.end());
+        EXPECT_TRUE(sameExchanges(primaDelRifiuto, cellaOComando, attese, tentativi, Repeats::AfterTheReplyWindow));
+        if (c.cellaRifiuta)
+            EXPECT_TRUE(sameExchanges(dalRifiuto, cellaOComando, std::vector<int>{c.cellaRifiuta}, {3}, Repeats::AtOnceToo));
         QStringList attesi = c.boxes;
         attesi << conteggio(c.scritte);
         EXPECT_EQ(t.dialogs.texts(), attesi);

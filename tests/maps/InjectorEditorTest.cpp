@@ -388,60 +388,79 @@ TEST_F(InjectorEditor, WithTheLinkDownTheWritesAreTriedAndTheImageChanges)
 
 // The partner's word goes out with an applied value: one nobody read, loaded or typed is
 // read from the ECU first, and the write does not go out when that read is not answered.
+// The ECU holds a word for each injector of the pair that is neither the other's nor the
+// typed one, so that a swapped, copied or stale half shows.
 TEST_F(InjectorEditor, APartnersWordNotKnownIsReadFromTheEcuBeforeTheWrite)
 {
     struct Case {
         const char* what;
         int injector, partner, column;
+        bool injectorHigh;  // the injector's word is the pair cell's high half
+        int cell;           // the pair cell
         bool partnerAnswers;
-        std::vector<Exchange> expected;  // the ECU's exchanges: command, cell, data
-        std::uint32_t cellAfter;         // what the ECU's pair cell holds afterwards
-        std::uint16_t stored;            // the injector's word in the image afterwards
-        const char* partnerShown;        // the partner's grid at that column
+        std::uint16_t ecuInjector, ecuPartner;  // the pair cell's halves as the ECU holds them before
+        // Afterwards: the halves of the ECU's pair cell (and of the write), the words in
+        // the image and what the grids show at that column.
+        std::uint16_t injectorAfter, partnerAfter;
+        const char* shown;
+        const char* partnerShown;
     };
-    auto exchange = [](int command, int cell, std::uint32_t data) {
-        Exchange e;
-        e.command = command;
-        e.cell = cell;
-        e.data = data;
-        return e;
-    };
+    // Typed: 1000, the word 16000 (0x3E80). Before: the injector's 0x0FA0 (4000, shown
+    // 250), the partner's 0x1230 (4656, shown 291) or 0x5670 (22128, shown 1383).
     const Case cases[] = {
-        {"A under C, C read first", A, C, 3, true, {exchange(0, 171, 0), exchange(1, 171, 0x3E803E80u)}, 0x3E803E80u,
-         16000, "1000"},
-        {"D over B, B read first", D, B, 10, true, {exchange(0, 189, 0), exchange(1, 189, 0x3E803E80u)}, 0x3E803E80u,
-         16000, "1000"},
-        {"C's read unanswered: nothing written", C, A, 3, false, {exchange(0, 171, 0)}, 0x3E803E80u, 0, "0"},
+        {"A under C, C read first", A, C, 3, false, 171, true, 0x0FA0, 0x1230, 0x3E80, 0x1230, "1000", "291"},
+        {"D over B, B read first", D, B, 10, true, 189, true, 0x0FA0, 0x5670, 0x3E80, 0x5670, "1000", "1383"},
+        {"C's read unanswered: nothing written", C, A, 3, true, 171, false, 0x0FA0, 0x1230, 0, 0, "0", "0"},
+    };
+    const auto pair = [](const Case& c, std::uint16_t injector, std::uint16_t partner) {
+        return c.injectorHigh ? (std::uint32_t{injector} << 16) | partner : (std::uint32_t{partner} << 16) | injector;
+    };
+    const auto injectorHalf = [](const Case& c, std::uint32_t cell) {
+        return static_cast<std::uint16_t>(c.injectorHigh ? cell >> 16 : cell & 0xFFFF);
+    };
+    const auto partnerHalf = [](const Case& c, std::uint32_t cell) {
+        return static_cast<std::uint16_t>(c.injectorHigh ? cell & 0xFFFF : cell >> 16);
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         image = EcuImage();  // nothing known
         line.ecu().clearFaults();
-        // The ECU holds 16000 for both injectors (1000 shown).
-        line.ecu().setCell(c.expected.front().cell, 0x3E803E80u);
+        const std::uint32_t before = pair(c, c.ecuInjector, c.ecuPartner);
+        line.ecu().setCell(c.cell, before);
         open();
-        if (!c.partnerAnswers) line.ecu().setCellFault(c.expected.front().cell, Fault::NoReply);
+        if (!c.partnerAnswers) line.ecu().setCellFault(c.cell, Fault::NoReply);
         apply(c.injector, QStringLiteral("1000"), c.column);
 
+        // The partner's read, then the write of the pair cell.
         std::vector<std::pair<int, int>> seen;
         for (const Exchange& e : exchanges(line.frames()))
             if (e.command <= 1) seen.emplace_back(e.command, e.cell);
-        std::vector<std::pair<int, int>> wanted;
-        for (const Exchange& e : c.expected) wanted.emplace_back(e.command, e.cell);
-        EXPECT_EQ(seen, wanted) << c.what;
-        const CellWrites pairWrite{{c.expected.back().cell, c.expected.back().data}};
-        EXPECT_EQ(written(), c.partnerAnswers ? pairWrite : CellWrites{}) << c.what;
-        EXPECT_EQ(line.ecu().cell(c.expected.front().cell), c.cellAfter) << c.what;
-        EXPECT_EQ(word(c.injector, c.column + 1), c.stored) << c.what;
-        EXPECT_EQ(image.VettMoltInjLetto[static_cast<std::size_t>(c.partner - 1)][static_cast<std::size_t>(c.column)],
-                  c.partnerAnswers)
-            << c.what;
-        EXPECT_EQ(grid(c.partner).TextMatrix(1, c.column), QString::fromUtf8(c.partnerShown)) << c.what;
+        std::vector<std::pair<int, int>> wanted{{0, c.cell}};
+        if (c.partnerAnswers) wanted.emplace_back(1, c.cell);
+        EXPECT_EQ(seen, wanted);
+
+        const std::uint32_t after = line.ecu().cell(c.cell);
         if (c.partnerAnswers) {
-            EXPECT_TRUE(t.dialogs.messages.empty()) << c.what;
+            const CellWrites writes = written();
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes.front().first, c.cell);
+            EXPECT_EQ(injectorHalf(c, writes.front().second), c.injectorAfter) << "the typed word in the write";
+            EXPECT_EQ(partnerHalf(c, writes.front().second), c.partnerAfter) << "the partner's word in the write";
+            EXPECT_EQ(injectorHalf(c, after), c.injectorAfter) << "the typed word in the ECU";
+            EXPECT_EQ(partnerHalf(c, after), c.partnerAfter) << "the partner's word in the ECU";
+            EXPECT_TRUE(t.dialogs.messages.empty());
         } else {
-            ASSERT_EQ(t.dialogs.messages.size(), 1u) << c.what;
-            EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_SER1"))) << c.what;
+            EXPECT_EQ(written(), CellWrites{});
+            EXPECT_EQ(after, before);  // the ECU's cell as it was
+            ASSERT_EQ(t.dialogs.messages.size(), 1u);
+            EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_SER1")));
         }
+        EXPECT_EQ(word(c.injector, c.column + 1), c.injectorAfter) << "the typed word in the image";
+        EXPECT_EQ(word(c.partner, c.column + 1), c.partnerAfter) << "the partner's word in the image";
+        EXPECT_EQ(image.VettMoltInjLetto[static_cast<std::size_t>(c.partner - 1)][static_cast<std::size_t>(c.column)],
+                  c.partnerAnswers);
+        EXPECT_EQ(grid(c.injector).TextMatrix(1, c.column), QString::fromUtf8(c.shown));
+        EXPECT_EQ(grid(c.partner).TextMatrix(1, c.column), QString::fromUtf8(c.partnerShown));
     }
 }
 

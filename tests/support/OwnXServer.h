@@ -2,6 +2,12 @@
 // An X server of a test's own (Xvfb) on a display number the server chooses itself, with
 // an X connection to it, and, when the test asks, openbox running on it as a real window
 // manager: for tests that need a display nobody else shares, or one with a window manager.
+//
+// Both processes get the parent-death signal, as cmake/own-display.sh gives its server: a
+// test program that ends without its destructors (a sanitizer report, a crash, a death
+// test, CTest's time-out) takes them with it instead of leaving them running with their
+// display. The signal goes with the thread that started them, so an OwnXServer belongs
+// to the thread that runs the tests, not to one that ends before it.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -16,12 +22,18 @@
 
 #include <xcb/xcb.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace velmaro::test {
 
 class OwnXServer {
 public:
     OwnXServer()
     {
+        endsWithThisProgram(server_);
+        endsWithThisProgram(manager_);
         // The server writes its display number once it accepts clients.
         server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"),
@@ -71,6 +83,9 @@ public:
     xcb_window_t root() const { return root_; }
     // Its name, as DISPLAY holds it (":N").
     QString display() const { return QString::fromLatin1(display_); }
+    // The process ids of the server and of openbox (0 when not running).
+    qint64 serverPid() const { return server_.processId(); }
+    qint64 managerPid() const { return manager_.processId(); }
 
     // Starts openbox on this display and waits until it has announced itself, as xprop
     // (x11-utils) reads the root window; *check: the window it names there.
@@ -157,6 +172,17 @@ public:
     void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
 private:
+    // The process gets SIGTERM when this program's thread ends, however it ends; one whose
+    // parent has already gone by the time it asks ends at once. Runs in the child between
+    // fork and exec: only calls that are safe there.
+    static void endsWithThisProgram(QProcess& process)
+    {
+        const pid_t parent = getpid();
+        process.setChildProcessModifier([parent] {
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+        });
+    }
+
     QProcess server_;
     QProcess manager_;
     QByteArray display_;
