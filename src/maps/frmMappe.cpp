@@ -632,6 +632,12 @@ void frmMappe::MuoviCursoreMappa()
     XCellaAtt = cMap.indice;
     YCellaAtt = cRpm.indice;
     for (FlexGrid* g : Griglia1) g->setCellBackColorAt(XCellaAtt, YCellaAtt, vbRed);
+    // A petrol time the technician began to type while no cell was live is for the first
+    // cell that becomes live.
+    if (rigaDigitata_ == 0 && tbenz_->typing()) {
+        rigaDigitata_ = XCellaAtt;
+        colonnaDigitata_ = YCellaAtt;
+    }
 
     const int rigaFine = PosizioneFine(cMap, image.VettIntervalliMap.data(), map, 1);
     const int colonnaFine = PosizioneFine(cRpm, image.VettIntervalliRpm.data(), rpm, 10);
@@ -911,12 +917,21 @@ void frmMappe::cmdInsTbenz_Click()
     if (!scrittureAbilitate_ || !ctx_.image) return;
     const QString s = ValStr(txtTbenz->text());
     // A typed petrol time goes into the cell that was live when the technician began to
-    // type it, never into one the engine has reached since; the live petrol time into the
-    // live cell.
+    // type it (or, typed while none was, the first cell that became live after), never into
+    // one the engine has reached since; the live petrol time into the live cell.
     const bool typed = tbenz_->typing();
     const int riga = typed ? rigaDigitata_ : XCellaAtt;
     const int colonna = typed ? colonnaDigitata_ : YCellaAtt;
-    if (s.isEmpty() || riga == 0 || colonna == 0) return;
+    if (s.isEmpty() || inCorso_) return;
+    if (riga == 0 || colonna == 0) {
+        // No cell has been live since he began to type: he is told that there is no cell to
+        // store his value in, and it stays in the box. The live value, with no cell, is not
+        // stored, as the suggestion is not.
+        if (typed)
+            ctx_.dialogs.MsgBox(ctx_.caption(QStringLiteral("frmMappe"), QStringLiteral("msgNessunaCellaViva")),
+                                vbOKOnly | vbExclamation);
+        return;
+    }
     if (!iniziaOperazione()) return;
     // A target of 0 ticks (the petrol time during a cut-off) is stored; a text that is no
     // number, or a tick count outside the 2-byte cell, is refused. So is a text with a digit

@@ -193,8 +193,9 @@ private:
     std::unique_ptr<PollingPause> polling_;
     // The petrol-time box: the live value, or what the technician types for cmdInsTbenz.
     std::unique_ptr<TypedLiveBox> tbenz_;
-    // The live cell when the technician began to type in the petrol-time box: the cell
-    // his typed value is for, wherever the live cell has gone since.
+    // The live cell when the technician began to type in the petrol-time box (or, when
+    // none was live then, the first one live after): the cell his typed value is for,
+    // wherever the live cell has gone since; 0 while there is none.
     int rigaDigitata_ = 0;
     int colonnaDigitata_ = 0;
     bool scrittureAbilitate_ = true;

@@ -193,7 +193,6 @@ void frmVettoriMoltInj::RefreshVettoriInj()
     const EcuImage* image = ctx_.image;
     for (int i = 1; i <= NumIniettori; ++i) {
         FlexGrid* g = Griglia1[i];
-        g->setEnabled(true);
         g->setColWidth(-1, twipsRounded(g->widthTwips() / 11.1));
         g->setRowHeight(-1, twipsRounded(g->heightTwips() / 2.3));
         for (int r = 1; r < g->Rows(); ++r) {
@@ -205,14 +204,13 @@ void frmVettoriMoltInj::RefreshVettoriInj()
             g->setFixedAlignment(c, FlexGrid::AlignCenterCenter);
             g->setTextMatrix(0, c, QString::number(image ? image->VettIntervalliRpm[static_cast<std::size_t>(c)] : 0));
         }
-        // An injector without multipliers is not fitted: its row is shown disabled.
-        if (showMultipliers(i) == kColonne - 1) g->setEnabled(false);
+        showMultipliers(i);
         if (auto* progress = qobject_cast<frmProgress*>(ctx_.forms.find(QStringLiteral("frmProgress")))) progress->Avanza();
         g->setRowCol(1, 1);
     }
 }
 
-int frmVettoriMoltInj::showMultipliers(int injector)
+void frmVettoriMoltInj::showMultipliers(int injector)
 {
     FlexGrid* g = Griglia1[injector];
     int zeri = 0;
@@ -224,7 +222,8 @@ int frmVettoriMoltInj::showMultipliers(int injector)
         g->setTextMatrix(1, p - 1, testoMoltInj(word, ctx_.state.MoltNormale16000));
         if (word == 0) ++zeri;
     }
-    return zeri;
+    // An injector without multipliers is not fitted: its row is shown disabled.
+    g->setEnabled(zeri < kColonne - 1);
 }
 
 void frmVettoriMoltInj::MuoviCursoreVettoriInj()

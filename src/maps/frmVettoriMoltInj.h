@@ -87,8 +87,9 @@ protected:
 
 private:
     void buildControls();
-    // Row 1 of an injector's grid from the image's words; returns how many of them are 0.
-    int showMultipliers(int injector);
+    // Row 1 of an injector's grid from the image's words, the grid enabled when one of
+    // them is not 0 and disabled (no injector fitted) when all ten are.
+    void showMultipliers(int injector);
     void setCaptions();
     void fitNames();
     void applyWritesAllowed();

@@ -464,6 +464,46 @@ TEST_F(InjectorEditor, APartnersWordNotKnownIsReadFromTheEcuBeforeTheWrite)
     }
 }
 
+// A partner's row read from the ECU on the way looks as a refresh would show it: enabled
+// when it holds a multiplier, disabled ("not fitted") while all ten of its words are 0.
+TEST_F(InjectorEditor, APartnersRowReadOnTheWayIsEnabledByWhatItNowHolds)
+{
+    struct Case {
+        const char* what;
+        int injector, partner, column;
+        int cell;                       // the pair cell of the applied point
+        std::uint32_t before, after;    // what the ECU's pair cell holds before and after
+        std::uint16_t partnerPointTwo;  // the partner's known point 2 in the image (0: none)
+        bool enabledBefore, enabledAfter;
+        const char* partnerShown;       // the partner's grid at that column afterwards
+    };
+    const Case cases[] = {
+        // The ECU holds 1600 (100) for A and 16000 (1000) for C; the image knows neither.
+        {"C read under A: a multiplier", A, C, 3, 171, 0x3E800640u, 0x3E803E80u, 0, false, true, "1000"},
+        // The ECU holds 0x1234 for D and 0 for B.
+        {"B read under D: all zero", D, B, 10, 189, 0x12340000u, 0x3E800000u, 0, false, false, "0"},
+        // A's point 2 was read before (1000); the ECU holds 0 for A at point 4.
+        {"A read under C: 0, its point 2 not", C, A, 3, 171, 0x04B00000u, 0x3E800000u, 16000, true, true, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image = EcuImage();  // nothing known
+        if (c.partnerPointTwo) {
+            word(c.partner, 2) = c.partnerPointTwo;
+            image.VettMoltInjLetto[static_cast<std::size_t>(c.partner - 1)][1] = true;
+        }
+        line.ecu().setCell(c.cell, c.before);
+        open();
+        EXPECT_EQ(grid(c.partner).isEnabled(), c.enabledBefore);
+
+        apply(c.injector, QStringLiteral("1000"), c.column);
+        EXPECT_EQ(written(), (CellWrites{{c.cell, c.after}}));
+        EXPECT_TRUE(t.dialogs.messages.empty());
+        EXPECT_EQ(grid(c.partner).TextMatrix(1, c.column), QString::fromUtf8(c.partnerShown));
+        EXPECT_EQ(grid(c.partner).isEnabled(), c.enabledAfter);
+    }
+}
+
 TEST_F(InjectorEditor, ASecondApplyWhileOneRunsIsIgnoredAndAClosingWaits)
 {
     open();

@@ -3,8 +3,10 @@
 // serial line: what he types stays in the box while he types, whatever the ticks bring,
 // and "Inserisci" stores it into the cell that was live when he began to type, wherever
 // the engine has moved the live cell since; the live value, with nothing typed, goes into
-// the live cell at the click. The live value shows again when he leaves the box, when he
-// turns to the multiplier tab (where the box is locked) and after the insertion.
+// the live cell at the click. A value typed while no cell is live yet is for the first cell
+// that becomes live after; with none live at the click it is not stored and he is told why.
+// The live value shows again when he leaves the box, when he turns to the multiplier tab
+// (where the box is locked) and after the insertion.
 #include "EcuSimulator.h"
 #include "core/AppContext.h"
 #include "ecu_link/EcuImage.h"
@@ -73,14 +75,7 @@ protected:
         QApplication::setActiveWindow(main);
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
 
-        // The technician opens the editor from the menu and turns to the target tab.
-        auto* entry = main->findChild<QAction*>(QStringLiteral("mnuMoltiplicatori"));
-        ASSERT_NE(entry, nullptr);
-        entry->trigger();
-        editor = qobject_cast<frmMappe*>(ctx.forms.find(QStringLiteral("frmMappe")));
-        ASSERT_NE(editor, nullptr);
-        chooseTab(1);
-        ASSERT_TRUE(editor->cmdInsTbenz->isVisible());
+        openEditor();
         tick();
         ASSERT_EQ(editor->XCellaAtt, kLiveRow);
         ASSERT_EQ(editor->YCellaAtt, kLiveColumn);
@@ -98,6 +93,30 @@ protected:
         qunsetenv("VELMARO_COM1");
     }
 
+    // The technician opens the editor from the menu and turns to the target tab.
+    void openEditor()
+    {
+        auto* entry = main->findChild<QAction*>(QStringLiteral("mnuMoltiplicatori"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        editor = qobject_cast<frmMappe*>(ctx.forms.find(QStringLiteral("frmMappe")));
+        ASSERT_NE(editor, nullptr);
+        chooseTab(1);
+        ASSERT_TRUE(editor->cmdInsTbenz->isVisible());
+    }
+
+    // He closes the editor and opens it again: a new window, whose live cell no tick has
+    // placed yet.
+    void reopenEditor()
+    {
+        QTest::mouseClick(editor->cmdEsc, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(editor.isNull()) << "the editor is still there after its close button";
+        openEditor();
+        ASSERT_EQ(editor->XCellaAtt, 0);
+        ASSERT_EQ(editor->YCellaAtt, 0);
+    }
+
     QLineEdit& box() { return *editor->txtTbenz; }
 
     // One polling tick of the main window.
@@ -111,13 +130,13 @@ protected:
     }
 
     // As a user types over what the box shows: a click into it, all of it selected, a
-    // polling tick before the first key, the keys.
-    void typeIntoBox(const QString& text)
+    // polling tick before the first key (unless no tick is due), the keys.
+    void typeIntoBox(const QString& text, bool tickBeforeTheKeys = true)
     {
         QTest::mouseClick(&box(), Qt::LeftButton);
         ASSERT_TRUE(box().hasFocus());
         QTest::keyClick(&box(), Qt::Key_A, Qt::ControlModifier);
-        tick();
+        if (tickBeforeTheKeys) tick();
         QTest::keyClicks(&box(), text);
     }
 
@@ -136,6 +155,9 @@ protected:
 TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
 {
     enum class Leave { No, ForTheNewValueBox, ForTheMultiplierTabAndBack, ForTheMenuBarAndBack };
+    // When the editor's first live cell comes: before the typing, after it, or not before
+    // the click (a new editor has no live cell until a tick places one).
+    enum class Live { BeforeTheTyping, AfterTheTyping, NotBeforeTheClick };
     struct Row {
         const char* what;
         QString typed;  // empty: nothing typed
@@ -145,6 +167,7 @@ TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
         int cell;       // the ECU cell written
         int gridRow;    // its grid row in the target grid (column kLiveColumn)
         QString shown;  // what the box and that grid cell show after "Inserisci"
+        Live live = Live::BeforeTheTyping;
     };
     const QString typed = localNumber(QStringLiteral("3.10"));
     const QString grouped = QStringLiteral("1") + QLocale().groupSeparator() + QStringLiteral("000");
@@ -164,14 +187,27 @@ TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
         // Alt alone hands the keyboard to the menu bar and a second Alt gives it back.
         {"typed, then Alt and Alt again", typed, Leave::ForTheMenuBarAndBack, kMovedMap, 194, kLiveTargetCell,
          kLiveRow, typed},
+        // Typed in a new editor before any tick: for the first cell that becomes live after,
+        // not the one live at the click.
+        {"typed before any cell is live, then the MAP moves", typed, Leave::No, kMovedMap, 194, kLiveTargetCell,
+         kLiveRow, typed, Live::AfterTheTyping},
+        // No cell live at the click: nothing is stored, he is told why and the typed text stays.
+        {"typed, no cell live at the click", typed, Leave::No, kLiveMap, std::nullopt, kLiveTargetCell, kLiveRow, typed,
+         Live::NotBeforeTheClick},
     };
+    const QString noLiveCell = ctx.caption(QStringLiteral("frmMappe"), QStringLiteral("msgNessunaCellaViva"));
+    ASSERT_FALSE(noLiveCell.isEmpty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         sim.ecu.setCell(4, kLiveMap);
-        tick();
-        ASSERT_EQ(editor->XCellaAtt, kLiveRow);
+        if (row.live == Live::BeforeTheTyping) {
+            tick();
+            ASSERT_EQ(editor->XCellaAtt, kLiveRow);
+        } else {
+            reopenEditor();
+        }
         if (!row.typed.isEmpty()) {
-            typeIntoBox(row.typed);
+            typeIntoBox(row.typed, row.live == Live::BeforeTheTyping);
             EXPECT_EQ(box().text(), row.typed);
         }
         const bool stillTyping = !row.typed.isEmpty() && (row.leave == Leave::No || row.leave == Leave::ForTheMenuBarAndBack);
@@ -204,12 +240,14 @@ TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
             break;
         }
         }
-        for (int i = 0; i < 3; ++i) tick();
-        // The engine where the row puts it, at the last tick before the click.
-        sim.ecu.setCell(4, row.map);
-        tick();
-        ASSERT_EQ(editor->XCellaAtt, row.map == kLiveMap ? kLiveRow : kMovedRow);
-        EXPECT_EQ(box().text(), stillTyping ? row.typed : live);
+        if (row.live != Live::NotBeforeTheClick) {
+            for (int i = 0; i < 3; ++i) tick();
+            // The engine where the row puts it, at the last tick before the click.
+            sim.ecu.setCell(4, row.map);
+            tick();
+            ASSERT_EQ(editor->XCellaAtt, row.map == kLiveMap ? kLiveRow : kMovedRow);
+            EXPECT_EQ(box().text(), stillTyping ? row.typed : live);
+        }
 
         sim.ecu.clearLog();
         t.dialogs.clear();
@@ -225,7 +263,8 @@ TEST_F(TypedPetrolTime, InserisciStoresWhatTheTechnicianTypedWhileHeTypes)
             EXPECT_TRUE(writesOf(writes->frames()).empty());
             EXPECT_EQ(editor->Griglia1[1]->TextMatrix(row.gridRow, kLiveColumn), gridBefore);
             ASSERT_EQ(t.dialogs.messages.size(), 1u);
-            EXPECT_EQ(t.dialogs.last().text, ctx.message(QStringLiteral("MESS_ERR_VAL")));
+            EXPECT_EQ(t.dialogs.last().text,
+                      row.live == Live::NotBeforeTheClick ? noLiveCell : ctx.message(QStringLiteral("MESS_ERR_VAL")));
         }
         // At once and with the ticks after.
         EXPECT_EQ(box().text(), row.ticks ? live : row.shown);
