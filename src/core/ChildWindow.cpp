@@ -56,9 +56,9 @@ private:
     QPointer<QWidget> window_;
 };
 
-// The page that was below a frame that closes or hides becomes the active page: the work
-// area by itself would leave no page active, or activate the next page in the order they
-// were opened, hidden or not.
+// The page that was below a frame that closes or hides becomes the active page where the
+// work area left none active: it activates none when a page hides, nor on a close when the
+// page next in its order of activation is hidden (the sensors window closed earlier).
 class PageBelowTakesOver : public QObject {
 public:
     explicit PageBelowTakesOver(QMdiSubWindow* frame) : QObject(frame) { frame->installEventFilter(this); }
