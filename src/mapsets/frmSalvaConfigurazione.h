@@ -10,7 +10,7 @@
 // activated, a kind that changes resets the boxes (only "edited by hand" ticked for
 // "REDEFINED", none for "BASE").
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <QString>
 
