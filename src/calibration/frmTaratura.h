@@ -19,7 +19,7 @@
 #include <array>
 
 #include "calibration/GuidedCalibration.h"
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 class QGroupBox;
 class QLabel;

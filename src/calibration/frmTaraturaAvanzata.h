@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "calibration/AdvancedCalibration.h"
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 class QComboBox;
 class QGroupBox;

@@ -3,7 +3,7 @@
 // desktop's system-information program. A child window of the main window, always
 // maximised.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 #include "core/SysInfo.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 // waits for the reply and shows the reply's bytes. A service window for checking the
 // serial link by hand; no menu opens it, only its name.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <QByteArray>
 #include <QString>

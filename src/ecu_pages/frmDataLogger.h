@@ -10,7 +10,7 @@
 // Reached by name: the property SensTrack and the slot EsecChart(); closing the window
 // ends any run.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 #include "ecu_pages/DataLog.h"
 
 #include <QDateTime>

@@ -8,7 +8,7 @@
 // Reached by name: the children "cmdResDiag" and "cmdAbilita", and the slot
 // applyWriteGrant() that the diagnosis page calls when a login there unlocks writing.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <array>
 #include <cstdint>

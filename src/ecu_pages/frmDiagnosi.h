@@ -4,7 +4,7 @@
 // petrol and gas, the injector counters and the failure history; resets the counters
 // (command 9) and, in expert mode, the running times (command 10); opens the flags page.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <array>
 #include <functional>

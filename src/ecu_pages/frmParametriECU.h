@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <array>
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 #include "ecu_pages/ParamTable.h"
 
 class QCheckBox;

@@ -6,6 +6,7 @@
 #include "core/AppContext.h"
 #include "core/ChildWindow.h"
 #include "core/GeneralFunction.h"
+#include "core/MaximisedPage.h"
 #include "core/Twips.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/FuelSwitch.h"

@@ -45,6 +45,12 @@ void passFocusToPage(QMdiSubWindow* frame)
 
 WorkArea::WorkArea(QWidget* parent) : QMdiArea(parent)
 {
+    // When the active page closes, the area activates the next page in this order: here the
+    // order of their last activation, so the page that was in front before the closed one came
+    // forward. (In the order of opening, the default, it would be the page opened after the
+    // closed one, whichever page the user came from.) Ctrl+Tab, held for more than one page,
+    // goes through the pages in the same order, and Cascata and Affianca lay them out in it.
+    setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // A page made active without being maximised over a maximised page (the sensors window
     // over any page): the range takes in every page again, not the maximised page alone.
     // (A maximised page made active has the area measure it by itself; and with no page

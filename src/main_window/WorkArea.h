@@ -5,7 +5,8 @@
 // and the page in front stays there. The keys go on to the page as any other key does.
 //
 // The keyboard focus goes with the page in front into one of its controls, never resting on
-// the page's frame.
+// the page's frame. When the page in front closes, the page that was in front before it came
+// forward comes back.
 //
 // It scrolls to every page that is not maximised (the sensors window, wider than the area on
 // a 1024-pixel screen): QMdiArea measures its scroll range when a page moves or is resized,

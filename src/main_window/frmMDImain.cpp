@@ -81,7 +81,8 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Each child window keeps its own state: one shown over a maximised page is not
     // maximised with it, and the page below is not restored (the pages that are always
-    // maximised see to that themselves).
+    // maximised see to that themselves). Load-bearing: without it those pages and the area
+    // undo each other's state without end (core/MaximisedPage.h).
     mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdiArea_);
 

@@ -5,7 +5,7 @@
 // image or talks to the ECU. The map editor's edits and suggestion call the public
 // cmdDisegna_Click() by name while this window is loaded.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <array>
 

@@ -18,7 +18,7 @@
 // suggested multiplier and the live petrol time as the cell's target. Each value is
 // checked before the polling pauses; a refusal changes nothing.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <QWidget>
 #include <array>

@@ -5,7 +5,7 @@
 // never reads the ECU itself: the whole-image upload and the map-set loader refill it
 // through RefreshVettori.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <QPointer>
 #include <functional>

@@ -11,7 +11,7 @@
 // With passwords in use the apply buttons start locked; the unlock button runs the
 // login gate. One apply runs at a time; a closing asked for meanwhile waits for its end.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 #include "maps/PollingPause.h"
 
 #include <array>

@@ -12,7 +12,7 @@
 // The vehicle fields are arrays by tab: index 0 the base display, 1 the redefined
 // display, 2 the search entries.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 #include "mapsets/VehicleSearch.h"
 
 #include <array>

@@ -11,7 +11,7 @@
 //
 // Reached by name ("frmExportData"): the public operation ExportData(1..6).
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <array>
 

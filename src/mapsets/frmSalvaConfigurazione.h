@@ -15,7 +15,7 @@
 // one box and the window stays; a per-injector word not known beside a known partner is
 // read from the ECU first, and refused the same way when the ECU does not answer.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <QString>
 

@@ -6,8 +6,8 @@
 // still within the settle's limit (pages never fight the work area over their size), and
 // the page in front is the current page in its state: maximised over the whole work area,
 // which scrolls for a page wider or taller than it, or the sensors window at its design size.
-// Besides: which page comes back when the page in front of three closes, and a calibration
-// opened over the map editor.
+// Besides: which page comes back each time the page in front closes, also after a page was
+// brought forward again, and a calibration opened over the map editor.
 #include "PageTable.h"
 #include "ProgramOnScreen.h"
 
@@ -27,7 +27,9 @@
 #include <QTest>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -252,34 +254,45 @@ class PageOverEveryPage : public PageWalk, public ::testing::WithParamInterface<
 
 }  // namespace
 
-// Three pages opened one over the other: when the page in front closes, the page the user
-// opened it from comes back to the front, not the page opened first.
+// Pages opened one over the other, as a user opens them or brings one of them forward again
+// (its menu entry): each time the page in front closes, the page that was in front before it
+// came forward comes back, whatever the order the pages were first opened in.
 TEST_F(PageWalk, ThePageInFrontBeforeComesBackWhenThePageOverItCloses)
 {
     struct Row {
-        const char* first;
-        const char* from;
-        const char* opened;
+        std::vector<const char*> opened;      // in this order; the last is in front
+        std::vector<const char*> comesBack;   // in front after each close, from the first close on
     };
     const Row rows[] = {
-        {"frmDiagnosi", "frmDataLogger", "frmParametriECU"},
-        {"frmDiagnosi", "frmVettori", "frmDataLogger"},
+        {{"frmDiagnosi", "frmDataLogger", "frmParametriECU"}, {"frmDataLogger", "frmDiagnosi"}},
+        {{"frmDiagnosi", "frmVettori", "frmDataLogger"}, {"frmVettori", "frmDiagnosi"}},
+        // The page opened first brought forward again from the page opened last, and from the one
+        // between; a page between brought forward from the last.
+        {{"frmVettori", "frmDiagnosi", "frmDataLogger", "frmVettori"}, {"frmDataLogger", "frmDiagnosi"}},
+        {{"frmVettori", "frmDataLogger", "frmDiagnosi", "frmVettori"}, {"frmDiagnosi", "frmDataLogger"}},
+        {{"frmDiagnosi", "frmDataLogger", "frmParametriECU", "frmDiagnosi"}, {"frmParametriECU", "frmDataLogger"}},
     };
     ASSERT_TRUE(makeWorkArea(kScreens[0]));
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.opened) + " from " + row.from + ", with " + row.first + " open from before");
-        for (const char* name : {row.first, row.from, row.opened}) ASSERT_NE(open(pageNamed(name)), nullptr) << name;
-        ASSERT_TRUE(inFront(pageNamed(row.opened), "opened"));
+        std::string opened;
+        for (const char* name : row.opened) opened += std::string(opened.empty() ? "" : ", ") + name;
+        SCOPED_TRACE("opened " + opened);
+        for (const char* name : row.opened) ASSERT_NE(open(pageNamed(name)), nullptr) << name;
+        const char* inFrontNow = row.opened.back();
+        ASSERT_TRUE(inFront(pageNamed(inFrontNow), "opened"));
         // Scrolled to its end, as to reach a button of a page wider or taller than the area,
-        // while the page opened first changes its contents (its values refreshed).
+        // while the pages below change their contents (their values refreshed).
         for (QScrollBar* bar : {area()->horizontalScrollBar(), area()->verticalScrollBar()}) bar->setValue(bar->maximum());
-        QCoreApplication::postEvent(program.ctx.forms.find(QLatin1String(row.first)), new QEvent(QEvent::LayoutRequest));
+        for (const char* name : row.opened)
+            if (QLatin1String(name) != QLatin1String(inFrontNow))
+                QCoreApplication::postEvent(program.ctx.forms.find(QLatin1String(name)), new QEvent(QEvent::LayoutRequest));
         ASSERT_TRUE(settle());
-        ASSERT_TRUE(close(pageNamed(row.opened)));
-        EXPECT_TRUE(inFront(pageNamed(row.from), "after the page opened from it closed"));
-        ASSERT_TRUE(close(pageNamed(row.from)));
-        EXPECT_TRUE(inFront(pageNamed(row.first), "after the other two closed"));
-        ASSERT_TRUE(close(pageNamed(row.first)));
+        for (const char* back : row.comesBack) {
+            ASSERT_TRUE(close(pageNamed(inFrontNow)));
+            EXPECT_TRUE(inFront(pageNamed(back), (std::string("after ") + inFrontNow + " closed").c_str()));
+            inFrontNow = back;
+        }
+        ASSERT_TRUE(close(pageNamed(inFrontNow)));
     }
 }
 

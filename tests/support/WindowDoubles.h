@@ -6,7 +6,7 @@
 // types. The program registers the real windows (src/app/Forms.cpp); tests/app checks
 // that it does.
 
-#include "core/ChildWindow.h"
+#include "core/MaximisedPage.h"
 
 #include <QString>
 
