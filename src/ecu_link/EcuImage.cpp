@@ -79,6 +79,13 @@ bool EcuImage::injectorCellKnown(int injector, int point) const
     return VettMoltInjLetto[low - 1][point - 1] && VettMoltInjLetto[high - 1][point - 1];
 }
 
+bool EcuImage::injectorCellHalfKnown(int injector, int point) const
+{
+    const auto [low, high] = coppiaIniettori(injector);
+    if (low == 0 || !puntoValido(point)) return false;
+    return VettMoltInjLetto[low - 1][point - 1] != VettMoltInjLetto[high - 1][point - 1];
+}
+
 int EcuImage::injectorPartner(int injector)
 {
     const auto [low, high] = coppiaIniettori(injector);

@@ -121,6 +121,10 @@ public:
     // Both words of the cell shared by this injector and its partner at this point are
     // known: the cell may be written back. False for an injector or point out of range.
     bool injectorCellKnown(int injector, int point) const;
+    // One word of that cell known and the other not: the unknown one must be read from the
+    // ECU before the cell goes anywhere (ImageCompletion.h). False for an injector or point
+    // out of range.
+    bool injectorCellHalfKnown(int injector, int point) const;
     // The injector that shares this one's cells (1 and 3, 2 and 4, 5 and 7, 6 and 8); 0
     // for a number outside 1..8.
     static int injectorPartner(int injector);

@@ -14,13 +14,10 @@ constexpr int kParametroMarcature = 12;
 
 InjectorCell completeInjectorCell(ConnSeriale& link, EcuImage& image, int injector, int point)
 {
-    const int partner = EcuImage::injectorPartner(injector);
-    if (partner == 0 || point < 1 || point > em::PuntiVettInj) return InjectorCell::NotFitted;
+    if (!image.injectorCellHalfKnown(injector, point))
+        return image.injectorCellKnown(injector, point) ? InjectorCell::Known : InjectorCell::NotFitted;
     const bool mine = image.VettMoltInjLetto[injector - 1][point - 1];
-    const bool theirs = image.VettMoltInjLetto[partner - 1][point - 1];
-    if (mine && theirs) return InjectorCell::Known;
-    if (!mine && !theirs) return InjectorCell::NotFitted;
-    const int unknown = mine ? partner : injector;
+    const int unknown = mine ? EcuImage::injectorPartner(injector) : injector;
     const double v = link.LeggiIndirizzo(image.cellaMoltInj(unknown, point), em::DimMoltInj);
     if (v < 0) return InjectorCell::Unreadable;
     image.ScomponiVettInj(unknown, point, v);

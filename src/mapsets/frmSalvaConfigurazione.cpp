@@ -373,9 +373,7 @@ bool frmSalvaConfigurazione::injectorCellsWhole()
     if (!ctx_.link) {
         for (int inj = 1; inj <= ecumap::NumIniettori; ++inj)
             for (int p = 1; p <= ecumap::PuntiVettInj; ++p)
-                if (image.VettMoltInjLetto[inj - 1][p - 1] !=
-                    image.VettMoltInjLetto[EcuImage::injectorPartner(inj) - 1][p - 1])
-                    return false;
+                if (image.injectorCellHalfKnown(inj, p)) return false;
         return true;
     }
     const InjectorCompletion completion = completeInjectorCells(*ctx_.link, *ctx_.image);
