@@ -516,7 +516,11 @@ void frmTaraturaAvanzata::ComAcqImmediata_Click() { motore_->ComAcqImmediata_Cli
 void frmTaraturaAvanzata::CmdReset_Click() { motore_->CmdReset_Click(); }
 void frmTaraturaAvanzata::CmdResetCella_Click() { motore_->CmdResetCella_Click(); }
 void frmTaraturaAvanzata::CmdCalcola_Click() { motore_->CmdCalcola_Click(); }
-void frmTaraturaAvanzata::CmdApplica_Click() { motore_->CmdApplica_Click(); }
+void frmTaraturaAvanzata::CmdApplica_Click()
+{
+    const BusyWindow busy(this, cmdEsc);
+    motore_->CmdApplica_Click();
+}
 
 // ---------------- the live cursor ----------------
 
@@ -672,6 +676,7 @@ void frmTaraturaAvanzata::CmdNewVal_Click()
 
 void frmTaraturaAvanzata::CmdCommuta_Click()
 {
+    const BusyWindow busy(this, cmdEsc);
     // Refused only in the cell that is being sampled right now: a cell left half-sampled
     // by a Stop keeps its mark until it is filled.
     if (ctx_.state.AcquisizioneInCorso && motore_->cella(Griglia1->Row(), Griglia1->Col()).InAcquisizione) return;

@@ -37,8 +37,12 @@ QWidget* FormRegistry::load(const QString& name)
 {
     if (QWidget* w = find(name)) return w;
     auto it = factories_.find(name);
-    if (it == factories_.end()) return nullptr;
-    QWidget* w = it->second();
+    // A window still being made (its load waits for the ECU and lets a second menu click
+    // through) is not made a second time.
+    if (it == factories_.end() || creating_.count(name)) return nullptr;
+    creating_.insert(name);
+    QPointer<QWidget> w = it->second();
+    creating_.erase(name);
     if (w) {
         if (w->objectName().isEmpty()) w->setObjectName(name);
         add(w);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace velmaro {
@@ -34,7 +35,8 @@ public:
     bool isLoaded(const QString& name) const { return find(name) != nullptr; }
 
     // Creates the window with its factory when it is not open (without showing it);
-    // returns the open one otherwise; nullptr when there is no factory.
+    // returns the open one otherwise; nullptr when there is no factory, or while its
+    // factory runs (a second request during the window's load makes no second window).
     QWidget* load(const QString& name);
 
     // A menu's "open": brings the window to the front when it is open, else creates and shows it.
@@ -53,6 +55,7 @@ public:
 private:
     std::map<QString, Factory> factories_;
     std::vector<QPointer<QWidget>> open_;
+    std::set<QString> creating_;
 };
 
 }  // namespace velmaro

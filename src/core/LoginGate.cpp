@@ -38,6 +38,8 @@ bool RichiediAbilitazione(AppContext& ctx)
 
     QPointer<frmLogin> login = new frmLogin(ctx);
     ctx.forms.add(login);
+    // What the wait below waits for: its close is its answer.
+    closesDuringWaits(login);
     login->Form_Load();
     if (login && !login->isUnloaded()) login->show();
 

@@ -54,6 +54,7 @@ struct ProgramState {
     bool ModoBootLoader = false;       // the firmware window holds the port: frames fail at once
     bool RiletturaNecessaria = true;   // the PC-side image may no longer match the ECU
     bool CaricamentoInCorso = false;   // a whole-image upload is running
+    bool ScaricamentoInCorso = false;  // a whole-image download is running
     // Something filled the image since start-up: an upload that read every cell the
     // download writes back, or a map-set load. Until then the image holds nothing of
     // this car: the download refuses it, and so does the save of a map set (a set

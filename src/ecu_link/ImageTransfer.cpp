@@ -115,14 +115,26 @@ bool verificaPresenza(AppContext& ctx)
     return presente;
 }
 
-// Clears CaricamentoInCorso however the upload ends.
-class UploadInCorso {
+// One transfer at a time: a second one asked while one runs (from another window, or a
+// menu, whose click the first one's waits let through) is dropped. The flag goes down however
+// the transfer ends.
+class TrasferimentoInCorso {
 public:
-    explicit UploadInCorso(ProgramState& s) : s_(s) { s_.CaricamentoInCorso = true; }
-    ~UploadInCorso() { s_.CaricamentoInCorso = false; }
+    TrasferimentoInCorso(ProgramState& s, bool ProgramState::*flag) : s_(s), flag_(flag)
+    {
+        acquired_ = !s_.CaricamentoInCorso && !s_.ScaricamentoInCorso;
+        if (acquired_) s_.*flag_ = true;
+    }
+    ~TrasferimentoInCorso()
+    {
+        if (acquired_) s_.*flag_ = false;
+    }
+    bool acquired() const { return acquired_; }
 
 private:
     ProgramState& s_;
+    bool ProgramState::*flag_;
+    bool acquired_ = false;
 };
 
 }  // namespace
@@ -142,6 +154,8 @@ bool ImageTransfer::versioneConsenteFlag(const ParolaVersioneEcu& versione)
 bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 {
     ProgramState& st = ctx_.state;
+    const TrasferimentoInCorso inCorso(st, &ProgramState::ScaricamentoInCorso);
+    if (!inCorso.acquired()) return false;
     // An image that nothing filled since start-up holds zeros, one read in part holds
     // gaps: written, either would wipe the car's calibration. Refused before the question.
     const char* rifiuto = st.ImmagineIncompleta ? "KoDownInc" : !st.imageFilled ? "KoDownVuota" : nullptr;
@@ -264,8 +278,8 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 
 bool ImageTransfer::ChiediCaricaDatiECU(bool ask)
 {
-    if (ctx_.state.CaricamentoInCorso) return false;
-    UploadInCorso inCorso(ctx_.state);
+    const TrasferimentoInCorso inCorso(ctx_.state, &ProgramState::CaricamentoInCorso);
+    if (!inCorso.acquired()) return false;
     if (ask && ctx_.dialogs.MsgBox(ctx_.languageText("ReqUp"), vbYesNo | vbQuestion) != vbYes) return false;
     return CaricaDatiECU();
 }

@@ -41,13 +41,14 @@ public:
     // The context's link, image and window registry are used; link and image must be set.
     explicit ImageTransfer(AppContext& ctx);
 
-    // The download. An image not filled since start-up ("KoDownVuota") or read in part
+    // The download: dropped at once (false, without a box) while a download or an upload
+    // runs. An image not filled since start-up ("KoDownVuota") or read in part
     // ("KoDownInc") is refused with one box, before anything else. Unless saltaDomanda,
     // asks "ReqDown" first (No: nothing happens). True only when it ends with "OkDown",
     // every cell written (a per-injector cell with neither word known is not written).
     bool ScaricaDatiECU(bool saltaDomanda = false);
 
-    // The upload request: dropped at once while an upload (or its question) runs;
+    // The upload request: dropped at once while an upload (or its question) or a download runs;
     // with ask, the question "ReqUp" comes first and only Yes uploads. True when an
     // upload ran and left a complete image: false when it was dropped or declined, the
     // ECU did not answer the presence check, or a read the download writes back failed

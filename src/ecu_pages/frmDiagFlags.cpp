@@ -246,6 +246,7 @@ void frmDiagFlags::mostraSoglia(std::int32_t kelvin)
 
 void frmDiagFlags::RefreshFlags()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!ctx_.image) return;
     QPointer<frmDiagFlags> self(this);
     InAggiornamento = true;
@@ -280,6 +281,7 @@ void frmDiagFlags::cmdLeggi_Click() { RefreshFlags(); }
 
 void frmDiagFlags::chkAbilDiag_Click(int Index)
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (InAggiornamento || !ctx_.image || Index < 0 || Index > 7) return;
     QPointer<frmDiagFlags> self(this);
     std::int32_t& voce = ctx_.image->DiagValori[kVoceMaschera];
@@ -313,6 +315,7 @@ void frmDiagFlags::chkAbilDiag_Click(int Index)
 
 void frmDiagFlags::CWRidFreddo_ValoreCambiato()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!ctx_.image) return;
     QPointer<frmDiagFlags> self(this);
     std::int32_t& soglia = ctx_.image->ParamValori[kVoceSoglia];
@@ -332,11 +335,16 @@ void frmDiagFlags::CWRidFreddo_ValoreCambiato()
 
 void frmDiagFlags::cmdResDiag_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     QPointer<frmDiagFlags> self(this);
     setScreenHourglass(true);
     const bool ok = ctx_.link && ctx_.link->InviaComando(0, 9);
     if (!ok) erroreSeriale();
-    if (!self) return;
+    // Closed meanwhile: no read for a page that goes.
+    if (!self || closingAfterWait(this)) {
+        setScreenHourglass(false);
+        return;
+    }
     Pausa(kPausaResetMs);
     cmdLeggi_Click();
     setScreenHourglass(false);

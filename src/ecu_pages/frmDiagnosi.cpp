@@ -238,6 +238,7 @@ void frmDiagnosi::Form_Load()
 
 void frmDiagnosi::cmdLeggi_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     QPointer<frmDiagnosi> self(this);
     setScreenHourglass(true);
     const int risposta = ctx_.showMessage(QStringLiteral("MESS_LOADDIAGNOSI"), vbYesNo | vbQuestion);
@@ -283,11 +284,16 @@ void frmDiagnosi::Mostra()
 
 void frmDiagnosi::Reset(int comando)
 {
+    const BusyWindow busy(this, cmdChiudi);
     QPointer<frmDiagnosi> self(this);
     setScreenHourglass(true);
     const bool ok = ctx_.link && ctx_.link->InviaComando(0, comando);
     if (!ok) ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
-    if (!self) return;
+    // Closed meanwhile: no read offered for a page that goes.
+    if (!self || closingAfterWait(this)) {
+        setScreenHourglass(false);
+        return;
+    }
     Pausa(1000);
     cmdLeggi_Click();
     setScreenHourglass(false);

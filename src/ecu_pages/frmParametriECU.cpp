@@ -8,6 +8,7 @@
 #include "ecu_link/ImageTransfer.h"
 #include "main_window/MdiChild.h"
 #include "main_window/ParameterPanel.h"
+#include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 #include "widgets/DarkBackdrop.h"
 #include "widgets/NumEdit.h"
@@ -474,6 +475,7 @@ void frmParametriECU::segnala(EsitoScrittura esito) const
 
 void frmParametriECU::RefreshParam()
 {
+    const BusyWindow busy(this, cmdChiudi);
     EventiAttivi = false;
     // The ECU's software family changed since the list was built (the page was opened
     // before the ECU answered, or the ECU was given new software): the list of the family
@@ -518,6 +520,7 @@ void frmParametriECU::RefreshParam()
 
 void frmParametriECU::cmbTipoComm_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     Clessidra c;
     const int i = cmbTipoComm->currentIndex();
@@ -528,6 +531,7 @@ void frmParametriECU::cmbTipoComm_Click()
 
 void frmParametriECU::cmbTipoSensore_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     Clessidra c;
     segnala(table_.scrivi(10, cmbTipoSensore->currentIndex() + 1));
@@ -535,6 +539,7 @@ void frmParametriECU::cmbTipoSensore_Click()
 
 void frmParametriECU::cmbTipoPickup_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     Clessidra c;
     segnala(table_.scrivi(24, cmbTipoPickup->currentIndex()));
@@ -542,6 +547,7 @@ void frmParametriECU::cmbTipoPickup_Click()
 
 void frmParametriECU::cmbSogliaComp_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     Clessidra c;
     const std::array<std::int16_t, 5> soglie{ctx_.state.SogliaComparatore1, ctx_.state.SogliaComparatore2,
@@ -554,6 +560,7 @@ void frmParametriECU::cmbSogliaComp_Click()
 
 void frmParametriECU::cmbTipoInj_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     Clessidra c;
     const std::int32_t value =
@@ -566,6 +573,7 @@ void frmParametriECU::cmbTipoInj_Click()
 
 void frmParametriECU::cmbGplMetano_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     Clessidra c;
     segnala(table_.scrivi(38, valoreGplMetano(cmbGplMetano->currentIndex())));
@@ -573,18 +581,21 @@ void frmParametriECU::cmbGplMetano_Click()
 
 void frmParametriECU::CWFattRPM_ValueChanged()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     if (const auto r = table_.scriviFattoreRpm(static_cast<int>(CWFattRPM->Value()))) segnala(*r);
 }
 
 void frmParametriECU::CWCorDiretto_ValueChanged()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
     segnala(table_.scriviCorDiretto(CWCorDiretto->Value()));
 }
 
 void frmParametriECU::CheckInterpola_MouseUp()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (scrittureBloccate_) return;
     Clessidra c;
     segnala(table_.scrivi(29, valoreInterpola(CheckInterpola->isChecked()), true));
@@ -606,6 +617,7 @@ bool frmParametriECU::eventFilter(QObject* watched, QEvent* event)
 
 void frmParametriECU::cmdAgg_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (scrittureBloccate_) return;
     bool fallito = false;
     for (int n = 1; n <= 39; ++n) {
@@ -629,6 +641,7 @@ void frmParametriECU::cmdAgg_Click()
 
 void frmParametriECU::cmdLeggi_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     EventiAttivi = false;
     if (ctx_.state.LetturaSenzaConferma) {
         if (ctx_.link && ctx_.image) ImageTransfer(ctx_).ChiediCaricaDatiECU(true);

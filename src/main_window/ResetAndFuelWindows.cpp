@@ -10,6 +10,7 @@
 #include "main_window/frmSensori.h"
 #include "main_window/MdiChild.h"
 #include "platform/Dialogs.h"
+#include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
 #include <QComboBox>
@@ -80,6 +81,7 @@ void frmResetECU::cmdAbilita_Click()
 
 void frmResetECU::CmdReset_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!ctx_.link) return;
     setScreenHourglass(true);
     if (ctx_.link->InviaComando(0, 7)) {

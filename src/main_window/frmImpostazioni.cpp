@@ -8,6 +8,7 @@
 #include "main_window/LinkSupervisor.h"
 #include "main_window/PortSettings.h"
 #include "main_window/ProgramEnd.h"
+#include "platform/EventWait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -171,6 +172,7 @@ bool frmImpostazioni::ComInserita(int port)
 
 void frmImpostazioni::cmdAggiorna_Click()
 {
+    const BusyWindow busy(this, cmdEsci);
     aggiornato_ = true;
     const int previousPort = link_.CommPort();
     const bool wasOpen = link_.PortOpen();

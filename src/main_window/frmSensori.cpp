@@ -250,6 +250,7 @@ void frmSensori::CmdCommuta_Click() { switchFuel(ctx_); }
 
 void frmSensori::CmdReset_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!ctx_.link) return;
     setScreenHourglass(true);
     if (ctx_.link->InviaComando(0, 7)) {
@@ -263,6 +264,7 @@ void frmSensori::CmdReset_Click()
 
 void frmSensori::ComJig_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!ctx_.link || !ctx_.image) return;
     setScreenHourglass(true);
     const EcuImage& im = *ctx_.image;
@@ -279,6 +281,7 @@ void frmSensori::ComJig_Click()
 
 void frmSensori::chkAbilDiag_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     if (!ctx_.state.AbilDiagDaCodice || !ctx_.image) return;
     EcuImage& im = *ctx_.image;
     // A failed read leaves -1 in the image: a byte built on it would switch on every

@@ -724,12 +724,6 @@ void frmMappe::cmdGrafico_Click() { ctx_.forms.show(QStringLiteral("frmGraficoMa
 
 void frmMappe::closeEvent(QCloseEvent* e)
 {
-    if (inCorso_) {
-        // An ECU operation of this window is waiting for the ECU: close when it has finished.
-        chiusuraRichiesta_ = true;
-        e->ignore();
-        return;
-    }
     // The polling this window stopped (its cursor switch or a double click) runs again.
     polling_->chiusura();
     TimerRitardo->setEnabled(false);
@@ -767,14 +761,7 @@ bool frmMappe::iniziaOperazione()
     return true;
 }
 
-void frmMappe::fineOperazione()
-{
-    inCorso_ = false;
-    if (chiusuraRichiesta_) {
-        chiusuraRichiesta_ = false;
-        close();
-    }
-}
+void frmMappe::fineOperazione() { inCorso_ = false; }
 
 void frmMappe::CmdNewVal_Click() { applica(ModoModifica::NuovoValore); }
 

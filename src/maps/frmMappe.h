@@ -200,7 +200,6 @@ private:
     int colonnaDigitata_ = 0;
     bool scrittureAbilitate_ = true;
     bool inCorso_ = false;
-    bool chiusuraRichiesta_ = false;
     int colonnaCliccata_ = 0;
     int rigaCliccata_ = 0;
 };

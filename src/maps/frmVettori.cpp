@@ -211,6 +211,7 @@ void frmVettori::RefreshVettori()
 
 void frmVettori::CmdNewVal_Click(int Index)
 {
+    const BusyWindow busy(this, cmdEsc);
     if (Index < 0 || Index >= N) return;
     GrigliaCliccata = false;
     const QString entry = txtNewVal[Index]->text();

@@ -275,10 +275,6 @@ void frmVettoriMoltInj::CmdNewVal_Click(int Index)
     }
     polling_->riprendi();
     inCorso_ = false;
-    if (chiusuraRichiesta_) {
-        chiusuraRichiesta_ = false;
-        close();
-    }
 }
 
 void frmVettoriMoltInj::cmdStartStop_Click() { polling_->startStop(0); }
@@ -355,12 +351,6 @@ void frmVettoriMoltInj::Griglia1_MouseDown(int Index)
 
 void frmVettoriMoltInj::closeEvent(QCloseEvent* e)
 {
-    if (inCorso_) {
-        // An apply is waiting for the ECU: close when it has finished.
-        chiusuraRichiesta_ = true;
-        e->ignore();
-        return;
-    }
     polling_->chiusura();
     TimerRitardo->setEnabled(false);
     MaximisedWindow::closeEvent(e);

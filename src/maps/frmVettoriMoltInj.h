@@ -98,7 +98,6 @@ private:
     std::unique_ptr<PollingPause> polling_;
     bool scrittureAbilitate_ = true;
     bool inCorso_ = false;
-    bool chiusuraRichiesta_ = false;
     bool dopoDoppioClic_ = false;
     int colonnaCliccata_ = 0;
     int rigaCliccata_ = 0;

@@ -4,6 +4,7 @@
 #include "mapsets/MapSetLoading.h"
 #include "mapsets/MapSetReader.h"
 #include "mapsets/VehicleDescription.h"
+#include "platform/EventWait.h"
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
@@ -482,6 +483,7 @@ bool frmConfigCentralina::loadAndDownload(const QString& path)
 
 void frmConfigCentralina::ComCarica_Click()
 {
+    const BusyWindow busy(this, cmdEsc);
     ProgramState& st = ctx_.state;
     // Set again only once a set was loaded and the whole image reached the ECU.
     st.MappaAppenaCaricata = false;

@@ -3,6 +3,7 @@
 #include "mapsets/MapSetFile.h"
 #include "mapsets/MapSetReader.h"
 #include "mapsets/VehicleDescription.h"
+#include "platform/EventWait.h"
 
 #include "core/AppContext.h"
 #include "core/GeneralFunction.h"
@@ -383,6 +384,7 @@ bool frmSalvaConfigurazione::injectorCellsWhole()
 
 void frmSalvaConfigurazione::ComSalva_Click()
 {
+    const BusyWindow busy(this, cmdEsc);
     const QString name = TextNomeMappa->text();
     if (name.isEmpty()) return;
     // Refused before anything else, as the download refuses them: a read that missed values

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/EventWait.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -57,6 +59,7 @@ int QtDialogs::MsgBox(const QString& prompt, int style, const QString& title)
     box.setStandardButtons(set);
     size_t def = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
+    const EventWaitScope modal;
     const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& b : buttons)
         if (b.qt == answer) return b.vb;
@@ -69,6 +72,7 @@ int QtDialogs::MsgBox(const QString& prompt, int style, const QString& title)
 std::optional<QString> QtDialogs::InputBox(const QString& prompt, const QString& title,
                                            const QString& initial)
 {
+    const EventWaitScope modal;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(),
                                                title.isEmpty() ? title_ : title, prompt,
@@ -79,16 +83,19 @@ std::optional<QString> QtDialogs::InputBox(const QString& prompt, const QString&
 
 QString QtDialogs::GetOpenFileName(const QString& title, const QString& folder, const QString& filter)
 {
+    const EventWaitScope modal;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 QString QtDialogs::GetSaveFileName(const QString& title, const QString& folder, const QString& filter)
 {
+    const EventWaitScope modal;
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 std::optional<QFont> QtDialogs::ChooseFont(const QFont& initial)
 {
+    const EventWaitScope modal;
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
     if (!ok) return std::nullopt;
@@ -99,6 +106,7 @@ bool QtDialogs::Print(QTextDocument& document)
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    const EventWaitScope modal;
     if (dialog.exec() != QDialog::Accepted) return false;
     document.print(&printer);
     return true;

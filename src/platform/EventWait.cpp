@@ -3,16 +3,180 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace velmaro {
+
+namespace {
+
+constexpr const char* kClosesDuringWaits = "velmaroClosesDuringWaits";
+
+// The waits running now, nested ones included (one thread: the GUI's).
+int waitsRunning = 0;
+
+// Input of the technician's, which a busy window refuses.
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Esc, which closes a dialog: a busy window's close goes through, to be held.
+bool isEscape(QEvent* event)
+{
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
+// Holds back the closes asked while a wait runs (see EventWait.h), and carries them out,
+// in the order they were asked, once the last wait has ended and the event loop runs; and
+// keeps the technician's input from the windows busy with the ECU.
+class WaitingWindows : public QObject {
+public:
+    static WaitingWindows& instance()
+    {
+        static QPointer<WaitingWindows> filter;
+        if (!filter) {
+            filter = new WaitingWindows(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(filter);
+        }
+        return *filter;
+    }
+
+    struct Busy {
+        QPointer<QWidget> window;
+        QPointer<QWidget> closeButton;
+        int depth = 0;
+    };
+    std::vector<Busy> busy;
+
+    bool holds(const QWidget* window) const
+    {
+        return std::any_of(held_.begin(), held_.end(), [window](const QPointer<QWidget>& h) {
+            return h && (h == window || h->isAncestorOf(window));
+        });
+    }
+
+    // The last wait has ended: what it held back is closed from the event loop, not from
+    // inside the method that waited.
+    void waitsEnded()
+    {
+        if (held_.empty() || closeQueued_) return;
+        closeQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { closeHeld(); }, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!busy.empty() && isInput(event->type()) && watched->isWidgetType() && !isEscape(event))
+            return refusedByABusyWindow(static_cast<QWidget*>(watched));
+        if (event->type() != QEvent::Close || waitsRunning == 0 || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!closesAsAWindow(w) || w->window()->isModal() || w->property(kClosesDuringWaits).toBool()) return false;
+        event->ignore();
+        if (std::find(held_.begin(), held_.end(), w) == held_.end()) held_.emplace_back(w);
+        return true;
+    }
+
+private:
+    explicit WaitingWindows(QObject* parent) : QObject(parent) {}
+
+    // A window, a page's frame in the work area, or the page inside one.
+    static bool closesAsAWindow(QWidget* w)
+    {
+        return w->isWindow() || qobject_cast<QMdiSubWindow*>(w) || qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    }
+
+    bool refusedByABusyWindow(QWidget* w) const
+    {
+        for (const Busy& b : busy) {
+            if (!b.window || (w != b.window && !b.window->isAncestorOf(w))) continue;
+            return !(b.closeButton && (w == b.closeButton || b.closeButton->isAncestorOf(w)));
+        }
+        return false;
+    }
+
+    void closeHeld()
+    {
+        closeQueued_ = false;
+        if (waitsRunning > 0) return;  // another wait began meanwhile: its end closes them
+        const std::vector<QPointer<QWidget>> held = std::move(held_);
+        held_.clear();
+        for (const QPointer<QWidget>& w : held)
+            if (w) w->close();
+    }
+
+    std::vector<QPointer<QWidget>> held_;
+    bool closeQueued_ = false;
+};
+
+}  // namespace
+
+EventWaitScope::EventWaitScope()
+{
+    if (QCoreApplication::instance()) WaitingWindows::instance();
+    ++waitsRunning;
+}
+
+EventWaitScope::~EventWaitScope()
+{
+    if (--waitsRunning == 0 && QCoreApplication::instance()) WaitingWindows::instance().waitsEnded();
+}
+
+BusyWindow::BusyWindow(QWidget* window, QWidget* closeButton) : window_(window)
+{
+    if (!window || !QCoreApplication::instance()) return;
+    auto& busy = WaitingWindows::instance().busy;
+    auto it = std::find_if(busy.begin(), busy.end(), [window](const auto& b) { return b.window == window; });
+    if (it == busy.end()) it = busy.insert(busy.end(), {window, closeButton, 0});
+    ++it->depth;
+}
+
+BusyWindow::~BusyWindow()
+{
+    if (!window_ || !QCoreApplication::instance()) return;
+    auto& busy = WaitingWindows::instance().busy;
+    // A window destroyed meanwhile (not through a held close) leaves an empty entry.
+    std::erase_if(busy, [](const auto& b) { return !b.window; });
+    auto it = std::find_if(busy.begin(), busy.end(), [this](const auto& b) { return b.window == window_; });
+    if (it != busy.end() && --it->depth == 0) busy.erase(it);
+}
+
+bool closingAfterWait(const QWidget* window)
+{
+    return window && QCoreApplication::instance() && WaitingWindows::instance().holds(window);
+}
+
+void closesDuringWaits(QWidget* window)
+{
+    if (window) window->setProperty(kClosesDuringWaits, true);
+}
 
 bool waitWithEvents(int timeoutMs, const std::function<bool()>& done)
 {
     if (done && done()) return true;
+    const EventWaitScope scope;
     QElapsedTimer clock;
     clock.start();
     bool expired = timeoutMs <= 0;
@@ -31,7 +195,11 @@ bool waitWithEvents(int timeoutMs, const std::function<bool()>& done)
 
 void waitWithEvents(int timeoutMs) { waitWithEvents(timeoutMs, {}); }
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void DoEvents()
+{
+    const EventWaitScope scope;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 namespace {
 std::atomic<std::int64_t> sleptNs{0};

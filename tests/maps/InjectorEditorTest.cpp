@@ -524,7 +524,9 @@ TEST_F(InjectorEditor, ASecondApplyWhileOneRunsIsIgnoredAndAClosingWaits)
     EXPECT_EQ(written(), (CellWrites{{182, 9600}, {183, 9600}}));
     EXPECT_TRUE(timerSens->Enabled());  // the ignored double click did not stop the polling
     ASSERT_TRUE(w);
-    EXPECT_FALSE(w->isVisible());  // closed once the apply had finished
+    // The close asked during the apply is carried out from the event loop, the apply over.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!w || !w->isVisible());
 }
 
 TEST_F(InjectorEditor, ThePollingThisWindowStoppedRunsAgainWhenItCloses)

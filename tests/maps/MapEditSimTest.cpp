@@ -367,7 +367,9 @@ TEST_F(MapEdit, ASecondRequestWhileWritingIsIgnoredAndAClosingWaits)
     EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 1600}, {moltCell(3, 6), 1600}}));
     EXPECT_FALSE(w->OperazioneInCorso());
     EXPECT_TRUE(w->CursoreAttivo());  // the ignored double click did not stop the cursor
-    EXPECT_FALSE(w->isVisible());     // closed once the edit had finished
+    // The close asked during the edit is carried out from the event loop, the edit over.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(MapEdit, AnEcuThatStopsAnsweringStopsTheEditOnce)

@@ -1,0 +1,369 @@
+// A window closed while it waits for the ECU. Each read or write lets the technician's
+// clicks run while the program waits for the answer, and so does a whole read or a
+// download: a close then (the window's own button, its frame's, Esc, the program's exit),
+// or the control that started the wait pressed again, reaches the window in the middle of
+// its own method. The window stays until that method has finished and closes then, once;
+// the control pressed again is refused while the first press runs: no second question,
+// load or write, and at most one box after the close. The whole program on the simulator,
+// each row from a fresh start, every control worked as the technician works it (the
+// sanitizer build tells a window used after it was destroyed).
+#include "ProgramOnScreen.h"
+
+#include "core/ChildWindow.h"
+#include "main_window/frmMDImain.h"
+#include "mapsets/MapSetFile.h"
+#include "platform/VbTimer.h"
+#include "support/QStringPrinter.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+constexpr int kInjectorCell = 168;  // injectors 1 and 3, point 1
+
+// What the control that starts the wait is, and how the technician works it.
+enum class Kind {
+    Click,      // a button or a check box, clicked with the mouse
+    ListDown,   // a closed drop-down list, its next entry chosen with the down arrow
+    Timer,      // a timer of the window's own (the delayed read offer)
+    MenuEntry,  // a menu entry of the main window
+};
+
+struct Control {
+    Kind kind;
+    const char* name;  // its object name (a menu entry's, on the main window)
+};
+
+// How the technician closes the window while it waits.
+enum class CloseBy {
+    OwnButton,  // its own button that closes it (Chiudi), clicked twice
+    Frame,      // its frame's close box (a window of its own: the window manager's close)
+    Escape,     // the Esc key
+    Program,    // File -> Esci, the program's end (answered Yes)
+};
+
+// What closing does to it.
+enum class Closed { Destroyed, Hidden };
+
+// What the ECU does meanwhile.
+enum class Ecu {
+    Silent,   // answers nothing from the press on: every exchange waits its three attempts
+    Answers,  // answers at once: the wait for each answer is short, but there is one
+};
+
+class CloseDuringTheWait;
+
+struct WaitCase {
+    const char* name;
+    const char* page;       // the window that waits
+    Control start;          // the control that starts the wait
+    Control again;          // the control that would start it again
+    CloseBy closeBy;
+    const char* closeWith;  // its own button that closes it
+    Ecu ecu;
+    Closed closed;
+    // Whatever the technician does before: opening the page as a menu does, typing.
+    std::function<void(CloseDuringTheWait&)> before;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseDuringTheWait : public ::testing::TestWithParam<WaitCase> {
+public:
+    CloseDuringTheWait()
+    {
+        program.stopPolling();
+        QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps")));  // as installed
+        // The link supervision finds the ECU: the windows write only to an ECU that answers.
+        fireOnce(mainWindow()->TimerLink);
+    }
+
+    ecusim::EcuSimulator& ecu() { return program.sim.ecu; }
+    frmMDImain* mainWindow() const { return qobject_cast<frmMDImain*>(program.main.data()); }
+    // The window of that name, also while it is being opened (before the registry has it).
+    QWidget* page(const char* name) const
+    {
+        if (QWidget* w = program.ctx.forms.find(QLatin1String(name))) return w;
+        return program.main ? program.main->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+    }
+    QString text(const char* key) const { return program.ctx.languageText(QLatin1String(key)); }
+
+    void fireOnce(VbTimer* timer)
+    {
+        timer->setEnabled(true);
+        timer->fire();
+        timer->setEnabled(false);
+        program.settle();
+    }
+
+    // A menu entry of the main window; File -> "Salva dati su DataBase" leaves its window to
+    // the pending-event timer.
+    void choose(const char* entry)
+    {
+        program.choose(entry);
+        if (mainWindow()->TimerEventi->Enabled()) mainWindow()->TimerEventi->fire();
+        program.settle();
+    }
+
+    // Works the control as the technician does.
+    void press(const char* pageName, const Control& c)
+    {
+        if (c.kind == Kind::MenuEntry) {
+            auto* action = program.main->findChild<QAction*>(QLatin1String(c.name));
+            ASSERT_NE(action, nullptr) << c.name;
+            action->trigger();
+            return;
+        }
+        QWidget* w = page(pageName);
+        ASSERT_NE(w, nullptr) << pageName << " is not open";
+        switch (c.kind) {
+        case Kind::Click: {
+            auto* button = w->findChild<QAbstractButton*>(QLatin1String(c.name));
+            ASSERT_NE(button, nullptr) << c.name;
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+        case Kind::ListDown: {
+            auto* list = w->findChild<QComboBox*>(QLatin1String(c.name));
+            ASSERT_NE(list, nullptr) << c.name;
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+            break;
+        }
+        case Kind::Timer: {
+            auto* timer = w->findChild<VbTimer*>(QLatin1String(c.name));
+            ASSERT_NE(timer, nullptr) << c.name;
+            ASSERT_TRUE(timer->Enabled()) << c.name << " is not armed";
+            timer->fire();
+            break;
+        }
+        case Kind::MenuEntry: break;
+        }
+    }
+
+    ProgramOnScreen program{0, true};
+    FakeDialogs& dialogs = program.t.dialogs;
+};
+
+// Runs a gesture once, in the program's wait for the ECU's answer to the next frame it
+// sends: a call queued when the frame goes out runs among the first events the wait lets
+// through.
+class InTheNextWait {
+public:
+    InTheNextWait(ConnSeriale& link, std::function<void()> gesture) : gesture_(std::move(gesture))
+    {
+        connection_ = QObject::connect(&link, &ConnSeriale::aboutToWrite, &link, [this, &link] {
+            QObject::disconnect(connection_);
+            QMetaObject::invokeMethod(&link, [this] {
+                ran_ = true;
+                gesture_();
+            }, Qt::QueuedConnection);
+        });
+    }
+    ~InTheNextWait() { QObject::disconnect(connection_); }
+    bool ran() const { return ran_; }
+
+private:
+    std::function<void()> gesture_;
+    QMetaObject::Connection connection_;
+    bool ran_ = false;
+};
+
+// Chooses the delivered set "set.tab" on the vehicle window's tab of redefined sets.
+void chooseASetInTheVehicleWindow(CloseDuringTheWait& f)
+{
+    writeAnsiLines(f.program.t.folder.file(QStringLiteral("GPLMaps/set.tab")),
+                   mapSetLines(*f.program.ctx.image, DatiMappa{}, QLatin1Char('.')), f.program.ctx.dataCodePage());
+    f.choose("mnuTaratura");
+    QWidget* w = f.page("frmConfigCentralina");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QTabWidget*>(QStringLiteral("SSTabConfCen"))->setCurrentIndex(1);
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("ComboMappeRidefinite"));
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex(list->findText(QStringLiteral("set.tab")));
+    ASSERT_GE(list->currentIndex(), 0);
+}
+
+// Dati -> "Carica tutti i dati da ECU" that missed injector 1's word of the first point,
+// then the save window with a name typed.
+void missAWordThenOpenTheSave(CloseDuringTheWait& f)
+{
+    f.ecu().setCellFault(kInjectorCell, ecusim::Fault::NoReply, 3);  // the read's three attempts
+    f.choose("mnuUploadECU");
+    ASSERT_EQ(f.dialogs.last().text, f.text("KoUp") + QStringLiteral(" 1"));
+    f.choose("mnuSalvaDB");
+    QWidget* w = f.page("frmSalvaConfigurazione");
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("TextNomeMappa")), QStringLiteral("Car"));
+}
+
+// Opens a page from the main window's menu.
+std::function<void(CloseDuringTheWait&)> opened(const char* entry)
+{
+    return [entry](CloseDuringTheWait& f) { f.choose(entry); };
+}
+
+// Types into a box of a page.
+void type(CloseDuringTheWait& f, const char* page, const char* box, const QString& text)
+{
+    auto* edit = f.page(page)->findChild<QLineEdit*>(QLatin1String(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+constexpr Control click(const char* name) { return {Kind::Click, name}; }
+
+const WaitCase kCases[] = {
+    // The parameter page: the read it offers on opening, a list, the interpolation box, the
+    // parameters typed and saved.
+    {"ParametriReadOfferedOnOpening", "frmParametriECU", {Kind::Timer, "TimerRitardo"}, click("cmdLeggi"),
+     CloseBy::OwnButton, "cmdChiudi", Ecu::Silent, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.program.ctx.state.RiletturaNecessaria = true;  // the page offers a read after opening
+         f.choose("mnuParam");
+     }},
+    {"ParametriSwitchingType", "frmParametriECU", {Kind::ListDown, "cmbTipoComm"}, {Kind::ListDown, "cmbTipoComm"},
+     CloseBy::OwnButton, "cmdChiudi", Ecu::Silent, Closed::Destroyed, opened("mnuParam")},
+    {"ParametriInterpolation", "frmParametriECU", click("CheckInterpola"), click("CheckInterpola"),
+     CloseBy::OwnButton, "cmdChiudi", Ecu::Silent, Closed::Destroyed, opened("mnuParam")},
+    {"ParametriSavingTyped", "frmParametriECU", click("cmdAgg"), click("cmdAgg"), CloseBy::Program, "cmdChiudi",
+     Ecu::Silent, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.choose("mnuParam");
+         type(f, "frmParametriECU", "txtSoglia_cambio", QStringLiteral("250"));
+     }},
+    // The diagnosis pages.
+    {"DiagnosiReadOnOpening", "frmDiagnosi", {Kind::MenuEntry, "mnuDiagnosi"}, {Kind::MenuEntry, "mnuDiagnosi"},
+     CloseBy::OwnButton, "cmdChiudi", Ecu::Silent, Closed::Destroyed, {}},
+    {"DiagnosiReset", "frmDiagnosi", click("cmdResDiag"), click("cmdResDiag"), CloseBy::OwnButton, "cmdChiudi",
+     Ecu::Silent, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.dialogs.queueAnswer(vbNo);  // its read on opening
+         f.choose("mnuDiagnosi");
+     }},
+    {"DiagFlagsTick", "frmDiagFlags", click("chkAbilDiag_0"), click("chkAbilDiag_0"), CloseBy::OwnButton, "cmdChiudi",
+     Ecu::Silent, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.dialogs.queueAnswer(vbNo);  // Diagnosi's read on opening
+         f.choose("mnuDiagnosi");
+         f.press("frmDiagnosi", click("cmdFlags"));
+         f.program.settle();
+     }},
+    {"DiagFlagsReset", "frmDiagFlags", click("cmdResDiag"), click("cmdResDiag"), CloseBy::OwnButton, "cmdChiudi",
+     Ecu::Silent, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.dialogs.queueAnswer(vbNo);
+         f.choose("mnuDiagnosi");
+         f.press("frmDiagnosi", click("cmdFlags"));
+         f.program.settle();
+     }},
+    // The editors: the vectors, the per-injector multipliers, the multiplier map.
+    {"VettoriNewValue", "frmVettori", click("CmdNewVal_0"), click("CmdNewVal_0"), CloseBy::OwnButton, "cmdEsc",
+     Ecu::Silent, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.choose("mnuAltriMolt");
+         type(f, "frmVettori", "txtNewVal_0", QStringLiteral("1500"));
+     }},
+    {"InjectorsNewValue", "frmVettoriMoltInj", click("cmdNewval_1"), click("cmdNewval_1"), CloseBy::OwnButton,
+     "cmdEsc", Ecu::Silent, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.program.open(QStringLiteral("frmVettoriMoltInj"));
+         type(f, "frmVettoriMoltInj", "txtNewVal_1", QStringLiteral("1000"));
+     }},
+    {"MapNewValue", "frmMappe", click("cmdNewval"), click("cmdNewval"), CloseBy::Program, "cmdEsc", Ecu::Silent,
+     Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         f.choose("mnuMoltiplicatori");
+         type(f, "frmMappe", "txtNewVal", QStringLiteral("100"));
+     }},
+    // The map sets: the save, the vehicle window's load and download.
+    {"SaveReadingAMissedInjectorWord", "frmSalvaConfigurazione", click("ComSalva"), click("ComSalva"),
+     CloseBy::OwnButton, "cmdEsc", Ecu::Silent, Closed::Destroyed, missAWordThenOpenTheSave},
+    {"VehicleWindowLoadAndDownload", "frmConfigCentralina", click("ComCarica"), click("ComCarica"),
+     CloseBy::OwnButton, "cmdEsc", Ecu::Answers, Closed::Destroyed, chooseASetInTheVehicleWindow},
+    {"VehicleWindowDownloadThenTheMenusToo", "frmConfigCentralina", click("ComCarica"),
+     {Kind::MenuEntry, "mnuDownloadECU"}, CloseBy::Program, "cmdEsc", Ecu::Answers, Closed::Destroyed,
+     chooseASetInTheVehicleWindow},
+    // The windows of the main window's own: the sensors window hides, the reset window has a
+    // frame of its own.
+    {"SensorsDiagnosisBox", "frmSensori", click("chkAbilDiag"), click("chkAbilDiag"), CloseBy::OwnButton,
+     "cmdChiudi", Ecu::Silent, Closed::Hidden,
+     [](CloseDuringTheWait& f) {
+         f.program.ctx.state.AbilDiagDaCodice = true;
+         f.choose("mnuSensori");
+     }},
+    {"SettingsAppliedToThePort", "frmImpostazioni", click("cmdAggiorna"), click("cmdAggiorna"), CloseBy::Escape,
+     "cmdEsci", Ecu::Silent, Closed::Destroyed, opened("mnuParametri")},
+    {"EcuReset", "frmResetECU", click("cmdReset"), click("cmdReset"), CloseBy::Frame, "cmdChiudi", Ecu::Silent,
+     Closed::Destroyed, opened("mnuResetECU")},
+};
+
+}  // namespace
+
+TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRunTwice)
+{
+    const WaitCase& c = GetParam();
+    if (c.before) c.before(*this);
+    if (HasFatalFailure()) return;
+    program.settle();
+    dialogs.clear();
+
+    int destroyed = 0;
+    bool openAtTheGesture = false;
+    std::size_t boxesBeforeAgain = 0, boxesAfterAgain = 0, boxesAfterTheClose = 0;
+    InTheNextWait during(*program.ctx.link, [&] {
+        QWidget* w = page(c.page);
+        openAtTheGesture = w && w->isVisible();
+        if (!w) return;
+        QObject::connect(w, &QObject::destroyed, [&destroyed] { ++destroyed; });
+        boxesBeforeAgain = dialogs.messages.size();
+        press(c.page, c.again);
+        boxesAfterAgain = dialogs.messages.size();
+        switch (c.closeBy) {
+        case CloseBy::OwnButton: {
+            auto* close = w->findChild<QAbstractButton*>(QLatin1String(c.closeWith));
+            ASSERT_NE(close, nullptr) << c.closeWith;
+            QTest::mouseClick(close, Qt::LeftButton);
+            QTest::mouseClick(close, Qt::LeftButton);  // impatient: twice
+            break;
+        }
+        case CloseBy::Frame: windowFrame(w)->close(); break;
+        case CloseBy::Escape: QTest::keyClick(w, Qt::Key_Escape); break;
+        case CloseBy::Program: press(c.page, {Kind::MenuEntry, "mnuEsci"}); break;
+        }
+        boxesAfterTheClose = dialogs.messages.size();
+    });
+    if (c.ecu == Ecu::Silent) ecu().setLinkUp(false);
+    press(c.page, c.start);
+    program.settle();
+
+    ASSERT_TRUE(during.ran()) << "the program sent nothing after the press";
+    EXPECT_TRUE(openAtTheGesture) << "the window was not open while it waited";
+    EXPECT_EQ(boxesAfterAgain, boxesBeforeAgain) << "pressed again: " << dialogs.texts().join(" | ").toStdString();
+    EXPECT_LE(dialogs.messages.size() - boxesAfterTheClose, 1u) << dialogs.texts().join(" | ").toStdString();
+    if (c.closed == Closed::Destroyed) {
+        EXPECT_EQ(page(c.page), nullptr) << "still open";
+        EXPECT_EQ(destroyed, 1);
+    } else {
+        ASSERT_NE(page(c.page), nullptr);
+        EXPECT_FALSE(windowFrame(page(c.page))->isVisible());
+        EXPECT_EQ(destroyed, 0);
+    }
+    if (c.closeBy == CloseBy::Program) EXPECT_EQ(program.main, nullptr) << "the program did not end: " << dialogs.texts().join(" | ").toStdString();
+    // The save was refused: no file, not even part of one.
+    EXPECT_FALSE(QFile::exists(program.t.folder.file(QStringLiteral("GPLMaps/Car.tab"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CloseDuringTheWait, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
