@@ -664,6 +664,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, AdvancedWindowCloseTest,
                                            CloseCase{"Applied", true, false}, CloseCase{"AppliedCursorStopped", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Chiudi, and Applica again, while Applica writes the map: the second Applica never runs,
+// the first writes its 99 cells once each and hands over as an applied calibration, and only
+// then does the window close.
+TEST_F(AdvancedWindowTest, ClosedWhileApplicaWritesItClosesAfterTheLastCell)
+{
+    frmTaraturaAvanzata* w = openAfterMapLoad();
+    ASSERT_NE(w, nullptr);
+    QPointer<frmTaraturaAvanzata> guard = w;
+    setStatus(kStatusPetrol);  // no switch to petrol first
+    tick();
+    w->TimerControlloTRid->fire();
+    QTest::mouseClick(w->CmdStart, Qt::LeftButton);
+    QTest::mouseClick(w->CmdStop, Qt::LeftButton);
+    for (int r = 2; r <= 5; ++r)
+        for (int c = 2; c <= 5; ++c) {
+            CellaTaratura& p = w->motore().cella(r, c);
+            p.TbenzBenzMedio = 200;
+            p.TbenzGasMedio = 250;
+            p.MoltMedio = 16000;
+            p.Stato = 3;
+        }
+    QTest::mouseClick(w->CmdCalcola, Qt::LeftButton);
+    ASSERT_TRUE(w->CmdApplica->isEnabled());
+    main.timerSens->setEnabled(false);  // only Applica talks to the ECU
+    line.ecu().clearLog();
+
+    bool openDuringTheWrites = false;
+    QMetaObject::Connection once;
+    once = QObject::connect(t.ctx.link, &ConnSeriale::aboutToWrite, w, [&] {
+        QObject::disconnect(once);
+        QMetaObject::invokeMethod(w, [&] {
+            QTest::mouseClick(w->CmdApplica, Qt::LeftButton);
+            QTest::mouseClick(w->cmdEsc, Qt::LeftButton);
+            openDuringTheWrites = guard && w->isVisible();
+        }, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(w->CmdApplica, Qt::LeftButton);
+
+    EXPECT_TRUE(openDuringTheWrites);
+    std::vector<Sent> applica;
+    for (int cell = 69; cell <= 167; ++cell) applica.push_back({1, cell});
+    EXPECT_TRUE(received(applica));
+    ASSERT_TRUE(guard);
+    EXPECT_TRUE(w->motore().MappaApplicata);
+    EXPECT_TRUE(dialogs().messages.empty()) << dialogs().texts().join(" | ").toStdString();
+    // The close asked during the writes is carried out from the event loop.
+    QCoreApplication::processEvents();
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(t.ctx.state.FlagTaraturaAvanzata);
+    EXPECT_EQ(t.ctx.state.EventoPendente, 2);
+}
+
 // ------------------------------------------------------------------ the map editor
 
 TEST_F(AdvancedWindowTest, CalcolaRedrawsAnOpenMapEditorWithTheTransferredMap)
