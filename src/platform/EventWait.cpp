@@ -1,9 +1,11 @@
 #include "platform/EventWait.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
@@ -90,7 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!busy.empty() && isInput(event->type()) && watched->isWidgetType() && !isEscape(event))
-            return refusedByABusyWindow(static_cast<QWidget*>(watched));
+            return refusedByABusyWindow(static_cast<QWidget*>(watched), event);
         if (event->type() != QEvent::Close || waitsRunning == 0 || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!closesAsAWindow(w) || w->window()->isModal() || w->property(kClosesDuringWaits).toBool()) return false;
@@ -108,13 +110,24 @@ private:
         return w->isWindow() || qobject_cast<QMdiSubWindow*>(w) || qobject_cast<QMdiSubWindow*>(w->parentWidget());
     }
 
-    bool refusedByABusyWindow(QWidget* w) const
+    bool refusedByABusyWindow(QWidget* w, QEvent* event) const
     {
         for (const Busy& b : busy) {
             if (!b.window || (w != b.window && !b.window->isAncestorOf(w))) continue;
-            return !(b.closeButton && (w == b.closeButton || b.closeButton->isAncestorOf(w)));
+            if (!b.closeButton) return true;
+            return w != b.closeButton && !b.closeButton->isAncestorOf(w) && !isAccessKeyOf(event, b.closeButton);
         }
         return false;
+    }
+
+    // The close button's access key (Alt+C for "&Chiudi"), pressed wherever the focus is.
+    static bool isAccessKeyOf(QEvent* event, QWidget* closeButton)
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        auto* button = qobject_cast<QAbstractButton*>(closeButton);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return button && (key->modifiers() & Qt::AltModifier) &&
+               QKeySequence(key->key() | Qt::AltModifier) == QKeySequence::mnemonic(button->text());
     }
 
     void closeHeld()

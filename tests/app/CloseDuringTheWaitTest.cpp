@@ -47,6 +47,7 @@ struct Control {
 // How the technician closes the window while it waits.
 enum class CloseBy {
     OwnButton,  // its own button that closes it (Chiudi), clicked twice
+    AccessKey,  // that button's access key (Alt+C), wherever the focus is on the page
     Frame,      // its frame's close box (a window of its own: the window manager's close)
     Escape,     // the Esc key
     Program,    // File -> Esci, the program's end (answered Yes)
@@ -245,7 +246,7 @@ const WaitCase kCases[] = {
      }},
     // The diagnosis pages.
     {"DiagnosiReadOnOpening", "frmDiagnosi", {Kind::MenuEntry, "mnuDiagnosi"}, {Kind::MenuEntry, "mnuDiagnosi"},
-     CloseBy::OwnButton, "cmdChiudi", Ecu::Silent, Closed::Destroyed, {}},
+     CloseBy::AccessKey, "cmdChiudi", Ecu::Silent, Closed::Destroyed, {}},
     {"DiagnosiReset", "frmDiagnosi", click("cmdResDiag"), click("cmdResDiag"), CloseBy::OwnButton, "cmdChiudi",
      Ecu::Silent, Closed::Destroyed,
      [](CloseDuringTheWait& f) {
@@ -336,6 +337,11 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
             ASSERT_NE(close, nullptr) << c.closeWith;
             QTest::mouseClick(close, Qt::LeftButton);
             QTest::mouseClick(close, Qt::LeftButton);  // impatient: twice
+            break;
+        }
+        case CloseBy::AccessKey: {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : w, Qt::Key_C, Qt::AltModifier);
             break;
         }
         case CloseBy::Frame: windowFrame(w)->close(); break;
