@@ -225,6 +225,15 @@ void type(CloseDuringTheWait& f, const char* page, const char* box, const QStrin
 
 constexpr Control click(const char* name) { return {Kind::Click, name}; }
 
+// The diagnosis page (its read on opening answered No), then its flags page.
+void openTheFlags(CloseDuringTheWait& f)
+{
+    f.dialogs.queueAnswer(vbNo);
+    f.choose("mnuDiagnosi");
+    f.press("frmDiagnosi", click("cmdFlags"));
+    f.program.settle();
+}
+
 const WaitCase kCases[] = {
     // The parameter page: the read it offers on opening, a list, the interpolation box, the
     // parameters typed and saved.
@@ -257,20 +266,10 @@ const WaitCase kCases[] = {
      }},
     {"DiagFlagsTick", "frmDiagFlags", click("chkAbilDiag_0"), click("chkAbilDiag_0"), CloseBy::OwnButton, "cmdChiudi",
      Ecu::Silent, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
-         f.dialogs.queueAnswer(vbNo);  // Diagnosi's read on opening
-         f.choose("mnuDiagnosi");
-         f.press("frmDiagnosi", click("cmdFlags"));
-         f.program.settle();
-     }},
+     openTheFlags},
     {"DiagFlagsReset", "frmDiagFlags", click("cmdResDiag"), click("cmdResDiag"), CloseBy::OwnButton, "cmdChiudi",
      Ecu::Silent, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
-         f.dialogs.queueAnswer(vbNo);
-         f.choose("mnuDiagnosi");
-         f.press("frmDiagnosi", click("cmdFlags"));
-         f.program.settle();
-     }},
+     openTheFlags},
     // The editors: the vectors, the per-injector multipliers, the multiplier map.
     {"VettoriNewValue", "frmVettori", click("CmdNewVal_0"), click("CmdNewVal_0"), CloseBy::OwnButton, "cmdEsc",
      Ecu::Silent, Closed::Destroyed,

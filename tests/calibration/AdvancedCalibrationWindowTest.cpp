@@ -89,6 +89,20 @@ protected:
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // Every point complete at 200 ticks on petrol and 250 on gas: every slope is 1.25, the
+    // whole map goes from 16000 to 20000.
+    static void completeEveryPoint(frmTaraturaAvanzata& w)
+    {
+        for (int r = 2; r <= 5; ++r)
+            for (int c = 2; c <= 5; ++c) {
+                CellaTaratura& p = w.motore().cella(r, c);
+                p.TbenzBenzMedio = 200;
+                p.TbenzGasMedio = 250;
+                p.MoltMedio = 16000;
+                p.Stato = 3;
+            }
+    }
+
     // What the ECU received since the log was last cleared: one entry per exchange, the
     // program's retries after a late reply folded into it (FrameLog.h).
     std::vector<Sent> sent() const { return viewOf(line.exchanges(), sentOf); }
@@ -677,14 +691,7 @@ TEST_F(AdvancedWindowTest, ClosedWhileApplicaWritesItClosesAfterTheLastCell)
     w->TimerControlloTRid->fire();
     QTest::mouseClick(w->CmdStart, Qt::LeftButton);
     QTest::mouseClick(w->CmdStop, Qt::LeftButton);
-    for (int r = 2; r <= 5; ++r)
-        for (int c = 2; c <= 5; ++c) {
-            CellaTaratura& p = w->motore().cella(r, c);
-            p.TbenzBenzMedio = 200;
-            p.TbenzGasMedio = 250;
-            p.MoltMedio = 16000;
-            p.Stato = 3;
-        }
+    completeEveryPoint(*w);
     QTest::mouseClick(w->CmdCalcola, Qt::LeftButton);
     ASSERT_TRUE(w->CmdApplica->isEnabled());
     main.timerSens->setEnabled(false);  // only Applica talks to the ECU
@@ -734,16 +741,8 @@ TEST_F(AdvancedWindowTest, CalcolaRedrawsAnOpenMapEditorWithTheTransferredMap)
     FlexGrid& molt = *mappe->Griglia1[0];
     ASSERT_EQ(molt.TextMatrix(8, 10), "1000");
 
-    // Every point complete at 200 ticks on petrol and 250 on gas: every slope is 1.25, the
-    // whole map goes from 16000 to 20000, shown as 1250.
-    for (int r = 2; r <= 5; ++r)
-        for (int c = 2; c <= 5; ++c) {
-            CellaTaratura& p = w->motore().cella(r, c);
-            p.TbenzBenzMedio = 200;
-            p.TbenzGasMedio = 250;
-            p.MoltMedio = 16000;
-            p.Stato = 3;
-        }
+    // The map goes from 16000 to 20000, shown as 1250.
+    completeEveryPoint(*w);
     w->CmdCalcola_Click();
     ASSERT_EQ(image.Mappa(9, 11).Molt, 20000);
     for (auto [r, c] : {std::pair{1, 1}, {2, 4}, {4, 6}, {8, 10}}) EXPECT_EQ(molt.TextMatrix(r, c), "1250") << r << "," << c;
