@@ -7,7 +7,7 @@
 // (Diagnosi, with its "Azzera diagnosi", among them) comes over it; once it has closed, the
 // same keys switch pages again. No other key brings a page over it or closes it. Each key
 // goes where the keyboard focus is, which lies in the page in front: on a control of it,
-// never on its frame.
+// never on its frame; a page chosen again from its menu takes the focus back into it.
 #include "ProgramOnScreen.h"
 
 #include "main_window/frmMDImain.h"
@@ -15,6 +15,7 @@
 #include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -305,4 +306,28 @@ TEST_F(CalibrationRunning, OtherKeysLeaveItInFrontAndOpen)
     }
     ASSERT_FALSE(calibration.isNull());
     EXPECT_TRUE(calibration->isVisible());
+}
+
+// A page chosen from its menu while it is already the page in front, after the user has
+// clicked a control of the panel ("Abilita diagnosi"): the keyboard focus comes back into the
+// page, which stays maximised, so that what the user types next goes to it.
+TEST_F(WorkAreaKeys, APageChosenAgainFromItsMenuTakesTheFocusBackFromThePanel)
+{
+    const std::pair<const char*, const char*> pages[] = {
+        {"mnuDiagnosi", "frmDiagnosi"},
+        {"mnuDataLogger", "frmDataLogger"},
+        {"mnuAltriMolt", "frmVettori"},
+    };
+    for (const auto& [entry, page] : pages) {
+        SCOPED_TRACE(page);
+        ASSERT_NO_FATAL_FAILURE(use(entry));
+        ASSERT_NO_FATAL_FAILURE(expectFocusIn(page));
+        QTest::mouseClick(main()->chkAbilDiag, Qt::LeftButton);
+        program.settle();
+        ASSERT_EQ(QApplication::focusWidget(), main()->chkAbilDiag) << "the click left the focus in the page";
+        ASSERT_NO_FATAL_FAILURE(use(entry));
+        EXPECT_EQ(activePage(), QString::fromLatin1(page));
+        EXPECT_TRUE(area()->currentSubWindow()->isMaximized());
+        EXPECT_NO_FATAL_FAILURE(expectFocusIn(page));
+    }
 }
