@@ -1,7 +1,6 @@
 #include "core/ChildWindow.h"
 
-#include "core/MaximisedPage.h"
-
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -183,9 +182,15 @@ void bringToFront(QWidget* window)
     window->show();
     frame->raise();
     if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    // Already the active page, it was not activated again: it takes its state now.
-    if (dynamic_cast<MaximisedWindow*>(window)) keepMaximised(window);
+    QEvent inFront(broughtToFrontEvent());
+    QCoreApplication::sendEvent(window, &inFront);
     frame->activateWindow();
+}
+
+QEvent::Type broughtToFrontEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 }  // namespace velmaro

@@ -2,6 +2,7 @@
 // Child windows of the main window: a window shown in the MDI area lives inside a
 // QMdiSubWindow, so state changes and closing act on that frame when there is one.
 
+#include <QEvent>
 #include <QWidget>
 
 namespace velmaro {
@@ -35,8 +36,14 @@ void centreWhenShown(QWidget* window);
 void unloadWindow(QWidget* window);
 
 // A menu's "bring to the front": shows the window and its frame, restores a minimised
-// frame, and makes it the active page of the work area, in the state it always has (a
-// window that stays maximised is maximised again: core/MaximisedPage.h).
+// frame, makes it the active page of the work area, and sends the window
+// broughtToFrontEvent() before its frame takes the focus.
 void bringToFront(QWidget* window);
+
+// The event bringToFront sends the window it has put in front: a window that keeps a state
+// of its own takes it then (a page that stays maximised is maximised again:
+// core/MaximisedPage.h), also when it was the active page already and so was not activated
+// again.
+QEvent::Type broughtToFrontEvent();
 
 }  // namespace velmaro

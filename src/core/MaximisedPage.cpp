@@ -17,8 +17,9 @@ namespace velmaro {
 //
 // Trigger                           Why                                   What stops the echo
 // --------------------------------  ------------------------------------  --------------------------------------
-// MaximisedWindow shown;            opened, or brought forward while      puttingInState while it acts; a page
-// bringToFront                      already the active page               maximised at its size needs Nothing
+// MaximisedWindow shown; brought    opened, or brought forward while      puttingInState while it acts; a page
+// to the front (bringToFront's      already the active page               maximised at its size needs Nothing
+// event)
 //
 // MaximisedWindow resized, later    the area restores and places its      at the area's size it needs Nothing,
 //                                   pages one by one, and resizes         and Nothing amid the area's own resize
@@ -28,8 +29,9 @@ namespace velmaro {
 // later                             smallest size, changed                maximisedGeometry: Nothing
 //
 // no longer maximised, later (the   minimised or restored by the area or  the change of its own showNormal comes
-// page's changeEvent, the frame's   by code; the frame sets its geometry  back once it is maximised again:
-// windowStateChanged)               after it says so                      Nothing
+// page's WindowStateChange event,   by code; the frame sets its geometry  back once it is maximised again:
+// the frame's windowStateChanged    after it says so                      Nothing
+// signal)
 //
 // the frame moved while last put    the area's arrangements and state     puttingInState for its own
 // maximised (FrameRecord), later    changes, in another order on a busy   setGeometry; the area's scrolling
@@ -43,7 +45,9 @@ namespace velmaro {
 // pagesPlaced (Cascata, Affianca),  a placed page may still say           placed is cleared once it is maximised
 // later                             maximised                             again
 //
-// The frame's own WindowStateChange only records maximisedMode; it triggers nothing.
+// The frame's own WindowStateChange event, which FrameRecord watches, only records
+// maximisedMode and triggers nothing; for the same change the frame emits its
+// windowStateChanged signal, the trigger above.
 
 namespace {
 
@@ -265,6 +269,12 @@ void MaximisedWindow::resizeEvent(QResizeEvent* event)
 
 bool MaximisedWindow::event(QEvent* event)
 {
+    // Brought to the front: already the active page, it was not activated again, and takes
+    // its state now.
+    if (event->type() == broughtToFrontEvent()) {
+        keepMaximised(this);
+        return true;
+    }
     // Decided before the base class runs, which deletes this window on DeferredDelete.
     const bool layout = event->type() == QEvent::LayoutRequest;
     const bool result = QWidget::event(event);

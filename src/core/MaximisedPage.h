@@ -6,7 +6,7 @@
 // window sets it). Without it the area restores the maximised page it leaves and maximises
 // the page it activates, and the keepers of the two pages spin, each putting its own back.
 
-#include "core/ChildWindow.h"  // a page is a child window: windowFrame, unloadWindow, bringToFront
+#include "core/ChildWindow.h"  // a page is a child window: windowFrame, bringToFront, broughtToFrontEvent
 
 #include <QWidget>
 
@@ -35,9 +35,10 @@ void keepMaximisedLater(QWidget* window);
 // knows it: the area's scrolling moves every page with it as well.
 void pagesPlaced(QMdiArea* area);
 
-// A child window that stays maximised: when it is shown it sets itself maximised, visible
-// and focused (keepMaximised); whenever it is resized, its state changes or its contents
-// change, it does the same once the change is over (keepMaximisedLater).
+// A child window that stays maximised: when it is shown, or brought to the front
+// (broughtToFrontEvent), it sets itself maximised, visible and focused (keepMaximised);
+// whenever it is resized, its state changes or its contents change, it does the same once
+// the change is over (keepMaximisedLater).
 class MaximisedWindow : public QWidget {
 public:
     using QWidget::QWidget;

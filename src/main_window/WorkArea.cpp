@@ -1,6 +1,7 @@
 #include "main_window/WorkArea.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMoveEvent>
 #include <QPointer>
@@ -48,8 +49,8 @@ WorkArea::WorkArea(QWidget* parent) : QMdiArea(parent)
     // When the active page closes, the area activates the next page in this order: here the
     // order of their last activation, so the page that was in front before the closed one came
     // forward. (In the order of opening, the default, it would be the page opened after the
-    // closed one, whichever page the user came from.) Ctrl+Tab, held for more than one page,
-    // goes through the pages in the same order, and Cascata and Affianca lay them out in it.
+    // closed one, whichever page the user came from.) Ctrl+Tab goes back through the pages in
+    // the same order (eventFilter), and Cascata and Affianca lay them out in it.
     setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // A page made active without being maximised over a maximised page (the sensors window
     // over any page): the range takes in every page again, not the maximised page alone.
@@ -91,6 +92,19 @@ bool WorkArea::eventFilter(QObject* watched, QEvent* event)
         if (auto* frame = qobject_cast<QMdiSubWindow*>(watched); frame && frame->mdiArea() == this)
             QMetaObject::invokeMethod(
                 this, [frame = QPointer<QMdiSubWindow>(frame)] { passFocusToPage(frame); }, Qt::QueuedConnection);
+    // Ctrl+Tab held goes back through the pages in the order they were in front, as a quick
+    // one does: QMdiArea's Tab steps forward in that order, in which the page in front comes
+    // last, and so would go round to the page in front longest ago. Its Tab and Shift+Tab
+    // change places: Tab goes to the page in front before, and each further Tab one further
+    // back; Shift+Tab goes round from the page in front longest ago.
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            QKeyEvent otherWay(type, key->key() == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab, key->modifiers(),
+                               key->text(), key->isAutoRepeat(), key->count());
+            return QMdiArea::eventFilter(watched, &otherWay);
+        }
+    }
     const bool result = QMdiArea::eventFilter(watched, event);
     // A page shown or hidden by code: the range takes it in, or leaves it out.
     if ((type == QEvent::Show || type == QEvent::Hide) && !event->spontaneous())

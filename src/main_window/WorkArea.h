@@ -1,8 +1,11 @@
 #pragma once
 // The main window's work area: the pages (MDI child windows) in their frames. Its own keys
 // bring another page to the front (Ctrl+Tab, Ctrl+Shift+Tab and the Ctrl release that ends
-// such a round); while page switching is locked (a calibration runs) these keys do nothing,
-// and the page in front stays there. The keys go on to the page as any other key does.
+// such a round): Ctrl+Tab, quick or with Ctrl held, the page that was in front before, and
+// each further Tab with Ctrl held one further back; Ctrl+Shift+Tab held the other way round,
+// from the page in front longest ago. While page switching is locked (a calibration runs)
+// these keys do nothing, and the page in front stays there. The keys go on to the page as any
+// other key does.
 //
 // The keyboard focus goes with the page in front into one of its controls, never resting on
 // the page's frame. When the page in front closes, the page that was in front before it came

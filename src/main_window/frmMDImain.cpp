@@ -6,6 +6,7 @@
 #include "main_window/DropFolderUpdate.h"
 #include "main_window/LinkPort.h"
 #include "main_window/MdiChild.h"
+#include "main_window/MenuBarShownEntries.h"
 #include "main_window/PageAccessKeys.h"
 #include "main_window/PageInTitle.h"
 #include "main_window/PollingLoop.h"
@@ -87,6 +88,8 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     setCentralWidget(mdiArea_);
 
     buildMenus();
+    // A hidden menu (Finestra; those the load hides) takes no access key from a shown one.
+    new MenuBarShownEntries(menuBar());
     buildPanel();
     // The smallest size is this window's own (minimumSizeHint), kept up to date as the bars
     // change, not the layout's, which counts the side bars twice over.

@@ -1,9 +1,13 @@
-// The work area's keys that bring another page to the front, around a calibration: while
-// the advanced calibration runs (started as a user starts it, with the menus locked), Ctrl+Tab
-// and Ctrl+Shift+Tab leave it in front, so that no page below (Diagnosi, with its "Azzera
-// diagnosi", among them) comes over it; once it has closed, the same keys switch pages again.
-// No other key brings a page over it or closes it. Each key goes where the keyboard focus
-// is, which lies in the page in front: on a control of it, never on its frame.
+// The work area's keys that bring another page to the front. Ctrl+Tab goes back through the
+// pages in the order they were in front: pressed and let go at once, or with Ctrl held until
+// the work area frames the page it will bring, to the page in front before, and with each
+// further Tab to one further back; Ctrl+Shift+Tab, held, the other way round. Around a
+// calibration: while the advanced calibration runs (started as a user starts it, with the
+// menus locked), Ctrl+Tab and Ctrl+Shift+Tab leave it in front, so that no page below
+// (Diagnosi, with its "Azzera diagnosi", among them) comes over it; once it has closed, the
+// same keys switch pages again. No other key brings a page over it or closes it. Each key
+// goes where the keyboard focus is, which lies in the page in front: on a control of it,
+// never on its frame; a page chosen again from its menu takes the focus back into it.
 #include "ProgramOnScreen.h"
 
 #include "main_window/frmMDImain.h"
@@ -11,10 +15,12 @@
 #include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRubberBand>
 #include <QTest>
 
 using namespace velmaro;
@@ -41,31 +47,16 @@ QString nameOf(const QMdiSubWindow* frame)
     return frame && frame->widget() ? frame->widget()->objectName() : QStringLiteral("none");
 }
 
-class CalibrationRunning : public ::testing::Test {
+// The program on screen, its pages opened from the menus and the keys pressed in them.
+class WorkAreaKeys : public ::testing::Test {
 protected:
-    CalibrationRunning() : program(0, true) {}
+    WorkAreaKeys() : program(0, true) {}
 
     frmMDImain* main() const { return qobject_cast<frmMDImain*>(program.main.data()); }
     QMdiArea* area() const { return program.mdiArea(); }
     QWidget* window(const char* name) const { return program.ctx.forms.find(QLatin1String(name)); }
 
     void use(const char* entry) { program.choose(entry); }
-
-    // Strumenti -> Taratura Avanzata, "Avvia taratura"; half a second later the dispatcher
-    // opens the calibration, which reads the ECU and locks the menus.
-    void startAdvancedCalibration()
-    {
-        ASSERT_NO_FATAL_FAILURE(use("mnuTaraturaAvanzata"));
-        QWidget* vehicle = window("frmConfigCentralina");
-        ASSERT_NE(vehicle, nullptr);
-        auto* start = vehicle->findChild<QAbstractButton*>(QStringLiteral("ComScarica"));
-        ASSERT_NE(start, nullptr);
-        QTest::mouseClick(start, Qt::LeftButton);
-        program.settle();
-        ASSERT_TRUE(main()->TimerEventi->Enabled()) << "no calibration asked for";
-        ASSERT_TRUE(main()->TimerEventi->fire());
-        program.settle();
-    }
 
     // The page that lies over the others (the last shown frame of the stacking order).
     QString pageInFront() const
@@ -119,6 +110,55 @@ protected:
         program.settle();
     }
 
+    // Ctrl (with Shift, when asked) held down while Tab is pressed `tabs` times, to the widget
+    // that has the keyboard focus, which lies in the page `page`; the keys one at a time, as the
+    // keyboard sends them. Ctrl is held until the work area frames the page it will bring, as
+    // it does once Ctrl is held longer than a quick switch takes, then let go.
+    void holdCtrlAndTab(bool shift, int tabs, const char* page)
+    {
+        ASSERT_NO_FATAL_FAILURE(expectFocusIn(page));
+        QWidget* focus = QApplication::focusWidget();
+        const Qt::KeyboardModifiers held = shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+        const Qt::Key tab = shift ? Qt::Key_Backtab : Qt::Key_Tab;
+        if (shift) QTest::simulateEvent(focus, true, Qt::Key_Shift, Qt::NoModifier, QString(), false);
+        QTest::simulateEvent(focus, true, Qt::Key_Control, held & Qt::ShiftModifier, QString(), false);
+        for (int i = 1; i <= tabs; ++i) {
+            QTest::simulateEvent(focus, true, tab, held, QString(), false);
+            QTest::simulateEvent(focus, false, tab, held, QString(), false);
+            if (i == 1) {
+                const auto framed = [this] {
+                    const auto* band = area()->findChild<QRubberBand*>();
+                    return band && band->isVisible();
+                };
+                ASSERT_TRUE(QTest::qWaitFor(framed, 10000)) << "no page framed 10 s after Tab with Ctrl held";
+            }
+        }
+        QTest::simulateEvent(focus, false, Qt::Key_Control, held, QString(), false);
+        if (shift) QTest::simulateEvent(focus, false, Qt::Key_Shift, Qt::ShiftModifier, QString(), false);
+        program.settle();
+    }
+
+    ProgramOnScreen program;
+};
+
+class CalibrationRunning : public WorkAreaKeys {
+protected:
+    // Strumenti -> Taratura Avanzata, "Avvia taratura"; half a second later the dispatcher
+    // opens the calibration, which reads the ECU and locks the menus.
+    void startAdvancedCalibration()
+    {
+        ASSERT_NO_FATAL_FAILURE(use("mnuTaraturaAvanzata"));
+        QWidget* vehicle = window("frmConfigCentralina");
+        ASSERT_NE(vehicle, nullptr);
+        auto* start = vehicle->findChild<QAbstractButton*>(QStringLiteral("ComScarica"));
+        ASSERT_NE(start, nullptr);
+        QTest::mouseClick(start, Qt::LeftButton);
+        program.settle();
+        ASSERT_TRUE(main()->TimerEventi->Enabled()) << "no calibration asked for";
+        ASSERT_TRUE(main()->TimerEventi->fire());
+        program.settle();
+    }
+
     // Diagnosi and Data Logger open, then the advanced calibration started over them.
     void openPagesAndStartTheCalibration()
     {
@@ -129,8 +169,6 @@ protected:
         ASSERT_TRUE(main()->menuBloccato()) << "the calibration left the menus unlocked";
         ASSERT_EQ(activePage(), QStringLiteral("frmTaraturaAvanzata"));
     }
-
-    ProgramOnScreen program;
 };
 
 class PageSwitchKeys : public CalibrationRunning, public ::testing::WithParamInterface<SwitchKey> {};
@@ -195,6 +233,42 @@ TEST_P(PageSwitchKeys, BringThePageWithTheFocusAfterAPageCameOverItInTheBackgrou
     ASSERT_NO_FATAL_FAILURE(expectFocusIn("frmDataLogger"));
 }
 
+// Three pages opened one after the other, then brought to the front from their menu entries
+// in another order: Data Logger, Altri moltiplicatori, Diagnosi. From Diagnosi, Ctrl+Tab
+// brings the page that was in front before it, quick or with Ctrl held; each further Tab with
+// Ctrl held goes one page further back, round to Diagnosi again. With Shift held too, the
+// pages come the other way round, from the page in front longest ago.
+TEST_F(WorkAreaKeys, CtrlTabGoesBackThroughThePagesInTheOrderTheyWereInFront)
+{
+    struct Row {
+        const char* keys;
+        bool held;   // Ctrl held until the work area frames a page; else a quick Ctrl+Tab
+        bool shift;
+        int tabs;
+        const char* comesForward;
+    };
+    const Row rows[] = {
+        {"Ctrl+Tab", false, false, 1, "frmVettori"},
+        {"Ctrl held, Tab", true, false, 1, "frmVettori"},
+        {"Ctrl held, Tab, Tab", true, false, 2, "frmDataLogger"},
+        {"Ctrl held, Tab three times", true, false, 3, "frmDiagnosi"},
+        {"Ctrl+Shift+Tab", false, true, 1, "frmVettori"},
+        {"Ctrl and Shift held, Tab", true, true, 1, "frmDataLogger"},
+        {"Ctrl and Shift held, Tab, Tab", true, true, 2, "frmVettori"},
+    };
+    for (const char* entry : {"mnuDiagnosi", "mnuDataLogger", "mnuAltriMolt"}) ASSERT_NO_FATAL_FAILURE(use(entry));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        for (const char* entry : {"mnuDataLogger", "mnuAltriMolt", "mnuDiagnosi"}) ASSERT_NO_FATAL_FAILURE(use(entry));
+        ASSERT_EQ(activePage(), QStringLiteral("frmDiagnosi"));
+        if (row.held) ASSERT_NO_FATAL_FAILURE(holdCtrlAndTab(row.shift, row.tabs, "frmDiagnosi"));
+        else ASSERT_NO_FATAL_FAILURE(press(kSwitchKeys[row.shift ? 1 : 0], "frmDiagnosi"));
+        EXPECT_EQ(activePage(), QString::fromLatin1(row.comesForward));
+        EXPECT_EQ(pageInFront(), QString::fromLatin1(row.comesForward));
+        EXPECT_NO_FATAL_FAILURE(expectFocusIn(row.comesForward));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, PageSwitchKeys, ::testing::ValuesIn(kSwitchKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -232,4 +306,28 @@ TEST_F(CalibrationRunning, OtherKeysLeaveItInFrontAndOpen)
     }
     ASSERT_FALSE(calibration.isNull());
     EXPECT_TRUE(calibration->isVisible());
+}
+
+// A page chosen from its menu while it is already the page in front, after the user has
+// clicked a control of the panel ("Abilita diagnosi"): the keyboard focus comes back into the
+// page, which stays maximised, so that what the user types next goes to it.
+TEST_F(WorkAreaKeys, APageChosenAgainFromItsMenuTakesTheFocusBackFromThePanel)
+{
+    const std::pair<const char*, const char*> pages[] = {
+        {"mnuDiagnosi", "frmDiagnosi"},
+        {"mnuDataLogger", "frmDataLogger"},
+        {"mnuAltriMolt", "frmVettori"},
+    };
+    for (const auto& [entry, page] : pages) {
+        SCOPED_TRACE(page);
+        ASSERT_NO_FATAL_FAILURE(use(entry));
+        ASSERT_NO_FATAL_FAILURE(expectFocusIn(page));
+        QTest::mouseClick(main()->chkAbilDiag, Qt::LeftButton);
+        program.settle();
+        ASSERT_EQ(QApplication::focusWidget(), main()->chkAbilDiag) << "the click left the focus in the page";
+        ASSERT_NO_FATAL_FAILURE(use(entry));
+        EXPECT_EQ(activePage(), QString::fromLatin1(page));
+        EXPECT_TRUE(area()->currentSubWindow()->isMaximized());
+        EXPECT_NO_FATAL_FAILURE(expectFocusIn(page));
+    }
 }

@@ -46,11 +46,12 @@ protected:
 
     void TearDown() override { dropWindow(); }
 
-    // A fresh program folder and context (settings: COM1 at 38400) on an empty ECU image.
-    void newContext()
+    // A fresh program folder and context (settings: COM1 at 38400) on an empty ECU image, in
+    // the language of that index (0 Italiano ... 7 Tedesco).
+    void newContext(int languageIndex = 0)
     {
         dropWindow();
-        t = std::make_unique<TestContext>();
+        t = std::make_unique<TestContext>(languageIndex);
         ctx = &t->ctx;
         ctx->endProgram = [this] { ++programEnds; };
         image = EcuImage();

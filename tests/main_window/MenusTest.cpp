@@ -2,6 +2,7 @@
 // while a calibration window is open, the map-set load, the manual, the help pop-up.
 #include "MainWindowFixture.h"
 
+#include "core/ApplicationINI.h"
 #include "core/ChildWindow.h"
 #include "core/SmallWindows.h"
 #include "core/frmHelp.h"
@@ -13,6 +14,7 @@
 #include "support/QStringPrinter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QImage>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -402,6 +405,57 @@ TEST_F(MenusTest, JigModeLeavesNoShortcutOfTheHiddenMenus)
     for (const char* entry : {"mnuConCom", "mnuTimerSens", "mnuEsci"}) EXPECT_FALSE(action(entry)->isEnabled()) << entry;
     EXPECT_TRUE(action("mnuParametri")->isEnabled());
 }
+
+// ---------------- access keys of the menu bar ----------------
+
+namespace {
+// A key as the user types it: to the open menu, else to the widget with the keyboard focus.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+}
+}  // namespace
+
+class MenuAccessKeys : public MenusTest, public ::testing::WithParamInterface<int> {};
+
+// In every delivered language: Alt with the access key of a menu shown on the bar opens that
+// menu, each time it is pressed. A hidden menu takes no access key from it: Finestra (always
+// hidden) shares "F" with File in Italian, and "&Aggiorna EEProm" (hidden without /Collaudo)
+// shares "A" with Affichage, Archivo, Adatok and Ansicht; the two took turns, and every
+// second press opened nothing.
+TEST_P(MenuAccessKeys, OpenTheirMenuEachTimeTheyArePressed)
+{
+    newContext(GetParam());
+    load();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "the main window did not become active";
+
+    QStringList withAKey;
+    for (QMenu* menu : {window->mnuFile, window->mnuvisualizza, window->mnuDati, window->mnuStrumenti,
+                        window->mnuImpostazioni, window->mnuFinestra, window->mnuHelp}) {
+        const QKeySequence key = QKeySequence::mnemonic(menu->title());
+        if (!menu->menuAction()->isVisible() || key.isEmpty()) continue;
+        withAKey << menu->objectName();
+        for (int press = 1; press <= 3; ++press) {
+            typeKey(key[0].key(), Qt::AltModifier);
+            EXPECT_EQ(QApplication::activePopupWidget(), menu)
+                << key.toString().toStdString() << " for \"" << menu->title().toStdString() << "\", press " << press
+                << " opened "
+                << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->objectName().toStdString()
+                                                      : std::string("nothing"));
+            // Escape closes the menu, a second one leaves the menu bar.
+            typeKey(Qt::Key_Escape);
+            typeKey(Qt::Key_Escape);
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stays open after Escape";
+        }
+    }
+    EXPECT_EQ(withAKey, QStringList({"mnuFile", "mnuvisualizza", "mnuDati", "mnuStrumenti", "mnuImpostazioni"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuAccessKeys, ::testing::Range(0, 8), [](const auto& info) {
+    return ApplicationINI::languageSections().at(info.param).toStdString();
+});
 
 // ---------------- pending-event dispatcher ----------------
 

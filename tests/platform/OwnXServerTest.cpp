@@ -1,6 +1,10 @@
 // The X server and window manager a test starts (tests/support/OwnXServer.h) end with the
 // test program however it ends: a program that aborts with them running (a sanitizer
-// report, a crash, a death test) leaves neither behind with its display.
+// report, a crash, a death test) leaves neither behind with its display. Started off the
+// program's main thread, they would end with that thread instead: neither starts, and the
+// test is told why.
+#include "support/OwnXServer.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -12,6 +16,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,4 +70,33 @@ TEST(OwnXServer, ItsServerAndWindowManagerEndWithAProgramThatAborts)
         ADD_FAILURE() << p.name << " (process " << p.pid << ") still runs 20 s after the program that started it aborted";
         ::kill(static_cast<pid_t>(p.pid), SIGKILL);  // not left behind by this test either
     }
+}
+
+TEST(OwnXServer, StartedOffTheMainThreadStartsNothingAndSaysWhy)
+{
+    // The whole of it on another thread: no server.
+    std::string error = "not run";
+    qint64 server = -1;
+    std::thread([&] {
+        velmaro::test::OwnXServer x;
+        error = x.error();
+        server = x.serverPid();
+    }).join();
+    EXPECT_EQ(error, "OwnXServer: the X server was started off the program's main thread; it would end with "
+                     "that thread (its parent-death signal follows the thread that starts it), not with the "
+                     "program: start it on the main thread");
+    EXPECT_EQ(server, 0);
+
+    // The server on the main thread, openbox asked for on another one: no openbox.
+    velmaro::test::OwnXServer x;
+    ASSERT_EQ(x.error(), "");
+    bool started = true;
+    std::string why;
+    xcb_window_t check = 0;
+    std::thread([&] { started = x.startOpenbox(&check, &why); }).join();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(why, "OwnXServer: openbox was started off the program's main thread; it would end with "
+                   "that thread (its parent-death signal follows the thread that starts it), not with the "
+                   "program: start it on the main thread");
+    EXPECT_EQ(x.managerPid(), 0);
 }

@@ -6,8 +6,9 @@
 // Both processes get the parent-death signal, as cmake/own-display.sh gives its server: a
 // test program that ends without its destructors (a sanitizer report, a crash, a death
 // test, CTest's time-out) takes them with it instead of leaving them running with their
-// display. The signal goes with the thread that started them, so an OwnXServer belongs
-// to the thread that runs the tests, not to one that ends before it.
+// display. The signal goes with the thread that started them, not with the program: so
+// they start only on the program's main thread, which ends with it. Started on another
+// thread, neither starts, and error() (or startOpenbox's reason) says why.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -32,6 +33,8 @@ class OwnXServer {
 public:
     OwnXServer()
     {
+        error_ = offTheMainThread("the X server");
+        if (!error_.empty()) return;
         endsWithThisProgram(server_);
         endsWithThisProgram(manager_);
         // The server writes its display number once it accepts clients.
@@ -91,6 +94,8 @@ public:
     // (x11-utils) reads the root window; *check: the window it names there.
     bool startOpenbox(xcb_window_t* check, std::string* why)
     {
+        *why = offTheMainThread("openbox");
+        if (!why->empty()) return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display());
         manager_.setProcessEnvironment(env);
@@ -172,7 +177,19 @@ public:
     void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
 private:
-    // The process gets SIGTERM when this program's thread ends, however it ends; one whose
+    // Why `what` may not start on this thread ("" on the program's main thread, whose id is
+    // the process's own).
+    static std::string offTheMainThread(const char* what)
+    {
+        if (gettid() == getpid()) return {};
+        return std::string("OwnXServer: ") + what +
+               " was started off the program's main thread; it would end with that thread (its "
+               "parent-death signal follows the thread that starts it), not with the program: start it "
+               "on the main thread";
+    }
+
+    // The process gets SIGTERM when the thread that starts it ends (the main thread, so the
+    // program: offTheMainThread), however it ends; one whose
     // parent has already gone by the time it asks ends at once. Runs in the child between
     // fork and exec: only calls that are safe there.
     static void endsWithThisProgram(QProcess& process)
