@@ -103,12 +103,12 @@ public:
     std::array<std::int16_t, ecumap::NumIniettori> BaseVettInj{};  // [injector - 1]
     // Whether each word is known: what the ECU answered, what a map set filled or what the
     // technician applied. Set by a read that answered (ScomponiVettInj), by a map-set load
-    // for the non-zero words it fills and by the per-injector editor; cleared by a read
-    // that failed and by a map set's 0; false from the start. A shared cell goes back to
-    // the ECU, or into a map set, only when both its words are known (injectorCellKnown),
-    // the unknown one read first where the other is known (ImageCompletion.h): a word
-    // nobody read, loaded or typed holds 0, which written would zero a real injector's
-    // multiplier.
+    // for every word it fills (a 0 included: the set's "not fitted") and by the
+    // per-injector editor; cleared by a read that failed; false from the start. A shared
+    // cell goes back to the ECU, or into a map set, only when both its words are known
+    // (injectorCellKnown), the unknown one read first where the other is known
+    // (ImageCompletion.h): a word nobody read, loaded or typed holds 0, which written would
+    // zero a real injector's multiplier.
     std::array<std::array<bool, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInjLetto{};
 
     // The 32-bit value of the cell shared by this injector and its partner at this

@@ -141,14 +141,13 @@ void storeMapCell(auto& cell, const FieldReader& f, int k)
     cell.Molt = static_cast<std::int32_t>(v - static_cast<std::int64_t>(cell.ParteAlta) * 65536);
 }
 
-// One per-injector word of the set (injector and point from 0). A word the set fills is
-// known, and the download writes it; 0 is how a set holds a word it does not have (an
-// injector the ECU lacked, or one the read that made the set missed), which stays unknown
-// so that the ECU's own word is kept.
+// One per-injector word of the set (injector and point from 0), known as the set holds
+// it: the download writes it. A 0 is the set's "not fitted" (an injector the ECU lacked
+// when the set was saved), and goes to the ECU as such.
 void storeInjectorWord(EcuImage& image, int injector, int point, std::uint16_t word)
 {
     image.VettMoltInj[injector][point] = word;
-    image.VettMoltInjLetto[injector][point] = word != 0;
+    image.VettMoltInjLetto[injector][point] = true;
 }
 
 void readDescription(LineCursor& in, CurrentSetValues& values, const QLocale& locale)

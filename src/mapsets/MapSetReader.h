@@ -38,9 +38,8 @@ std::optional<QStringList> readMapSetFile(const QString& path, CodePage codePage
 // when called: what the file does not give (parameter entries 12, 32 and 33, Prail-RPM
 // entries 11 to 15, entries beyond smaller counts) stays as it was. The header counts go
 // into `counts`. The per-injector words it fills are marked known (VettMoltInjLetto),
-// so that the download writes them, but for a word of 0, the set's "not there" (an
-// injector the ECU lacked when the set was saved), which is marked unknown so that the
-// ECU's own word is kept; the words beyond its counts keep their marks. Numbers follow the
+// so that the download writes them, a 0 word as well: the set's "not fitted"; the words
+// beyond its counts keep their marks. Numbers follow the
 // locale's rules; a decimal field written with the other separator ("1.5" under "," or
 // "1,5" under ".") is read as written, and a negative field may carry its zeros in front
 // of its sign ("000-9").

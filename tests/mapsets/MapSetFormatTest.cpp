@@ -281,14 +281,14 @@ TEST(MapSetRead, OlderLayoutCarriesTheInjectorsOnTheMapLine)
     EXPECT_EQ(load.values, (CurrentSetValues{6, 120, true, false, true}));
 }
 
-// A set holds 0 where it has no word (an injector the ECU lacked, or one the read that
-// made the set missed): such a word is loaded unknown, so that the download keeps the ECU's
-// own word there; every other word is loaded known, in both layouts.
-TEST(MapSetRead, InjectorWordsOfZeroAreLoadedUnknown)
+// A set holds 0 for an injector the ECU lacked when it was saved ("not fitted"): such a
+// word is loaded as the set holds it, known like every other, so that the download writes
+// it; in both layouts, whatever the image knew before.
+TEST(MapSetRead, InjectorWordsOfZeroAreLoadedAsNotFitted)
 {
     EcuImage set = goldenImage();
-    set.VettMoltInj[0][0] = 0;      // injector 1, point 1: missed ...
-    set.VettMoltInj[2][0] = 16000;  // ... beside injector 3's, read
+    set.VettMoltInj[0][0] = 0;      // injector 1, point 1: 0 ...
+    set.VettMoltInj[2][0] = 16000;  // ... beside injector 3's 16000
     set.VettMoltInj[4].fill(0);     // injector 5: not fitted
     const QStringList current = mapSetLines(set, goldenDescription(), QLatin1Char('.'));
     QStringList older = current;
@@ -301,18 +301,19 @@ TEST(MapSetRead, InjectorWordsOfZeroAreLoadedUnknown)
     older.removeAt(8);
 
     for (const auto& [layout, lines] : {std::pair{"one word a field", current}, std::pair{"older pairs", older}}) {
-        SCOPED_TRACE(layout);
-        Load load;
-        for (auto& injector : load.image.VettMoltInjLetto) injector.fill(true);  // as an upload left them
-        load.read(lines);
-        EXPECT_EQ(load.image.VettMoltInj, set.VettMoltInj);
-        EXPECT_FALSE(load.image.VettMoltInjLetto[0][0]);
-        EXPECT_TRUE(load.image.VettMoltInjLetto[2][0]);
-        for (int p = 0; p < 11; ++p) EXPECT_FALSE(load.image.VettMoltInjLetto[4][p]) << "point " << p + 1;
-        EXPECT_TRUE(load.image.VettMoltInjLetto[0][1]);   // 1
-        EXPECT_TRUE(load.image.VettMoltInjLetto[7][10]);  // 65535
-        EXPECT_FALSE(load.image.injectorCellKnown(1, 1));
-        EXPECT_TRUE(load.image.injectorCellKnown(2, 1));
+        for (const bool knownBefore : {false, true}) {
+            SCOPED_TRACE(std::string(layout) + (knownBefore ? ", after a whole read" : ", at a fresh start"));
+            Load load;
+            for (auto& injector : load.image.VettMoltInjLetto) injector.fill(knownBefore);
+            load.read(lines);
+            EXPECT_EQ(load.image.VettMoltInj, set.VettMoltInj);
+            EXPECT_EQ(load.image.VettMoltInj[0][0], 0);
+            EXPECT_TRUE(load.image.VettMoltInjLetto[0][0]);
+            for (int p = 0; p < 11; ++p) EXPECT_TRUE(load.image.VettMoltInjLetto[4][p]) << "point " << p + 1;
+            EXPECT_TRUE(load.image.injectorCellKnown(1, 1));  // injectors 1 and 3, point 1
+            EXPECT_TRUE(load.image.injectorCellKnown(5, 1));  // injectors 5 and 7, point 1: 0 and the set's word
+            EXPECT_FALSE(load.image.injectorCellHalfKnown(7, 11));
+        }
     }
 }
 
