@@ -228,16 +228,17 @@ void frmSalvaConfigurazione::Form_Load()
     ComboTipoIniettore->setCurrentIndex(0);
 
     std::optional<QString> tipoMappa;  // line 17 of the current set, when read
-    // The calibration marks of the image, and of the ECU when its software keeps them and
-    // the image's entry is what the ECU holds (its other bits are the ECU's own).
+    // The calibration marks of the image, and of the ECU when its software keeps them: on
+    // top of the ECU's own bits of the cell, read first when the image does not hold them.
     const bool autoTaratura = st.FlagAutoTaratura, taraturaAvanzata = st.FlagTaraturaAvanzata;
+    const CalibrationMarks marks{kBitAutoTaratura | kBitTaraturaAvanzata,
+                                 (autoTaratura ? kBitAutoTaratura : 0) | (taraturaAvanzata ? kBitTaraturaAvanzata : 0)};
     auto marcaTarature = [&] {
-        std::int32_t& marks = image.ParamValori[kParamFlags];
-        marks = (marks & ~(kBitAutoTaratura | kBitTaraturaAvanzata)) | (autoTaratura ? kBitAutoTaratura : 0) |
-                (taraturaAvanzata ? kBitTaraturaAvanzata : 0);
-        if (ctx_.link) writeCalibrationMarks(*ctx_.link, image);
+        if (ctx_.link) writeCalibrationMarks(*ctx_.link, image, marks);
+        else putCalibrationMarks(image, marks);
     };
-    // Marks that could not go to the ECU for want of its own bits go once a read brings them.
+    // Marks that could not go into the entry (the ECU did not answer the read of its bits)
+    // go once the read below brings them.
     bool marcheInSospeso = false;
     if (!st.PercorsoMappaCorrente.isEmpty()) {
         marcaTarature();
@@ -387,13 +388,16 @@ void frmSalvaConfigurazione::ComSalva_Click()
     if (name.isEmpty()) return;
     // Refused before anything else, as the download refuses them: a read that missed values
     // (what it missed holds 0, or -1), said first since it says what to do; an image
-    // nothing filled since start-up (zeros). A set saved now would carry them into a car.
-    // The window stays open, its description kept, for a save after a whole read.
+    // nothing filled since start-up (zeros); values the image does not hold (a read missed
+    // them, or a shorter map set left them as nobody read them). A set saved now would
+    // carry them into a car. The window stays open, its description kept, for a save after
+    // a whole read.
     const ProgramState& st = ctx_.state;
-    const char* rifiuto = st.ImmagineIncompleta ? "KoSalvaInc"
-                          : !st.imageFilled     ? "KoSalvaVuota"
-                          : !injectorCellsWhole() ? "KoSalvaInc"
-                                                  : nullptr;
+    const char* rifiuto = st.ImmagineIncompleta                      ? "KoSalvaInc"
+                          : !st.imageFilled                         ? "KoSalvaVuota"
+                          : !mapset::imageHoldsASet(*ctx_.image)    ? "KoSalvaInc"
+                          : !injectorCellsWhole()                   ? "KoSalvaInc"
+                                                                    : nullptr;
     if (rifiuto) {
         // language-keys: KoSalvaInc KoSalvaVuota
         ctx_.dialogs.MsgBox(ctx_.languageText(QString::fromLatin1(rifiuto)), vbOKOnly | vbExclamation);

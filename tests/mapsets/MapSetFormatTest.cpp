@@ -1,6 +1,7 @@
 // Writing a map set's lines and reading them back, without files.
 #include "mapsets/MapSetFixture.h"
 #include "mapsets/MapSetReader.h"
+#include "support/KnownImage.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,8 @@ TEST(MapSetRead, InjectorWordsOfZeroAreLoadedAsNotFitted)
     }
 }
 
+// The entries a set with smaller counts does not cover keep their values and stay as
+// known as they were: nobody's at a fresh start, the ECU's after a whole read.
 TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
 {
     QStringList lines = goldenLines();
@@ -324,16 +327,36 @@ TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
     lines[3] = "10";  // parameters
     lines[0] = "2";   // map rows
     lines[7].truncate(220);  // a longer map line would be taken for the older layout
-    Load load;
-    load.read(lines);
-    for (int i = 0; i < 39; ++i)
-        EXPECT_EQ(load.image.ParamValori[i], i < 10 ? goldenImage().ParamValori[i] : 77) << i;
-    for (int k = 0; k < 16; ++k) EXPECT_EQ(load.image.VettMoltTrail[k], k < 4 ? goldenImage().VettMoltTrail[k] : 7.5f);
-    // Two rows of 11: the first 22 fields of the map line and of the Tbenz line.
-    EXPECT_EQ(load.image.MappaMolt[1][10].Molt, goldenImage().MappaMolt[1][10].Molt);
-    EXPECT_EQ(load.image.MappaMolt[1][10].TbenzTarget, goldenImage().MappaMolt[1][10].TbenzTarget);
-    EXPECT_EQ(load.image.MappaMolt[2][0].Molt, 7);
-    EXPECT_EQ(load.image.MappaMolt[2][0].TbenzTarget, 7);
+    for (const bool knownBefore : {false, true}) {
+        SCOPED_TRACE(knownBefore ? "after a whole read" : "at a fresh start");
+        Load load;
+        if (knownBefore) markEveryEntryKnown(load.image);
+        load.read(lines);
+        const EcuImage::KnownEntries& known = load.image.known;
+        for (int i = 0; i < 39; ++i) {
+            EXPECT_EQ(load.image.ParamValori[i], i < 10 ? goldenImage().ParamValori[i] : 77) << i;
+            if (i != 12) {
+                EXPECT_EQ(load.image.parameterKnown(i), i < 10 || knownBefore) << i;
+            }
+        }
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_EQ(load.image.VettMoltTrail[k], k < 4 ? goldenImage().VettMoltTrail[k] : 7.5f);
+            EXPECT_EQ(known.moltTrail[k], k < 4 || knownBefore) << k;
+            EXPECT_EQ(known.moltPrail[k], k < 4 || knownBefore) << k;
+            // Prail_RPM: the set holds its first 11 points.
+            EXPECT_EQ(known.prailRpm[k], k < 11 || knownBefore) << k;
+        }
+        // Two rows of 11: the first 22 fields of the map line and of the Tbenz line.
+        EXPECT_EQ(load.image.MappaMolt[1][10].Molt, goldenImage().MappaMolt[1][10].Molt);
+        EXPECT_EQ(load.image.MappaMolt[1][10].TbenzTarget, goldenImage().MappaMolt[1][10].TbenzTarget);
+        EXPECT_TRUE(known.multiplier[1][10] && known.target[1][10]);
+        EXPECT_EQ(load.image.MappaMolt[2][0].Molt, 7);
+        EXPECT_EQ(load.image.MappaMolt[2][0].TbenzTarget, 7);
+        EXPECT_EQ(known.multiplier[2][0], knownBefore);
+        EXPECT_EQ(known.target[8][10], knownBefore);
+        // The vectors of fixed length, whole.
+        EXPECT_TRUE(known.rpmBreakpoints[10] && known.mapBreakpoints[8] && known.moltPortata[9]);
+    }
 }
 
 // A damaged set: the golden lines with one line replaced, or with the text put over the

@@ -8,6 +8,7 @@
 #include "mapsets/frmSalvaConfigurazione.h"
 #include "platform/VbTimer.h"
 #include "support/FileSizeLimit.h"
+#include "support/KnownImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@ protected:
         // The image stands for one a whole read filled: the save takes it, and its
         // calibration marks are the ECU's.
         ctx.state.imageFilled = true;
+        test::markEveryEntryKnown(image);
         image.calibrationMarksKnown = true;
     }
 
@@ -197,48 +199,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Cell 412 holds bits of the ECU's own besides the three marks: while the image's entry
-// was never read from the ECU, opening the window puts the marks into the image only. The
-// read before saving (after a guided calibration) brings the ECU's bits, and the marks go
-// to the ECU then, on top of them.
-TEST_F(SalvaConfigurazioneTest, MarksNobodyReadReachTheEcuOnlyOnTopOfWhatItHolds)
-{
-    constexpr std::uint32_t kEcuMarks = 0x34;  // bits of its own, and "edited by hand"
-    for (const bool readFirst : {false, true}) {
-        SCOPED_TRACE(readFirst ? "with the read before saving" : "without a read");
-        image.ParamValori[12] = 0;
-        image.calibrationMarksKnown = false;
-        ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
-        ctx.state.FlagAutoTaratura = true;
-        ctx.state.FlagTaraturaAvanzata = false;
-        ctx.state.LeggiPrimaDiSalvare = readFirst;
-        line.ecu().setCell(412, kEcuMarks);
-        line.ecu().clearLog();
-        t.dialogs.clear();
+// was never read from the ECU (here it holds a failed read's -1), opening the window reads
+// the cell first and puts the marks on top of what it holds. When the ECU does not answer
+// that read nothing is written and the -1 stays as it is; the read before saving (after a
+// guided calibration) then brings the ECU's bits, and the marks go on top of them.
+struct UnreadMarksCase {
+    const char* name;
+    bool readBeforeSaving;
+    bool firstReadAnswered;
+    CellExchanges exchanges;  // with cell 412: (command, data; 0 for a read)
+    std::int32_t marksAfter;                               // in the image and, but for -1, in the ECU
+};
 
-        frmSalvaConfigurazione* w = openThroughTheDispatcher();
-        ASSERT_NE(w, nullptr);
-        const std::vector<Exchange> sent = requests();
-        if (!readFirst) {
-            EXPECT_TRUE(sent.empty()) << sent.size() << " exchanges, the first with cell " << sent.front().cell;
-            EXPECT_EQ(line.ecu().cell(412), kEcuMarks);
-            EXPECT_EQ(image.ParamValori[12], 1);  // the image has the guided calibration's mark
-        } else {
-            ASSERT_FALSE(sent.empty());
-            EXPECT_EQ(sent.front().command, kPresence);  // nothing written before the read
-            EXPECT_EQ(writesTo(412), 1);
-            EXPECT_EQ(sent.back().command, kWrite);  // the marks, after the read
-            EXPECT_EQ(sent.back().cell, 412);
-            EXPECT_EQ(line.ecu().cell(412), kEcuMarks | 1u);
-            EXPECT_EQ(image.ParamValori[12], static_cast<std::int32_t>(kEcuMarks | 1u));
-            EXPECT_TRUE(ctx.state.FlagAutoTaratura);
-            EXPECT_TRUE(ctx.state.FlagTaraturaManuale);  // as the ECU's marks say
-            EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkUp")});
-        }
-        EXPECT_TRUE(w->CheckAutoTar->isChecked());
-        w->cmdEsc->click();
-        settle();
-    }
+void PrintTo(const UnreadMarksCase& c, std::ostream* os) { *os << c.name; }
+
+class SalvaUnreadMarksTest : public SalvaConfigurazioneTest, public ::testing::WithParamInterface<UnreadMarksCase> {};
+
+constexpr std::uint32_t kEcuMarks = 0x34;  // bits of its own, and "edited by hand"
+
+TEST_P(SalvaUnreadMarksTest, GoOnTopOfWhatTheEcuHolds)
+{
+    const UnreadMarksCase& c = GetParam();
+    image.ParamValori[12] = -1;
+    image.calibrationMarksKnown = false;
+    ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
+    ctx.state.FlagAutoTaratura = true;
+    ctx.state.FlagTaraturaAvanzata = false;
+    ctx.state.LeggiPrimaDiSalvare = c.readBeforeSaving;
+    line.ecu().setCell(412, kEcuMarks);
+    if (!c.firstReadAnswered) line.ecu().setCellFault(412, ecusim::Fault::NoReply, 3);
+    line.ecu().clearLog();
+
+    frmSalvaConfigurazione* w = openThroughTheDispatcher();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(exchangesWith(line.frames(), 412), c.exchanges);
+    EXPECT_EQ(image.ParamValori[12], c.marksAfter);
+    EXPECT_EQ(line.ecu().cell(412), c.marksAfter < 0 ? kEcuMarks : static_cast<std::uint32_t>(c.marksAfter));
+    EXPECT_TRUE(ctx.state.FlagAutoTaratura);
+    EXPECT_TRUE(w->CheckAutoTar->isChecked());
+    EXPECT_EQ(t.dialogs.texts(), c.readBeforeSaving ? QStringList{text("OkUp")} : QStringList{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SalvaUnreadMarksTest,
+    ::testing::Values(
+        UnreadMarksCase{"WithoutARead", false, true, {{kRead, 0}, {kWrite, 0x35}}, 0x35},
+        UnreadMarksCase{"WithTheReadBeforeSaving", true, true, {{kRead, 0}, {kWrite, 0x35}, {kRead, 0}}, 0x35},
+        UnreadMarksCase{"TheCellDoesNotAnswer", false, false, {{kRead, 0}}, -1},
+        UnreadMarksCase{"TheCellAnswersTheReadBeforeSaving", true, false, {{kRead, 0}, {kRead, 0}, {kWrite, 0x35}},
+                        0x35}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SalvaConfigurazioneTest, UnreadableCurrentSetLeavesTheDefaults)
 {
