@@ -49,14 +49,6 @@ bool parametroRiscritto(int entry, bool gate)
     return false;
 }
 
-// The hourglass pointer for as long as it lives, unless given back earlier.
-class Clessidra {
-public:
-    Clessidra() { setScreenHourglass(true); }
-    ~Clessidra() { restituisci(); }
-    void restituisci() { setScreenHourglass(false); }
-};
-
 // The progress window and the polling pause around the body of a transfer.
 class Avanzamento {
 public:
@@ -156,7 +148,7 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 
     ConnSeriale& link = *ctx_.link;
     EcuImage& img = *ctx_.image;
-    Clessidra clessidra;
+    ScreenHourglass clessidra;
     if (!verificaPresenza(ctx_)) {
         ctx_.dialogs.MsgBox(ctx_.languageText("KoDownSer"), vbOKOnly | vbExclamation,
                             ctx_.message(QStringLiteral("INT_ERR_SER1")));
@@ -276,9 +268,9 @@ bool ImageTransfer::CaricaDatiECU()
     ConnSeriale& link = *ctx_.link;
     EcuImage& img = *ctx_.image;
 
-    Clessidra clessidra;
+    ScreenHourglass clessidra;
     if (!verificaPresenza(ctx_)) {
-        clessidra.restituisci();
+        clessidra.giveBack();
         ctx_.dialogs.MsgBox(ctx_.languageText("KoUpSer"), vbOKOnly | vbExclamation,
                             ctx_.message(QStringLiteral("INT_ERR_SER1")));
         return false;
@@ -386,9 +378,12 @@ bool ImageTransfer::CaricaDatiECU()
     ctx_.forms.call(QStringLiteral("frmMDImain"), "showEcuParameters");
 
     avanzamento.chiudi();
-    clessidra.restituisci();
+    clessidra.giveBack();
     st.ImmagineIncompleta = incompleta;
-    if (!incompleta) st.imageFilled = true;
+    if (!incompleta) {
+        st.imageFilled = true;
+        ++st.completeUploads;
+    }
     if (falliti == 0)
         ctx_.dialogs.MsgBox(ctx_.languageText("OkUp"), vbOKOnly | vbInformation);
     else

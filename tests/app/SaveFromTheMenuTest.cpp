@@ -4,12 +4,14 @@
 // loaded at a fresh start it holds nobody's values beyond the set's counts; a set saved
 // from any of them would later carry them into a car. The save button then says so in one
 // box, writes no file and keeps the window with its description. A per-injector word the
-// read missed beside its partner's is read again at the save, and the set holds what the
-// ECU answers. A set's 0 word is its "not fitted", saved again as 0. Opening the window writes the
+// read missed beside its partner's is read again at the save, under the hourglass, and
+// the set holds what the ECU answers; while the link is known to be down nothing is read.
+// A set's 0 word is its "not fitted", saved again as 0. Opening the window writes the
 // ECU's calibration marks (cell 412) on top of the ECU's own bits of it.
 // The whole program on the simulator, each row from a fresh start.
 #include "MapSetSteps.h"
 
+#include "core/MousePointer.h"
 #include "main_window/frmMDImain.h"
 #include "mapsets/MapSetFile.h"
 #include "mapsets/MapSetReader.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -46,6 +49,7 @@ enum class Before {
     WholeRead,
     ReadMissingOneInjectorWord,         // injector 1's read of cell 168 goes unanswered, injector 3's is answered
     ReadMissingOneInjectorWordForGood,  // ... and the ECU does not answer that cell at the save either
+    ReadMissingOneInjectorWordLinkDown, // ... and a tick of the panel has found the link down since
     WholeReadThenAReadFailingPartWay,   // a good read, then one the ECU stops answering near its end
     ReadFailingPartWay,                 // the first read since start-up, which the ECU stops answering
     ReadMissingAValueNeverWrittenBack,  // the read misses parameter 0 (cell 400) only
@@ -73,6 +77,9 @@ const SaveCase kCases[] = {
      "0000016000"},
     {"AfterAReadThatMissedOneInjectorWordTheEcuStillDoesNotAnswer", Before::ReadMissingOneInjectorWordForGood,
      "KoSalvaInc", 1, nullptr, nullptr},
+    // The word is not asked for while the link is known to be down.
+    {"AfterAReadThatMissedOneInjectorWordWithTheLinkKnownDown", Before::ReadMissingOneInjectorWordLinkDown,
+     "KoSalvaInc", 0, nullptr, nullptr},
     {"AfterAWholeReadThenAReadThatFailedPartWay", Before::WholeReadThenAReadFailingPartWay, "KoSalvaInc", 0,
      nullptr, nullptr},
     // Nothing filled the image either: the box says what the read missed and what to do.
@@ -145,8 +152,15 @@ TEST_P(SaveFromTheMenuRows, SavesOnlyValuesTheProgramHolds)
     case Before::WholeRead: ASSERT_EQ(readEverything(), text("OkUp")); break;
     case Before::ReadMissingOneInjectorWord:
     case Before::ReadMissingOneInjectorWordForGood:
+    case Before::ReadMissingOneInjectorWordLinkDown:
         ecu().setCellFault(kInjectorCell, ecusim::Fault::NoReply, 3);  // the three attempts of the first read
         ASSERT_EQ(readEverything(), text("KoUp") + QStringLiteral(" 1"));
+        if (c.before == Before::ReadMissingOneInjectorWordLinkDown) {
+            ecu().setLinkUp(false);
+            fireOnce(program, mainWindow()->timerSens);
+            ASSERT_EQ(program.ctx.state.EcuConnessa, 0);
+            ecu().setLinkUp(true);  // back, but nobody has looked
+        }
         break;
     case Before::WholeReadThenAReadFailingPartWay:
     case Before::ReadFailingPartWay:
@@ -182,12 +196,20 @@ TEST_P(SaveFromTheMenuRows, SavesOnlyValuesTheProgramHolds)
     QTest::keyClicks(w->TextNomeMappa, QStringLiteral("Car"));
     (void)writes.frames();
     ecu().clearLog();
+    // The pointer while the save waits for the ECU: a call left for the first round of
+    // events, which runs inside the save's first wait when it reads.
+    std::optional<bool> hourglassInTheWait;
+    QTimer::singleShot(0, w, [&] { hourglassInTheWait = screenHourglass(); });
     w->ComSalva->click();
     program.settle();
 
     int injectorReads = 0;
     for (const Exchange& e : exchanges(writes.frames())) injectorReads += e.command == 0 && e.cell == kInjectorCell;
     EXPECT_EQ(injectorReads, c.injectorReadsAtTheSave);
+    if (c.injectorReadsAtTheSave > 0) {
+        EXPECT_EQ(hourglassInTheWait, std::optional<bool>(true));
+    }
+    EXPECT_FALSE(screenHourglass());
     // LPG (entry 38 is 0 whether read or not), no current set: a redefined set.
     const QString saved = program.t.folder.file(QStringLiteral("GPLMaps/Car.tab"));
     if (c.refusal) {

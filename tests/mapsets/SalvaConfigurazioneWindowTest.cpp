@@ -350,12 +350,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SalvaFilterTest,
 // ------------------------------------------------------------------ a silent ECU
 
 // The window opened after a guided calibration while the ECU stops answering: the write of
-// the calibration marks (cell 412) reports nothing, a read that fails is told. When the
-// ECU is silent from the start the read changes nothing and the window saves the image
-// as it stands; when the read misses a cell, the image holds a 0 nobody read there, so
-// the save is refused with one box and the window stays, until the technician reads
-// everything again (Dati, "Carica tutti i dati da ECU") and saves: the calibration's mark
-// stays in the ECU meanwhile and goes into the set.
+// the calibration marks (cell 412) reports nothing, a read that fails is told. Either way
+// the image lacks what the calibration put into the ECU (silent ECU: the read did not
+// happen; a cell missed: a 0 nobody read there), so the save is refused with one box and
+// the window stays, until the technician reads everything again (Dati, "Carica tutti i
+// dati da ECU") and saves: the calibration stays in the ECU meanwhile, its mark too when
+// the ECU took it, and the set holds what the ECU holds.
 struct SilentCase {
     const char* name;
     bool ecuSilent;      // the whole ECU; else only the cell below
@@ -363,7 +363,6 @@ struct SilentCase {
     int markWrites;      // attempts of the write to cell 412; 0: answered, in the attempts the line needed
     const char* box;     // language key of the box that tells the failed read
     std::uint32_t marksInTheEcu;  // what cell 412 holds afterwards
-    bool refusedUntilReadAgain;   // the first save is refused ("KoSalvaInc")
 };
 
 constexpr std::uint32_t kMarksBefore = 0x02;  // the ECU's marks before the window: advanced calibration
@@ -372,7 +371,7 @@ void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 
 class SalvaSilentEcuTest : public SalvaConfigurazioneTest, public ::testing::WithParamInterface<SilentCase> {};
 
-TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyWhatWasRead)
+TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyAfterAWholeRead)
 {
     const SilentCase& c = GetParam();
     ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
@@ -412,30 +411,30 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyWha
     w->ComSalva->click();
     settle();
     const QString saved = programFile("GPLMaps/Car.tab");
-    if (c.refusedUntilReadAgain) {
-        EXPECT_EQ(t.dialogs.texts(), QStringList{text("KoSalvaInc")});
-        EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
-        EXPECT_FALSE(QFile::exists(saved));
-        ASSERT_EQ(window(), w);
-        EXPECT_EQ(w->TextNomeMappa->text(), "Car");
-        EXPECT_TRUE(line.frames().empty());
+    EXPECT_EQ(t.dialogs.texts(), QStringList{text("KoSalvaInc")});
+    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
+    EXPECT_FALSE(QFile::exists(saved));
+    ASSERT_EQ(window(), w);
+    EXPECT_EQ(w->TextNomeMappa->text(), "Car");
+    EXPECT_TRUE(line.frames().empty());
 
-        // Read again, with the ECU answering every cell, and save.
-        line.ecu().clearFaults();
-        t.dialogs.clear();
-        main->mnuUploadECU->trigger();  // "ReqUp" answered Yes
-        EXPECT_EQ(t.dialogs.texts(), (QStringList{text("ReqUp"), text("OkUp")}));
-        EXPECT_EQ(line.ecu().cell(412), 0xF1u);  // the calibration's mark stayed in the ECU
-        line.ecu().clearLog();
-        t.dialogs.clear();
-        w->ComSalva->click();
-        settle();
-    }
+    // Read again, with the ECU answering every cell, and save.
+    line.ecu().setLinkUp(true);
+    line.ecu().clearFaults();
+    t.dialogs.clear();
+    main->mnuUploadECU->trigger();  // "ReqUp" answered Yes
+    EXPECT_EQ(t.dialogs.texts(), (QStringList{text("ReqUp"), text("OkUp")}));
+    EXPECT_EQ(line.ecu().cell(412), c.marksInTheEcu);
+    line.ecu().clearLog();
+    t.dialogs.clear();
+    w->ComSalva->click();
+    settle();
+
     const QStringList lines = fileLines(saved);
     ASSERT_EQ(lines.size(), 31);
     EXPECT_EQ(lines.mid(28), (QStringList{"1", "0", "0"}));
-    // The map as read: the ECU's value, or, with a silent ECU, the image as it stood.
-    EXPECT_EQ(lines.at(7).left(10), c.ecuSilent ? "0000000000" : "0000016123");
+    // The map as the ECU holds it.
+    EXPECT_EQ(lines.at(7).left(10), "0000016123");
     EXPECT_EQ(main->LabelNomeMappa->text(), "Car");
     EXPECT_EQ(window(), nullptr);
     EXPECT_TRUE(t.dialogs.messages.empty());
@@ -443,9 +442,8 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyWha
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SalvaSilentEcuTest,
-                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer", kMarksBefore, false},
-                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp", 0xF1,
-                                                      true}),
+                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer", kMarksBefore},
+                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp", 0xF1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ the save
