@@ -243,6 +243,7 @@ void GuidedCalibration::CWFattRPM_ValoreCambiato(int posizione)
     if (!fattore) return;  // a position outside the table sends nothing
     EcuImage& image = *ctx_.image;
     image.ParamValori[13] = *fattore;
+    image.setParameterKnown(13, true);  // chosen for it
     ctx_.link->ScriviIndirizzo(image.ParamIndirizzi[13], image.ParamDimensioni[13], *fattore);
 }
 
@@ -317,6 +318,7 @@ double GuidedCalibration::leggiParametro(int indice)
     EcuImage& image = *ctx_.image;
     const double v = ctx_.link->LeggiIndirizzo(image.ParamIndirizzi[indice], image.ParamDimensioni[indice]);
     image.ParamValori[indice] = static_cast<std::int32_t>(static_cast<std::int64_t>(v));
+    image.setParameterKnown(indice, v >= 0);
     return v;
 }
 

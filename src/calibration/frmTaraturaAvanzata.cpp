@@ -434,7 +434,10 @@ void frmTaraturaAvanzata::Form_Load()
     auto leggi = [this](int cella, int larghezza) { return ctx_.link ? ctx_.link->LeggiIndirizzo(cella, larghezza) : -1.0; };
     // 9. The reducer threshold; a failed read keeps the image's value.
     const std::int32_t soglia = ValLng(leggi(kCellaSogliaRid, 2));
-    if (soglia >= 0) img.ParamValori[kEntrySogliaRid] = soglia;
+    if (soglia >= 0) {
+        img.ParamValori[kEntrySogliaRid] = soglia;
+        img.setParameterKnown(kEntrySogliaRid, true);
+    }
     // 10.
     motore_->UnitaTbenz = UnitaTbenzDaValore(ValLng(leggi(kCellaUnitaTbenz, 1)));
     // 11.

@@ -8,4 +8,14 @@ namespace velmaro {
 void setScreenHourglass(bool busy);
 bool screenHourglass();
 
+// The hourglass for as long as it lives, unless given back earlier.
+class ScreenHourglass {
+public:
+    ScreenHourglass() { setScreenHourglass(true); }
+    ~ScreenHourglass() { giveBack(); }
+    ScreenHourglass(const ScreenHourglass&) = delete;
+    ScreenHourglass& operator=(const ScreenHourglass&) = delete;
+    void giveBack() { setScreenHourglass(false); }
+};
+
 }  // namespace velmaro

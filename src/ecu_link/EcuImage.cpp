@@ -51,6 +51,7 @@ std::pair<int, int> coppiaIniettori(int injector)
     }
 }
 bool puntoValido(int point) { return point >= 1 && point <= ecumap::PuntiVettInj; }
+constexpr int kParametroMarcature = 12;  // the calibration marks, known by calibrationMarksKnown
 }  // namespace
 
 std::uint32_t EcuImage::ValoreVettInj(int injector, int point) const
@@ -70,6 +71,19 @@ void EcuImage::ScomponiVettInj(int injector, int point, double value)
     const bool highWord = injector == high;
     VettMoltInj[injector - 1][point - 1] = static_cast<std::uint16_t>(highWord ? (v / 65536) & 0xFFFF : v % 65536);
     VettMoltInjLetto[injector - 1][point - 1] = value >= 0 && std::isfinite(value);
+}
+
+bool EcuImage::parameterKnown(int entry) const
+{
+    if (entry < 0 || entry >= ecumap::NumParam) return false;
+    return entry == kParametroMarcature ? calibrationMarksKnown : known.param[static_cast<std::size_t>(entry)];
+}
+
+void EcuImage::setParameterKnown(int entry, bool isKnown)
+{
+    if (entry < 0 || entry >= ecumap::NumParam) return;
+    if (entry == kParametroMarcature) calibrationMarksKnown = isKnown;
+    else known.param[static_cast<std::size_t>(entry)] = isKnown;
 }
 
 bool EcuImage::injectorCellKnown(int injector, int point) const

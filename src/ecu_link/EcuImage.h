@@ -65,11 +65,12 @@ public:
     std::array<std::int32_t, ecumap::NumParam> ParamValori{};
     std::array<std::int16_t, ecumap::NumParam> ParamIndirizzi{};
     std::array<std::int16_t, ecumap::NumParam> ParamDimensioni{};
-    // Entry 12, the calibration marks, holds what the ECU holds: read by an upload, or
-    // written whole to the ECU since with its acknowledge. False from the start and after
-    // a failed read; untouched by a map-set load (which leaves the entry as it is).
-    // Besides the three marks the program sets, the cell holds bits of the ECU's own: an
-    // entry nobody read has them 0, and writing it would clear them in the ECU.
+    // Entry 12, the calibration marks, holds what the ECU holds: read from the ECU (by an
+    // upload, or by the write of the marks itself, ImageCompletion.h). False from the start
+    // and after a failed read; untouched by a map-set load (which leaves the entry as it
+    // is). Besides the three marks the program sets, the cell holds bits of the ECU's own:
+    // an entry nobody read has them 0 (or -1 after a failed read), and writing it would
+    // clear them in the ECU.
     bool calibrationMarksKnown = false;
 
     std::array<std::int32_t, ecumap::NumDiag> DiagValori{};
@@ -103,13 +104,39 @@ public:
     std::array<std::int16_t, ecumap::NumIniettori> BaseVettInj{};  // [injector - 1]
     // Whether each word is known: what the ECU answered, what a map set filled or what the
     // technician applied. Set by a read that answered (ScomponiVettInj), by a map-set load
-    // for the non-zero words it fills and by the per-injector editor; cleared by a read
-    // that failed and by a map set's 0; false from the start. A shared cell goes back to
-    // the ECU, or into a map set, only when both its words are known (injectorCellKnown),
-    // the unknown one read first where the other is known (ImageCompletion.h): a word
-    // nobody read, loaded or typed holds 0, which written would zero a real injector's
-    // multiplier.
+    // for every word it fills (a 0 included: the set's "not fitted") and by the
+    // per-injector editor; cleared by a read that failed; false from the start. A shared
+    // cell goes back to the ECU, or into a map set, only when both its words are known
+    // (injectorCellKnown), the unknown one read first where the other is known
+    // (ImageCompletion.h): a word nobody read, loaded or typed holds 0, which written would
+    // zero a real injector's multiplier.
     std::array<std::array<bool, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInjLetto{};
+
+    // Which entries hold a value the program has for that very entry: read from the ECU,
+    // loaded from a map set, or typed for it. False from the start and after a read that
+    // failed; a map set marks the entries it covers and leaves the others as they were (a
+    // set with smaller counts than the image does not hold them). The download writes an
+    // entry back only while it is known, and leaves the others as the ECU holds them; a
+    // map set is saved only from known entries (mapset::imageHoldsASet). Entry 12 of the
+    // parameters is known by calibrationMarksKnown, the per-injector words by
+    // VettMoltInjLetto; sensors and diagnostics are neither written back nor asked.
+    struct KnownEntries {
+        std::array<bool, ecumap::NumParam> param{};  // [12] unused: calibrationMarksKnown
+        std::array<std::array<bool, ecumap::ColonneMappa>, ecumap::RigheMappa> multiplier{};  // Molt and ParteAlta
+        std::array<std::array<bool, ecumap::ColonneMappa>, ecumap::RigheMappa> target{};      // TbenzTarget
+        std::array<bool, 11> rpmBreakpoints{};
+        std::array<bool, 9> mapBreakpoints{};
+        std::array<bool, 16> prailRpm{};
+        std::array<bool, 16> moltTrail{};
+        std::array<bool, 16> moltPrail{};
+        std::array<bool, 10> moltPortata{};
+    };
+    KnownEntries known;
+    // Whether parameter entry `entry` is known (entry 12: calibrationMarksKnown); false
+    // outside 0..38.
+    bool parameterKnown(int entry) const;
+    // Marks parameter entry `entry` known or not (entry 12: calibrationMarksKnown).
+    void setParameterKnown(int entry, bool isKnown);
 
     // The 32-bit value of the cell shared by this injector and its partner at this
     // point (high word injector 3/4/7/8, low word 1/2/5/6); 0 for another injector.

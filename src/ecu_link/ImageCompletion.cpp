@@ -10,6 +10,7 @@ namespace em = ecumap;
 
 namespace {
 constexpr int kParametroMarcature = 12;
+constexpr std::int32_t kMarcaAutomatica = 1, kMarcaAvanzata = 2, kMarcaManuale = 4;
 }  // namespace
 
 InjectorCell completeInjectorCell(ConnSeriale& link, EcuImage& image, int injector, int point)
@@ -41,11 +42,36 @@ InjectorCompletion completeInjectorCells(ConnSeriale& link, EcuImage& image)
     return done;
 }
 
-bool writeCalibrationMarks(ConnSeriale& link, EcuImage& image)
+CalibrationMarks CalibrationMarks::ofTheSet(bool automatic, bool advanced, bool byHand)
 {
-    if (!image.calibrationMarksKnown || !ImageTransfer::versioneConsenteFlag(image.versione())) return false;
-    return link.ScriviIndirizzo(image.ParamIndirizzi[kParametroMarcature], image.ParamDimensioni[kParametroMarcature],
-                                image.ParamValori[kParametroMarcature]);
+    return {kMarcaAutomatica | kMarcaAvanzata | kMarcaManuale,
+            (automatic ? kMarcaAutomatica : 0) | (advanced ? kMarcaAvanzata : 0) | (byHand ? kMarcaManuale : 0)};
+}
+
+bool putCalibrationMarks(EcuImage& image, CalibrationMarks marks)
+{
+    if (!image.calibrationMarksKnown) return false;
+    std::int32_t& entry = image.ParamValori[kParametroMarcature];
+    entry = (entry & ~marks.mask) | (marks.bits & marks.mask);
+    return true;
+}
+
+std::optional<bool> writeCalibrationMarks(ConnSeriale& link, EcuImage& image, CalibrationMarks marks)
+{
+    if (!ImageTransfer::versioneConsenteFlag(image.versione())) {
+        putCalibrationMarks(image, marks);
+        return std::nullopt;
+    }
+    const int cell = image.ParamIndirizzi[kParametroMarcature];
+    const int width = image.ParamDimensioni[kParametroMarcature];
+    if (!image.calibrationMarksKnown) {
+        const double held = link.LeggiIndirizzo(cell, width);
+        if (held < 0) return false;
+        image.ParamValori[kParametroMarcature] = static_cast<std::int32_t>(held);
+        image.calibrationMarksKnown = true;
+    }
+    putCalibrationMarks(image, marks);
+    return link.ScriviIndirizzo(cell, width, image.ParamValori[kParametroMarcature]);
 }
 
 }  // namespace velmaro

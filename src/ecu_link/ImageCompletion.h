@@ -9,9 +9,12 @@
 // word known is an injector the ECU lacks, and is left alone.
 //
 // The calibration marks (parameter entry 12, cell 412): their other bits belong to the
-// ECU, so the entry is written only while the image holds what the ECU holds
-// (EcuImage::calibrationMarksKnown).
+// ECU, so the marks go to the ECU only on top of what it holds: while the image does not
+// hold the entry (EcuImage::calibrationMarksKnown), the cell is read first. Marks never go
+// into an entry nobody read, nor into a failed read's -1.
 
+#include <cstdint>
+#include <optional>
 #include <set>
 
 namespace velmaro {
@@ -38,9 +41,28 @@ struct InjectorCompletion {
 };
 InjectorCompletion completeInjectorCells(ConnSeriale& link, EcuImage& image);
 
-// Writes the calibration marks, entry 12 of the parameters, to its cell when the ECU's
-// software keeps them (ImageTransfer::versioneConsenteFlag) and the image's entry holds
-// what the ECU holds. True when the ECU acknowledged the write.
-bool writeCalibrationMarks(ConnSeriale& link, EcuImage& image);
+// The calibration marks the program sets in entry 12: the bits of `mask` (1 automatic,
+// 2 advanced, 4 edited by hand) take the values they have in `bits`; the other bits of the
+// cell are the ECU's own and stay.
+struct CalibrationMarks {
+    std::int32_t mask = 0;
+    std::int32_t bits = 0;
+    // All three, from the current set's flags (FlagAutoTaratura, FlagTaraturaAvanzata,
+    // FlagTaraturaManuale).
+    static CalibrationMarks ofTheSet(bool automatic, bool advanced, bool byHand);
+};
+
+// Puts the marks into entry 12 while the image holds what the ECU holds there; an entry
+// it does not hold stays as it is. False when it does not hold it.
+bool putCalibrationMarks(EcuImage& image, CalibrationMarks marks);
+
+// Puts the marks into entry 12 and writes the entry to its cell (412) when the ECU's
+// software keeps them (ImageTransfer::versioneConsenteFlag). While the image does not hold
+// the entry, the cell is read first (one exchange) and the marks go on top of what it
+// holds; when that read fails, nothing is written and the entry stays as it was. Without
+// the version the marks go into a known entry only, and nothing is sent.
+// nullopt: nothing sent for want of the version; true: the ECU acknowledged the write;
+// false: the read or the write failed.
+std::optional<bool> writeCalibrationMarks(ConnSeriale& link, EcuImage& image, CalibrationMarks marks);
 
 }  // namespace velmaro

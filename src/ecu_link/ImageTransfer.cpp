@@ -49,14 +49,6 @@ bool parametroRiscritto(int entry, bool gate)
     return false;
 }
 
-// The hourglass pointer for as long as it lives, unless given back earlier.
-class Clessidra {
-public:
-    Clessidra() { setScreenHourglass(true); }
-    ~Clessidra() { restituisci(); }
-    void restituisci() { setScreenHourglass(false); }
-};
-
 // The progress window and the polling pause around the body of a transfer.
 class Avanzamento {
 public:
@@ -170,15 +162,18 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
 
     ConnSeriale& link = *ctx_.link;
     EcuImage& img = *ctx_.image;
-    Clessidra clessidra;
+    ScreenHourglass clessidra;
     if (!verificaPresenza(ctx_)) {
         ctx_.dialogs.MsgBox(ctx_.languageText("KoDownSer"), vbOKOnly | vbExclamation,
                             ctx_.message(QStringLiteral("INT_ERR_SER1")));
         return false;
     }
     Avanzamento avanzamento(ctx_, ctx_.languageText("DownMappe"), 99);
+    // An entry the image does not hold (EcuImage::known: a map set with smaller counts
+    // leaves some unknown) is not written: the ECU keeps its own value there.
     bool tuttoScritto = true;
     auto scriviParametro = [&](int e) {
+        if (!img.parameterKnown(e)) return;
         tuttoScritto &= link.ScriviIndirizzo(img.ParamIndirizzi[e], img.ParamDimensioni[e], img.ParamValori[e]);
     };
 
@@ -191,10 +186,12 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
             const CellaMappaMolt& cella = img.Mappa(r, c);
             const std::uint32_t molt = static_cast<std::uint32_t>(cella.ParteAlta) * 65536u +
                                        static_cast<std::uint32_t>(cella.Molt);
-            tuttoScritto &= link.ScriviElemento(r, c, em::BaseMappaMolt, em::ColonneMappa, em::DimMappaMolt, molt);
+            if (img.known.multiplier[r - 1][c - 1])
+                tuttoScritto &= link.ScriviElemento(r, c, em::BaseMappaMolt, em::ColonneMappa, em::DimMappaMolt, molt);
             avanzamento.avanza();
-            tuttoScritto &= link.ScriviElemento(r, c, em::BaseMappaTbenz, em::ColonneMappa, em::DimMappaTbenz,
-                                                cella.TbenzTarget);
+            if (img.known.target[r - 1][c - 1])
+                tuttoScritto &= link.ScriviElemento(r, c, em::BaseMappaTbenz, em::ColonneMappa, em::DimMappaTbenz,
+                                                    cella.TbenzTarget);
         }
 
     // A cell with one word known (typed, or loaded) has the other read from the ECU first:
@@ -219,43 +216,38 @@ bool ImageTransfer::ScaricaDatiECU(bool saltaDomanda)
     for (int e : kParametriScritti) {
         avanzamento.avanza();
         if (e == kParametroFlag) {
-            // A value that could not be read counts as no bit set.
-            std::int32_t v = img.ParamValori[e] == -1 ? 0 : img.ParamValori[e];
-            v = (v & ~(kBitAutoTaratura | kBitTaraturaAvanzata | kBitTaraturaManuale)) |
-                (st.FlagAutoTaratura ? kBitAutoTaratura : 0) |
-                (st.FlagTaraturaAvanzata ? kBitTaraturaAvanzata : 0) |
-                (st.FlagTaraturaManuale ? kBitTaraturaManuale : 0);
-            img.ParamValori[e] = v;
-        } else if (e == kParametroMappaPadre) {
-            img.ParamValori[e] = st.MappaPadre;
-        } else if (e == kParametroUgello) {
-            img.ParamValori[e] = st.TipoUgelloCorrente;
+            // The set's marks on top of the ECU's own bits, read first when the image does
+            // not hold them: a read that fails leaves the cell unwritten, a failed write.
+            const CalibrationMarks marks = CalibrationMarks::ofTheSet(
+                st.FlagAutoTaratura, st.FlagTaraturaAvanzata, st.FlagTaraturaManuale);
+            if (const std::optional<bool> ok = writeCalibrationMarks(link, img, marks)) tuttoScritto &= *ok;
+            continue;
         }
-        if (e == kParametroFlag && gate) {
-            const bool ok = link.ScriviIndirizzo(img.ParamIndirizzi[e], img.ParamDimensioni[e], img.ParamValori[e]);
-            if (ok) img.calibrationMarksKnown = true;  // the ECU now holds the entry as the image does
-            tuttoScritto &= ok;
-        } else if (!parametroConVersione(e) || gate) {
-            scriviParametro(e);
+        if (e == kParametroMappaPadre || e == kParametroUgello) {
+            img.ParamValori[e] = e == kParametroMappaPadre ? st.MappaPadre : st.TipoUgelloCorrente;
+            img.setParameterKnown(e, true);
         }
+        if (!parametroConVersione(e) || gate) scriviParametro(e);
     }
 
     avanzamento.fase(ctx_.languageText("DownVett"), 55);
     const auto& base = img.BaseVettori;
-    auto scriviVettore = [&](int vettore, int k, int width, double value) {
-        tuttoScritto &= link.ScriviElemento(1, k, base[vettore], em::LunghezzaVettori[vettore], width, value);
+    auto scriviVettore = [&](int vettore, int k, bool noto, int width, double value) {
+        if (noto) tuttoScritto &= link.ScriviElemento(1, k, base[vettore], em::LunghezzaVettori[vettore], width, value);
         avanzamento.avanza();
     };
+    const EcuImage::KnownEntries& noti = img.known;
     for (int k = 1; k <= 16; ++k) {
-        if (k <= 11) scriviVettore(em::VettoreRpm, k, 2, img.VettIntervalliRpm[k - 1]);
-        if (k <= 9) scriviVettore(em::VettoreMap, k, 2, img.VettIntervalliMap[k - 1]);
-        scriviVettore(em::VettoreMoltPrail, k, 4,
-                      patternToWrite(img.VettMoltPrail[k - 1], img.VettMoltPrailLetto[k - 1]));
-        scriviVettore(em::VettoreMoltTrail, k, 4,
-                      patternToWrite(img.VettMoltTrail[k - 1], img.VettMoltTrailLetto[k - 1]));
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (k <= 11) scriviVettore(em::VettoreRpm, k, noti.rpmBreakpoints[i], 2, img.VettIntervalliRpm[i]);
+        if (k <= 9) scriviVettore(em::VettoreMap, k, noti.mapBreakpoints[i], 2, img.VettIntervalliMap[i]);
+        scriviVettore(em::VettoreMoltPrail, k, noti.moltPrail[i], 4,
+                      patternToWrite(img.VettMoltPrail[i], img.VettMoltPrailLetto[i]));
+        scriviVettore(em::VettoreMoltTrail, k, noti.moltTrail[i], 4,
+                      patternToWrite(img.VettMoltTrail[i], img.VettMoltTrailLetto[i]));
         if (k <= 10)
-            scriviVettore(em::VettoreMoltPortata, k, 4,
-                          patternToWrite(img.VettMoltPortata[k - 1], img.VettMoltPortataLetto[k - 1]));
+            scriviVettore(em::VettoreMoltPortata, k, noti.moltPortata[i], 4,
+                          patternToWrite(img.VettMoltPortata[i], img.VettMoltPortataLetto[i]));
     }
 
     avanzamento.chiudi();
@@ -290,9 +282,9 @@ bool ImageTransfer::CaricaDatiECU()
     ConnSeriale& link = *ctx_.link;
     EcuImage& img = *ctx_.image;
 
-    Clessidra clessidra;
+    ScreenHourglass clessidra;
     if (!verificaPresenza(ctx_)) {
-        clessidra.restituisci();
+        clessidra.giveBack();
         ctx_.dialogs.MsgBox(ctx_.languageText("KoUpSer"), vbOKOnly | vbExclamation,
                             ctx_.message(QStringLiteral("INT_ERR_SER1")));
         return false;
@@ -318,8 +310,10 @@ bool ImageTransfer::CaricaDatiECU()
             const auto molt = leggi(cellaElemento(r, c, em::BaseMappaMolt, em::ColonneMappa), em::DimMappaMolt, true);
             cella.ParteAlta = molt ? static_cast<std::int32_t>(*molt >> 16) : 0;
             cella.Molt = molt ? static_cast<std::int32_t>(*molt & 0xFFFFu) : 0;
+            img.known.multiplier[r - 1][c - 1] = molt.has_value();
             const auto target = leggi(cellaElemento(r, c, em::BaseMappaTbenz, em::ColonneMappa), em::DimMappaTbenz, true);
             cella.TbenzTarget = target ? static_cast<std::int32_t>(*target) : 0;
+            img.known.target[r - 1][c - 1] = target.has_value();
             avanzamento.avanza();
         }
 
@@ -337,7 +331,8 @@ bool ImageTransfer::CaricaDatiECU()
     for (int e = 0; e < em::NumParam; ++e) {
         const auto v = leggi(img.ParamIndirizzi[e], img.ParamDimensioni[e], parametroRiscritto(e, gate));
         img.ParamValori[e] = v ? static_cast<std::int32_t>(*v) : -1;
-        if (e == kParametroFlag) flagLetti = img.calibrationMarksKnown = v.has_value();
+        img.setParameterKnown(e, v.has_value());
+        if (e == kParametroFlag) flagLetti = v.has_value();
         avanzamento.avanza();
     }
     if (!st.GplMetanoAbilitato) img.ParamValori[kParametroCarburante] = 0;
@@ -352,26 +347,32 @@ bool ImageTransfer::CaricaDatiECU()
     auto cellaVettore = [&](int vettore, int k) { return cellaElemento(1, k, base[vettore], em::LunghezzaVettori[vettore]); };
     // A breakpoint keeps the cell's 16 bits (above 32767 as a negative number, which
     // the download writes back unchanged); -1 when the read failed.
-    auto leggiIntervallo = [&](int vettore, int k, std::int16_t& dest) {
+    auto leggiIntervallo = [&](int vettore, int k, std::int16_t& dest, bool& noto) {
         const auto v = leggi(cellaVettore(vettore, k), 2, true);
         dest = v ? WordConSegno(*v) : std::int16_t(-1);
+        noto = v.has_value();
         avanzamento.avanza();
     };
-    auto leggiIeee = [&](int vettore, int k, float& dest, IeeeLetto& letto) {
+    auto leggiIeee = [&](int vettore, int k, float& dest, IeeeLetto& letto, bool& noto) {
         const auto v = leggi(cellaVettore(vettore, k), 4, true);
         dest = v ? DecodificaFloat(*v) : 0.0f;
         letto = v;
+        noto = v.has_value();
         avanzamento.avanza();
     };
+    EcuImage::KnownEntries& noti = img.known;
     for (int k = 1; k <= 16; ++k) {
-        if (k <= 11) leggiIntervallo(em::VettoreRpm, k, img.VettIntervalliRpm[k - 1]);
-        if (k <= 9) leggiIntervallo(em::VettoreMap, k, img.VettIntervalliMap[k - 1]);
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (k <= 11) leggiIntervallo(em::VettoreRpm, k, img.VettIntervalliRpm[i], noti.rpmBreakpoints[i]);
+        if (k <= 9) leggiIntervallo(em::VettoreMap, k, img.VettIntervalliMap[i], noti.mapBreakpoints[i]);
         const auto prailRpm = leggi(cellaVettore(em::VettorePrailRpm, k), 2, false);
-        img.VettPrailRpm[k - 1] = prailRpm ? static_cast<float>(*prailRpm) : -1.0f;
+        img.VettPrailRpm[i] = prailRpm ? static_cast<float>(*prailRpm) : -1.0f;
+        noti.prailRpm[i] = prailRpm.has_value();
         avanzamento.avanza();
-        leggiIeee(em::VettoreMoltTrail, k, img.VettMoltTrail[k - 1], img.VettMoltTrailLetto[k - 1]);
-        leggiIeee(em::VettoreMoltPrail, k, img.VettMoltPrail[k - 1], img.VettMoltPrailLetto[k - 1]);
-        if (k <= 10) leggiIeee(em::VettoreMoltPortata, k, img.VettMoltPortata[k - 1], img.VettMoltPortataLetto[k - 1]);
+        leggiIeee(em::VettoreMoltTrail, k, img.VettMoltTrail[i], img.VettMoltTrailLetto[i], noti.moltTrail[i]);
+        leggiIeee(em::VettoreMoltPrail, k, img.VettMoltPrail[i], img.VettMoltPrailLetto[i], noti.moltPrail[i]);
+        if (k <= 10)
+            leggiIeee(em::VettoreMoltPortata, k, img.VettMoltPortata[i], img.VettMoltPortataLetto[i], noti.moltPortata[i]);
     }
 
     for (int s : {12, 13}) {
@@ -391,9 +392,12 @@ bool ImageTransfer::CaricaDatiECU()
     ctx_.forms.call(QStringLiteral("frmMDImain"), "showEcuParameters");
 
     avanzamento.chiudi();
-    clessidra.restituisci();
+    clessidra.giveBack();
     st.ImmagineIncompleta = incompleta;
-    if (!incompleta) st.imageFilled = true;
+    if (!incompleta) {
+        st.imageFilled = true;
+        ++st.completeUploads;
+    }
     if (falliti == 0)
         ctx_.dialogs.MsgBox(ctx_.languageText("OkUp"), vbOKOnly | vbInformation);
     else

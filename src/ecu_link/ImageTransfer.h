@@ -22,7 +22,11 @@
 // still needs a re-read (RiletturaNecessaria stays True), and when one of them is a
 // cell the download writes back, the image is marked incomplete and the download
 // refuses it until a complete upload or a map-set load replaces it. Nor does the
-// download write an image that nothing has filled since start-up (imageFilled).
+// download write an image that nothing has filled since start-up (imageFilled), nor any
+// entry the image does not hold (EcuImage::known: a map set with smaller counts than the
+// image leaves the rest unknown), which the ECU keeps as it holds it. The calibration
+// marks go into cell 412 on top of the ECU's own bits, read first when the image does
+// not hold them; a read that fails leaves the cell unwritten and counts as a failed write.
 // Per-injector cells are the exception: a failed read of one does not count against
 // the image (an ECU may have fewer than eight injectors) but leaves its word unknown
 // (EcuImage::VettMoltInjLetto). The download reads the unknown word of a cell whose other
@@ -45,7 +49,8 @@ public:
     // runs. An image not filled since start-up ("KoDownVuota") or read in part
     // ("KoDownInc") is refused with one box, before anything else. Unless saltaDomanda,
     // asks "ReqDown" first (No: nothing happens). True only when it ends with "OkDown",
-    // every cell written (a per-injector cell with neither word known is not written).
+    // every cell it writes written (an entry not known, and a per-injector cell with
+    // neither word known, is not written).
     bool ScaricaDatiECU(bool saltaDomanda = false);
 
     // The upload request: dropped at once while an upload (or its question) or a download runs;

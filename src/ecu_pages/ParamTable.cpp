@@ -64,6 +64,7 @@ EsitoScrittura ParamTable::scrivi(int entry, std::int32_t value, bool sempre)
 {
     EcuImage& img = *ctx_.image;
     img.ParamValori[entry] = value;
+    img.setParameterKnown(entry, true);  // typed for it
     if (!ctx_.link || (!sempre && !collegata())) return EsitoScrittura::SoloImmagine;
     const bool ok = ctx_.link->ScriviIndirizzo(img.ParamIndirizzi[entry], img.ParamDimensioni[entry], value);
     return ok ? EsitoScrittura::Scritto : EsitoScrittura::Fallito;

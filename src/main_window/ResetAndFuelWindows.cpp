@@ -145,6 +145,7 @@ void frmSceltaMetanoGas::cmbGplMetano_Click()
     setScreenHourglass(true);
     EcuImage& im = *ctx_.image;
     im.ParamValori[IndiceCarburante] = cmbGplMetano->currentIndex() != 0 ? 1 : 0;
+    im.setParameterKnown(IndiceCarburante, true);  // chosen for it
     if (ctx_.state.EcuConnessa != 0 && ctx_.link)
         ctx_.link->ScriviIndirizzo(im.ParamIndirizzi[IndiceCarburante], im.ParamDimensioni[IndiceCarburante],
                                    im.ParamValori[IndiceCarburante]);

@@ -17,7 +17,6 @@ namespace velmaro {
 namespace {
 
 constexpr int kPausaScritturaMs = 5;
-constexpr int kParametroMarcature = 12;
 constexpr std::int32_t kMarcaManuale = 4;
 
 double shownNumber(const QString& text) { return parseNumber(text).value_or(0.0); }
@@ -129,6 +128,18 @@ bool ModificaMappa::modificaCella(GrigliaModifica& grid, int r, int c)
     nuovoValore(edited);
     for (std::size_t i = 1; i < cells.size(); ++i) seguiVicino(image_.Mappa(cells[i].row, cells[i].col), edited);
 
+    // The cells that keep their new value hold what was typed for them (EcuImage::known),
+    // the edited one as known as before in percentage mode, and so do the hidden ones that
+    // change by the percentage themselves; a hidden target copies the edited one's.
+    auto& known = tab_ == 0 ? image_.known.multiplier : image_.known.target;
+    const bool editedKnown = modo_ == ModoModifica::NuovoValore || known[r][c];
+    auto markKnown = [&](std::size_t kept) {
+        for (std::size_t i = 0; i < kept; ++i) {
+            const bool ownPercentage = i > 0 && tab_ == 0 && modo_ == ModoModifica::Percentuale;
+            if (!ownPercentage) known[cells[i].row - 1][cells[i].col - 1] = editedKnown;
+        }
+    };
+
     if (link_ && state_.EcuConnessa == 1) {
         const CelleMappaEcu ecu = tab_ == 0 ? kCelleMolt : kCelleTarget;
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -138,23 +149,26 @@ bool ModificaMappa::modificaCella(GrigliaModifica& grid, int r, int c)
             Sleep(kPausaScritturaMs);
             if (!ok) {
                 for (std::size_t k = i; k < cells.size(); ++k) image_.Mappa(cells[k].row, cells[k].col) = cells[k].before;
+                markKnown(i);
                 if (i == 0) grid.impostaTesto(r, c, oldText);
                 else ++changed_;  // the visible cell reached the ECU
                 return false;
             }
         }
     }
+    markKnown(cells.size());
     ++changed_;
     return true;
 }
 
 void ModificaMappa::marcaModificaManuale(bool write)
 {
-    image_.ParamValori[kParametroMarcature] |= kMarcaManuale;
     state_.FlagTaraturaManuale = true;
-    // The cell holds bits of the ECU's own besides the marks: it goes out only while the
-    // image's entry is what the ECU holds.
-    if (write && link_) writeCalibrationMarks(*link_, image_);
+    // The cell holds bits of the ECU's own besides the marks: the mark goes on top of them,
+    // read first when the image does not hold them.
+    const CalibrationMarks byHand{kMarcaManuale, kMarcaManuale};
+    if (write && link_) writeCalibrationMarks(*link_, image_, byHand);
+    else putCalibrationMarks(image_, byHand);
 }
 
 }  // namespace velmaro

@@ -65,7 +65,9 @@ public:
     bool modificaCella(GrigliaModifica& grid, int r, int c);
 
     // The hand-edit mark (parameter 12, bit of value 4, and FlagTaraturaManuale), and its
-    // write to cell 412 when the ECU software takes it and `write` is set.
+    // write to cell 412 when the ECU software takes it and `write` is set: on top of the
+    // ECU's own bits of the cell, read first when the image does not hold them
+    // (writeCalibrationMarks).
     void marcaModificaManuale(bool write);
 
     // Grid cells whose change stayed (all of them unless a write failed).

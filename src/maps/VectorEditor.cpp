@@ -63,14 +63,32 @@ double valoreImmagine(const EcuImage& image, int indice, int punto)
     }
 }
 
-void impostaPunto(EcuImage& image, int indice, int punto, double valore)
+bool* puntoNoto(EcuImage& image, int indice, int punto)
+{
+    const auto i = static_cast<std::size_t>(punto - 1);
+    EcuImage::KnownEntries& known = image.known;
+    switch (indice) {
+    case IntervalliRpm: return &known.rpmBreakpoints.at(i);
+    case IntervalliMap: return &known.mapBreakpoints.at(i);
+    case PrailRpm: return &known.prailRpm.at(i);
+    case MoltTrail: return &known.moltTrail.at(i);
+    case MoltPrail: return &known.moltPrail.at(i);
+    case Portata: return &known.moltPortata.at(i);
+    default: return nullptr;
+    }
+}
+
+void impostaPunto(EcuImage& image, int indice, int punto, double valore, bool noto)
 {
     if (isIntervalli(indice)) {
         std::int16_t* punti = indice == IntervalliRpm ? image.VettIntervalliRpm.data() : image.VettIntervalliMap.data();
         punti[punto - 1] = static_cast<std::int16_t>(valore);
     } else if (float* punti = vettoreFloat(image, indice)) {
         punti[punto - 1] = static_cast<float>(valore);
+    } else {
+        return;
     }
+    if (bool* k = puntoNoto(image, indice, punto)) *k = noto;
 }
 
 bool applicaColonna(EcuImage& image, ConnSeriale& link, int indice, int colonna, double valore,

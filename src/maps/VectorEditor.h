@@ -42,8 +42,12 @@ std::optional<double> valoreAccettato(int indice, const QString& entry);
 // The value a point has in the image (breakpoints as whole numbers).
 double valoreImmagine(const EcuImage& image, int indice, int punto);
 
-// Stores a value as a point of a vector in the image (a breakpoint as a 16-bit number).
-void impostaPunto(EcuImage& image, int indice, int punto, double valore);
+// Stores a value as a point of a vector in the image (a breakpoint as a 16-bit number),
+// known (EcuImage::known) as `noto` says: a value typed for the point is.
+void impostaPunto(EcuImage& image, int indice, int punto, double valore, bool noto = true);
+
+// Whether a point of a vector is known (EcuImage::known); nullptr for no such vector.
+bool* puntoNoto(EcuImage& image, int indice, int punto);
 
 // Applies an accepted value to one data column: stores it in the image and writes it
 // through ScriviElemento (row 1, column = point, the vector's first cell, 11 columns or

@@ -285,6 +285,7 @@ void frmDefVett::cmdEsc_Click()
     bool fallita = false;
     for (int i = 1; i <= static_cast<int>(valori.size()); ++i) {
         const double prima = vettori::valoreImmagine(image, indice, i);
+        const bool notoPrima = *vettori::puntoNoto(image, indice, i);
         const double valore = valori[static_cast<std::size_t>(i - 1)];
         const bool ok = ctx_.link ? vettori::applicaColonna(image, *ctx_.link, indice, i, valore, Pausa)
                                   : (vettori::impostaPunto(image, indice, i, valore), true);
@@ -296,7 +297,7 @@ void frmDefVett::cmdEsc_Click()
             fallita = true;
             if (linkUp) {
                 // Not acknowledged: this point and the rest stay as they were.
-                vettori::impostaPunto(image, indice, i, prima);
+                vettori::impostaPunto(image, indice, i, prima, notoPrima);
                 break;
             }
         }

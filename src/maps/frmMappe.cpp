@@ -554,12 +554,19 @@ void frmMappe::loadDuringCalibration()
     ConnSeriale* link = ctx_.link;
     EcuImage* image = ctx_.image;
     if (link && image) {
+        // What a read gives is known (EcuImage::known), what it fails to give is not.
         for (int i = 1; i <= 11; ++i)
-            if (ctx_.state.EcuConnessa == 1)
-                image->VettIntervalliRpm[static_cast<std::size_t>(i - 1)] = ValInt(link->LeggiElemento(1, i, 21, 11, 2));
+            if (ctx_.state.EcuConnessa == 1) {
+                const double v = link->LeggiElemento(1, i, 21, 11, 2);
+                image->VettIntervalliRpm[static_cast<std::size_t>(i - 1)] = ValInt(v);
+                image->known.rpmBreakpoints[static_cast<std::size_t>(i - 1)] = v >= 0;
+            }
         for (int i = 1; i <= 9; ++i)
-            if (ctx_.state.EcuConnessa == 1)
-                image->VettIntervalliMap[static_cast<std::size_t>(i - 1)] = ValInt(link->LeggiElemento(1, i, 37, 11, 2));
+            if (ctx_.state.EcuConnessa == 1) {
+                const double v = link->LeggiElemento(1, i, 37, 11, 2);
+                image->VettIntervalliMap[static_cast<std::size_t>(i - 1)] = ValInt(v);
+                image->known.mapBreakpoints[static_cast<std::size_t>(i - 1)] = v >= 0;
+            }
     }
     sizeGridCells(9.5);
     fillHeaders(0);
@@ -578,8 +585,10 @@ void frmMappe::loadDuringCalibration()
                     cell.ParteAlta = 0;
                     cell.Molt = 0;
                 }
+                image->known.multiplier[row - 1][column - 1] = molt >= 0;
                 const double target = link->LeggiElemento(row, column, kCelleTarget.base, 11, kCelleTarget.width);
                 cell.TbenzTarget = target >= 0 ? static_cast<std::int32_t>(target) : 0;
+                image->known.target[row - 1][column - 1] = target >= 0;
             }
             if (row > 1 && column > 1) {
                 fillDataCell(0, row, column);

@@ -7,6 +7,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <functional>
+
 namespace velmaro {
 
 namespace mapset {
@@ -14,6 +17,19 @@ namespace mapset {
 QStringList defaultDescriptionLines()
 {
     return {kBase, "0", "0", "0", "0", "0", "4", "2", "0", "Ostven 2.1", "", "0", "0", "0", "0"};
+}
+
+bool imageHoldsASet(const EcuImage& image)
+{
+    const EcuImage::KnownEntries& known = image.known;
+    const auto all = [](const auto& entries) { return std::all_of(entries.begin(), entries.end(), std::identity{}); };
+    for (int e = 0; e < kParameters; ++e)
+        if (e != kParamFlags && e != kParamParent && e != kParamNozzle && !image.parameterKnown(e)) return false;
+    for (int r = 0; r < kRows; ++r)
+        if (!all(known.multiplier[r]) || !all(known.target[r])) return false;
+    return all(known.rpmBreakpoints) && all(known.mapBreakpoints) &&
+           std::all_of(known.prailRpm.begin(), known.prailRpm.begin() + kRpmBreakpoints, std::identity{}) &&
+           all(known.moltTrail) && all(known.moltPrail) && all(known.moltPortata);
 }
 
 }  // namespace mapset

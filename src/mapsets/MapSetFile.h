@@ -110,6 +110,13 @@ inline const QString kBase = QStringLiteral("BASE");
 // The description the upgrade gives a 16-line file (lines 17 to 31).
 QStringList defaultDescriptionLines();
 
+// Whether the image holds every value a set saved from it carries back into an image
+// (EcuImage::known): the parameters but for the three the loader leaves alone, the map and
+// its petrol-time targets, the breakpoints, the first 11 Prail_RPM points and the
+// multiplier vectors. The per-injector words are the save's own question
+// (ImageCompletion.h): a cell with neither word known is an injector the ECU lacks.
+bool imageHoldsASet(const EcuImage& image);
+
 }  // namespace mapset
 
 // The folder of the sets of a fuel: the program folder and "\GPLMaps" (fuel 0) or

@@ -43,7 +43,9 @@ bool loadMapSet(ProgramState& state, EcuImage& image, const QString& path, CodeP
     state.FlagAutoTaratura = values.FlagAutoTaratura;
     state.FlagTaraturaAvanzata = values.FlagTaraturaAvanzata;
     state.FlagTaraturaManuale = values.FlagTaraturaManuale;
-    state.imageFilled = true;          // the whole image now comes from the set
+    // The image holds the set now; where the set is shorter than the image, what it held
+    // before, known or not (EcuImage::known), which the download and the save look at.
+    state.imageFilled = true;
     state.ImmagineIncompleta = false;
     state.ParametriDallaEcu = false;   // ... and its parameters are not the ECU's until written
     return true;

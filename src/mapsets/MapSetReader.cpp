@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace velmaro {
 
@@ -123,13 +124,6 @@ int headerCount(LineCursor& in, int capacity, const QLocale& locale)
     return static_cast<int>(v);
 }
 
-template <typename Array, typename Read>
-void readVector(LineCursor& in, Array& target, int count, int width, const QLocale& locale, Read read)
-{
-    const QString& line = in.next();
-    const FieldReader f = dataLine(line, in.number(), count, width, locale);
-    for (int k = 0; k < count; ++k) target[k] = read(f, k);
-}
 
 // The 32-bit multiplier cell split into its two halves: high = v / 65536, low = the
 // rest. The cell is unsigned, as the writer writes it: cells from 2^31 up (a high half
@@ -141,14 +135,27 @@ void storeMapCell(auto& cell, const FieldReader& f, int k)
     cell.Molt = static_cast<std::int32_t>(v - static_cast<std::int64_t>(cell.ParteAlta) * 65536);
 }
 
-// One per-injector word of the set (injector and point from 0). A word the set fills is
-// known, and the download writes it; 0 is how a set holds a word it does not have (an
-// injector the ECU lacked, or one the read that made the set missed), which stays unknown
-// so that the ECU's own word is kept.
+// One per-injector word of the set (injector and point from 0), known as the set holds
+// it: the download writes it. A 0 is the set's "not fitted" (an injector the ECU lacked
+// when the set was saved), and goes to the ECU as such.
 void storeInjectorWord(EcuImage& image, int injector, int point, std::uint16_t word)
 {
     image.VettMoltInj[injector][point] = word;
-    image.VettMoltInjLetto[injector][point] = word != 0;
+    image.VettMoltInjLetto[injector][point] = true;
+}
+
+// Reads the `count` fields of the next line into `target`, marking each entry read known
+// in `known` (when given).
+template <typename Array, typename Read>
+void readVector(LineCursor& in, Array& target, std::span<bool> known, int count, int width, const QLocale& locale,
+                Read read)
+{
+    const QString& line = in.next();
+    const FieldReader f = dataLine(line, in.number(), count, width, locale);
+    for (int k = 0; k < count; ++k) {
+        target[k] = read(f, k);
+        if (!known.empty()) known[static_cast<std::size_t>(k)] = true;
+    }
 }
 
 void readDescription(LineCursor& in, CurrentSetValues& values, const QLocale& locale)
@@ -231,9 +238,13 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
         const QString& line = in.next();
         const FieldReader f = dataLine(line, in.number(), parameters, kWidthParameters, locale);
         for (int k = 0; k < parameters; ++k)
-            if (k != kParamFlags && k != kParamParent && k != kParamNozzle) image.ParamValori[k] = f.valLng(k);
+            if (k != kParamFlags && k != kParamParent && k != kParamNozzle) {
+                image.ParamValori[k] = f.valLng(k);
+                image.setParameterKnown(k, true);
+            }
     }
-    readVector(in, image.DiagValori, diagnostics, kWidthDiagnostics, locale,
+    // The diagnostic values are never written back: nobody asks whether they are known.
+    readVector(in, image.DiagValori, {}, diagnostics, kWidthDiagnostics, locale,
                [](const FieldReader& f, int k) { return f.valLng(k); });
 
     // line 8: the multiplier map, in the older layout followed by the per-injector pairs
@@ -242,7 +253,10 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
     {
         const FieldReader f = dataLine(mapLine, mapLineNumber, cells, kWidthMap, locale);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) storeMapCell(image.MappaMolt[r][c], f, r * columns + c);
+            for (int c = 0; c < columns; ++c) {
+                storeMapCell(image.MappaMolt[r][c], f, r * columns + c);
+                image.known.multiplier[r][c] = true;
+            }
     }
     if (mapLine.size() > static_cast<qsizetype>(cells) * kWidthMap + 1) {
         // older layout: pairs (1, 2), (3, 4), (5, 6), (7, 8), each field second * 65536 + first
@@ -270,21 +284,25 @@ void readMapSetLines(const QStringList& lines, EcuImage& image, CurrentSetValues
                 storeInjectorWord(image, i, p, static_cast<std::uint16_t>(f.ranged<std::int32_t>(i * columns + p, -32768, 65535)));
     }
 
+    EcuImage::KnownEntries& known = image.known;
     const auto valInt = [](const FieldReader& f, int k) { return f.valInt(k); };
-    readVector(in, image.VettIntervalliRpm, kRpmBreakpoints, kWidthBreakpoints, locale, valInt);
-    readVector(in, image.VettIntervalliMap, kMapBreakpoints, kWidthBreakpoints, locale, valInt);
-    readVector(in, image.VettPrailRpm, kRpmBreakpoints, kWidthBreakpoints, locale,
+    readVector(in, image.VettIntervalliRpm, known.rpmBreakpoints, kRpmBreakpoints, kWidthBreakpoints, locale, valInt);
+    readVector(in, image.VettIntervalliMap, known.mapBreakpoints, kMapBreakpoints, kWidthBreakpoints, locale, valInt);
+    readVector(in, image.VettPrailRpm, known.prailRpm, kRpmBreakpoints, kWidthBreakpoints, locale,
                [](const FieldReader& f, int k) { return static_cast<float>(f.valInt(k)); });
     const auto single = [](const FieldReader& f, int k) { return f.single(k); };
-    readVector(in, image.VettMoltTrail, vt, kWidthVectors, locale, single);
-    readVector(in, image.VettMoltPrail, vt, kWidthVectors, locale, single);
-    readVector(in, image.VettMoltPortata, kPortataEntries, kWidthVectors, locale, single);
+    readVector(in, image.VettMoltTrail, known.moltTrail, vt, kWidthVectors, locale, single);
+    readVector(in, image.VettMoltPrail, known.moltPrail, vt, kWidthVectors, locale, single);
+    readVector(in, image.VettMoltPortata, known.moltPortata, kPortataEntries, kWidthVectors, locale, single);
 
     {
         const QString& line = in.next();
         const FieldReader f = dataLine(line, in.number(), cells, kWidthTbenz, locale);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) image.MappaMolt[r][c].TbenzTarget = f.valLng(r * columns + c);
+            for (int c = 0; c < columns; ++c) {
+                image.MappaMolt[r][c].TbenzTarget = f.valLng(r * columns + c);
+                known.target[r][c] = true;
+            }
     }
 
     readDescription(in, values, locale);

@@ -36,11 +36,11 @@ std::optional<QStringList> readMapSetFile(const QString& path, CodePage codePage
 
 // Reads the lines of a map set into `image` and `values`, which hold the current ones
 // when called: what the file does not give (parameter entries 12, 32 and 33, Prail-RPM
-// entries 11 to 15, entries beyond smaller counts) stays as it was. The header counts go
-// into `counts`. The per-injector words it fills are marked known (VettMoltInjLetto),
-// so that the download writes them, but for a word of 0, the set's "not there" (an
-// injector the ECU lacked when the set was saved), which is marked unknown so that the
-// ECU's own word is kept; the words beyond its counts keep their marks. Numbers follow the
+// entries 11 to 15, entries beyond smaller counts) stays as it was, known or not
+// (EcuImage::known): after a whole read they are the ECU's, at a fresh start nobody's.
+// The header counts go into `counts`. Every entry it fills is marked known, so that the
+// download writes it, the per-injector words included (VettMoltInjLetto), a 0 word as
+// well: the set's "not fitted". Numbers follow the
 // locale's rules; a decimal field written with the other separator ("1.5" under "," or
 // "1,5" under ".") is read as written, and a negative field may carry its zeros in front
 // of its sign ("000-9").

@@ -229,16 +229,17 @@ void frmSalvaConfigurazione::Form_Load()
     ComboTipoIniettore->setCurrentIndex(0);
 
     std::optional<QString> tipoMappa;  // line 17 of the current set, when read
-    // The calibration marks of the image, and of the ECU when its software keeps them and
-    // the image's entry is what the ECU holds (its other bits are the ECU's own).
+    // The calibration marks of the image, and of the ECU when its software keeps them: on
+    // top of the ECU's own bits of the cell, read first when the image does not hold them.
     const bool autoTaratura = st.FlagAutoTaratura, taraturaAvanzata = st.FlagTaraturaAvanzata;
+    const CalibrationMarks marks{kBitAutoTaratura | kBitTaraturaAvanzata,
+                                 (autoTaratura ? kBitAutoTaratura : 0) | (taraturaAvanzata ? kBitTaraturaAvanzata : 0)};
     auto marcaTarature = [&] {
-        std::int32_t& marks = image.ParamValori[kParamFlags];
-        marks = (marks & ~(kBitAutoTaratura | kBitTaraturaAvanzata)) | (autoTaratura ? kBitAutoTaratura : 0) |
-                (taraturaAvanzata ? kBitTaraturaAvanzata : 0);
-        if (ctx_.link) writeCalibrationMarks(*ctx_.link, image);
+        if (ctx_.link) writeCalibrationMarks(*ctx_.link, image, marks);
+        else putCalibrationMarks(image, marks);
     };
-    // Marks that could not go to the ECU for want of its own bits go once a read brings them.
+    // Marks that could not go into the entry (the ECU did not answer the read of its bits)
+    // go once the read below brings them.
     bool marcheInSospeso = false;
     if (!st.PercorsoMappaCorrente.isEmpty()) {
         marcaTarature();
@@ -306,7 +307,9 @@ void frmSalvaConfigurazione::Form_Load()
     CheckTarMan->setChecked(baseSenzaTarature || st.FlagTaraturaManuale);
 
     if (st.LeggiPrimaDiSalvare && ctx_.link) {
-        ImageTransfer(ctx_).ChiediCaricaDatiECU(false);
+        // Until this read, or a later one, has read the whole image, the image lacks what
+        // the calibration just put into the ECU: the save waits for it.
+        if (!ImageTransfer(ctx_).ChiediCaricaDatiECU(false)) letturaAttesa_ = st.completeUploads;
         if (marcheInSospeso && image.calibrationMarksKnown) {
             // The read took the marks the ECU held, without the calibration just made: it
             // goes back into the entry, and to the ECU, as when the entry was known before.
@@ -368,15 +371,17 @@ void frmSalvaConfigurazione::reportWriteFailure()
 
 bool frmSalvaConfigurazione::injectorCellsWhole()
 {
-    // A per-injector cell with one word known has the other read from the ECU first; one
-    // with neither is an injector the ECU lacks, saved as zeros ("not fitted").
+    // A per-injector cell with one word known has the other read from the ECU first, under
+    // the hourglass; one with neither is an injector the ECU lacks, saved as zeros ("not
+    // fitted"). Nothing is read while the link is known to be down.
     const EcuImage& image = *ctx_.image;
-    if (!ctx_.link) {
+    if (!ctx_.link || ctx_.state.EcuConnessa == 0) {
         for (int inj = 1; inj <= ecumap::NumIniettori; ++inj)
             for (int p = 1; p <= ecumap::PuntiVettInj; ++p)
                 if (image.injectorCellHalfKnown(inj, p)) return false;
         return true;
     }
+    const ScreenHourglass clessidra;
     const InjectorCompletion completion = completeInjectorCells(*ctx_.link, *ctx_.image);
     if (!completion.read.empty()) ctx_.forms.call(QStringLiteral("frmVettoriMoltInj"), "RefreshVettoriInj");
     return completion.unreadable.empty();
@@ -387,22 +392,29 @@ void frmSalvaConfigurazione::ComSalva_Click()
     const BusyWindow busy(this, cmdEsc);
     const QString name = TextNomeMappa->text();
     if (name.isEmpty()) return;
+    // What the set is made of, taken before any wait for the ECU below.
+    const int kind = ComboTipoMappa->currentIndex();
+    const DatiMappa descrizione = datiMappa();
     // Refused before anything else, as the download refuses them: a read that missed values
-    // (what it missed holds 0, or -1), said first since it says what to do; an image
-    // nothing filled since start-up (zeros). A set saved now would carry them into a car.
-    // The window stays open, its description kept, for a save after a whole read.
+    // (what it missed holds 0, or -1), said first since it says what to do, and so is the
+    // read this window made after a calibration until a whole read succeeds; an image
+    // nothing filled since start-up (zeros); values the image does not hold (a read missed
+    // them, or a shorter map set left them as nobody read them). A set saved now would
+    // carry them into a car. The window stays open, its description kept, for a save after
+    // a whole read.
     const ProgramState& st = ctx_.state;
-    const char* rifiuto = st.ImmagineIncompleta ? "KoSalvaInc"
-                          : !st.imageFilled     ? "KoSalvaVuota"
-                          : !injectorCellsWhole() ? "KoSalvaInc"
-                                                  : nullptr;
+    const bool letturaMancante = letturaAttesa_ && *letturaAttesa_ == st.completeUploads;
+    const char* rifiuto = st.ImmagineIncompleta || letturaMancante  ? "KoSalvaInc"
+                          : !st.imageFilled                         ? "KoSalvaVuota"
+                          : !mapset::imageHoldsASet(*ctx_.image)    ? "KoSalvaInc"
+                          : !injectorCellsWhole()                   ? "KoSalvaInc"
+                                                                    : nullptr;
     if (rifiuto) {
         // language-keys: KoSalvaInc KoSalvaVuota
         ctx_.dialogs.MsgBox(ctx_.languageText(QString::fromLatin1(rifiuto)), vbOKOnly | vbExclamation);
         return;
     }
     const EcuImage& image = *ctx_.image;
-    const int kind = ComboTipoMappa->currentIndex();
     const auto path = mapSetPath(ctx_.paths, image.ParamValori[kParamFuel], kind, name);
     if (!path) {  // no folder for this fuel, or a name that cannot be a file's
         reportWriteFailure();
@@ -414,7 +426,7 @@ void frmSalvaConfigurazione::ComSalva_Click()
         return;
     try {
         setScreenHourglass(true);
-        ScriviFileMappa(ctx_.paths, image, datiMappa(), kind, name, ctx_.dataCodePage());
+        ScriviFileMappa(ctx_.paths, image, descrizione, kind, name, ctx_.dataCodePage());
         setScreenHourglass(false);
     } catch (const MapSetError& e) {
         setScreenHourglass(false);

@@ -11,13 +11,18 @@
 // "REDEFINED", none for "BASE").
 //
 // The save writes no set from values the program does not hold: an image nothing filled
-// ("KoSalvaVuota"), or one the last upload read in part ("KoSalvaInc"), is refused with
-// one box and the window stays; a per-injector word not known beside a known partner is
-// read from the ECU first, and refused the same way when the ECU does not answer.
+// ("KoSalvaVuota"), one the last upload read in part, one with values it does not hold
+// (EcuImage::known: a read missed them, or a shorter map set did not hold them), or, after
+// a calibration, one the window's own read did not read whole ("KoSalvaInc", until a
+// whole read succeeds), is refused with one box and the window stays; a per-injector word
+// not known beside a known partner is read from the ECU first (not while the link is known
+// to be down), and refused the same way when it cannot be read.
 
 #include "core/MaximisedPage.h"
 
 #include <QString>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -38,10 +43,10 @@ public:
     ~frmSalvaConfigurazione() override;  // every close clears LeggiPrimaDiSalvare
 
     // The fill: captions, lists, the current set's description, the calibration marks
-    // (parameter 12, written to the ECU behind the version gate while the image's entry is
-    // what the ECU holds; marks left in the image only are written once the whole-image
-    // read brings the entry), the whole-image read when LeggiPrimaDiSalvare asks for it.
-    // Run once, before the first show.
+    // (parameter 12, written to the ECU behind the version gate on top of the ECU's own bits
+    // of the cell, read first when the image does not hold them; marks that could not go
+    // into the entry go once the whole-image read brings it), the whole-image read when
+    // LeggiPrimaDiSalvare asks for it. Run once, before the first show.
     void Form_Load();
 
     bool Attivata = false;  // from the first activation after the fill on
@@ -80,6 +85,9 @@ private:
 
     AppContext& ctx_;
     bool caricata_ = false;  // the fill has run
+    // The read the fill made (LeggiPrimaDiSalvare) did not read the whole image: the count of
+    // complete uploads then (ProgramState::completeUploads). The save waits for the next.
+    std::optional<int> letturaAttesa_;
 };
 
 }  // namespace velmaro

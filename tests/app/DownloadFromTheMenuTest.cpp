@@ -2,9 +2,11 @@
 // something filled it since start-up: a whole read of the ECU, or a map set loaded. A
 // fresh start, a map set that failed to load, or a read the ECU stopped answering
 // part-way, is refused with one box before the question, and nothing goes on the wire.
-// A per-injector cell the read could not read is left as the ECU holds it. The whole
-// program on the simulator, each row from a fresh start.
-#include "ProgramOnScreen.h"
+// A per-injector cell the read could not read is left as the ECU holds it; a set's 0 word
+// ("not fitted") is written as the set holds it. Entries a shorter set does not hold are
+// left as the ECU holds them at a fresh start, and written back as read after a whole read.
+// The whole program on the simulator, each row from a fresh start.
+#include "MapSetSteps.h"
 
 #include "main_window/frmMDImain.h"
 #include "mapsets/MapSetFile.h"
@@ -44,6 +46,7 @@ enum class Before {
     WholeRead,
     WholeReadWithoutTheInjectorCell,  // the cell does not answer during the read, only then
     MapSetLoaded,
+    MapSetWithAnInjectorNotFittedLoaded,  // its injector 1 is 0 at point 1
     MapSetLoadFailed,
     ReadStoppedPartWay,
     VehicleWindowLoadAndWrite,  // the vehicle window loads a set and writes it at once
@@ -69,6 +72,8 @@ const DownloadCase kCases[] = {
     {"AfterAWholeReadThatMissedAnInjectorCell", Before::WholeReadWithoutTheInjectorCell, nullptr, kEcuMultiplier,
      366, kEcuInjectorPair, false},
     {"AfterAMapSetLoad", Before::MapSetLoaded, nullptr, kSetMultiplier, 368, kSetInjectorPair, true},
+    {"AfterAMapSetLoadWithAnInjectorNotFitted", Before::MapSetWithAnInjectorNotFittedLoaded, nullptr, kSetMultiplier,
+     368, kSetInjectorPair & 0xFFFF0000u, true},
     {"AfterAFailedMapSetLoad", Before::MapSetLoadFailed, "KoDownVuota", 0, 0, kEcuInjectorPair, false},
     {"AfterAReadTheEcuStoppedAnsweringPartWay", Before::ReadStoppedPartWay, "KoDownInc", 0, 0, kEcuInjectorPair,
      false},
@@ -93,15 +98,16 @@ protected:
     void choose(const char* entry) { program.choose(entry); }
 
     // A map set whose first multiplier and first injector pair differ from the ECU's, at
-    // `path`; with `whole` false only its first lines, which no load accepts.
-    QString writeSet(const QString& path, bool whole = true)
+    // `path`; with `whole` false only its first lines, which no load accepts; with
+    // `notFitted` injector 1's word at point 1 is 0.
+    QString writeSet(const QString& path, bool whole = true, bool notFitted = false)
     {
         EcuImage set = *program.ctx.image;
         set.Mappa(1, 1).ParteAlta = 0;
         set.Mappa(1, 1).Molt = static_cast<std::int32_t>(kSetMultiplier);
         // Saved from an ECU with eight injectors: every per-injector word is there.
         for (auto& injector : set.VettMoltInj) injector.fill(16000);
-        set.VettMoltInj[0][0] = static_cast<std::uint16_t>(kSetInjectorPair & 0xFFFFu);
+        set.VettMoltInj[0][0] = notFitted ? 0 : static_cast<std::uint16_t>(kSetInjectorPair & 0xFFFFu);
         set.VettMoltInj[2][0] = static_cast<std::uint16_t>(kSetInjectorPair >> 16);
         QStringList lines = mapSetLines(set, DatiMappa{}, decimalSeparatorOf());
         if (!whole) lines = lines.mid(0, 7);
@@ -109,23 +115,17 @@ protected:
         return path;
     }
     // ... where the File menu's open dialog will find it.
-    QString writeSet(bool whole = true) { return writeSet(setFolder.filePath(QStringLiteral("set.tab")), whole); }
+    QString writeSet(bool whole = true, bool notFitted = false)
+    {
+        return writeSet(setFolder.filePath(QStringLiteral("set.tab")), whole, notFitted);
+    }
 
-    // The vehicle window from the calibration menu, a redefined set chosen on its second
-    // tab, and its load button.
+    // The vehicle window loads a redefined set and writes it.
     void loadAndWriteFromTheVehicleWindow()
     {
         QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps")));
         writeSet(program.t.folder.file(QStringLiteral("GPLMaps/set.tab")));
-        choose("mnuTaratura");
-        auto* w = qobject_cast<frmConfigCentralina*>(program.ctx.forms.find(QStringLiteral("frmConfigCentralina")));
-        ASSERT_NE(w, nullptr);
-        w->SSTabConfCen->setCurrentIndex(1);
-        const int entry = w->ComboMappeRidefinite->findText(QStringLiteral("set.tab"));
-        ASSERT_GE(entry, 0);
-        w->ComboMappeRidefinite->setCurrentIndex(entry);
-        w->ComCarica->click();  // every question answered Yes
-        program.settle();
+        test::loadAndWriteFromTheVehicleWindow(program, QStringLiteral("set.tab"));
     }
 
     ProgramOnScreen program{0, true};  // super-user mode: File -> "Carica dati da DataBase"
@@ -156,7 +156,8 @@ TEST_P(DownloadFromTheMenu, WritesOnlyAnImageThatWasFilledSinceStartUp)
         ASSERT_EQ(dialogs.last().text, text("KoUp") + QStringLiteral(" 2"));
         break;
     case Before::MapSetLoaded:
-        dialogs.queueOpenFile(writeSet());
+    case Before::MapSetWithAnInjectorNotFittedLoaded:
+        dialogs.queueOpenFile(writeSet(true, c.before == Before::MapSetWithAnInjectorNotFittedLoaded));
         choose("mnuCaricaDB");
         ASSERT_EQ(dialogs.last().text, program.ctx.message(QStringLiteral("MESS_OKLOAD")));
         break;
@@ -170,7 +171,7 @@ TEST_P(DownloadFromTheMenu, WritesOnlyAnImageThatWasFilledSinceStartUp)
         // The load and the download in one: the download is what this row looks at.
         ecu().clearLog();
         dialogs.clear();
-        loadAndWriteFromTheVehicleWindow();
+        ASSERT_NO_FATAL_FAILURE(loadAndWriteFromTheVehicleWindow());
         break;
     case Before::ReadStoppedPartWay:
         // The adapter drops out near the end of the read, and is back before the download.
@@ -321,4 +322,75 @@ TEST_P(DownloadAfterATypedWord, WritesTheCellWholeOrSaysItFailed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DownloadAfterATypedWord, ::testing::ValuesIn(kTypedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A set shorter than the image (its header counts 30 parameters and 10 Trail and Prail
+// points), loaded from the File menu and written, against an ECU holding CNG (1) in the
+// fuel cell 472 and 1.0 in every Trail and Prail point. At a fresh start the entries the
+// set lacks are nobody's: the download leaves them as the ECU holds them. After a whole
+// read they are the ECU's, and go back as it held them. The ECU's version is read first,
+// so that the whole read takes its fuel.
+struct ShorterSetCase {
+    const char* name;
+    bool wholeReadFirst;
+    std::size_t writes;  // cell writes of the download
+};
+
+void PrintTo(const ShorterSetCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kFuelCell = 472;
+constexpr std::uint32_t kOne = 0x3F800000u;  // 1.0 in an IEEE cell
+// Molt_Trail and Molt_Prail points 11 to 16, which the shorter set does not hold.
+const std::vector<int> kUncoveredVectorCells{335, 336, 337, 338, 339, 340, 351, 352, 353, 354, 355, 356};
+
+const ShorterSetCase kShorterCases[] = {
+    {"AtAFreshStart", false, 371 - 1 - 12},  // neither the fuel nor the 12 vector points
+    {"AfterAWholeRead", true, 371},
+};
+
+class DownloadOfAShorterSet : public DownloadFixture, public ::testing::WithParamInterface<ShorterSetCase> {};
+
+TEST_P(DownloadOfAShorterSet, WritesWhatTheSetHoldsAndNothingNobodyRead)
+{
+    const ShorterSetCase& c = GetParam();
+    ecu().setCell(kFuelCell, 1);
+    findTheEcu(program);
+    if (c.wholeReadFirst) {
+        choose("mnuUploadECU");
+        ASSERT_EQ(dialogs.last().text, text("OkUp"));
+    }
+    EcuImage set;
+    set.VettMoltTrail.fill(1.5f);
+    set.DiagValori[1] = (12 << 5) | 22;  // saved from this ECU: a load takes its version word
+    const QString path = setFolder.filePath(QStringLiteral("shorter.tab"));
+    writeAnsiLines(path, shorterSetLines(set), program.ctx.dataCodePage());
+    dialogs.queueOpenFile(path);
+    choose("mnuCaricaDB");
+    ASSERT_EQ(dialogs.last().text, program.ctx.message(QStringLiteral("MESS_OKLOAD")));
+    (void)writes.frames();
+    ecu().clearLog();
+    dialogs.clear();
+
+    choose("mnuDownloadECU");  // every question answered Yes
+
+    EXPECT_EQ(dialogs.texts(), (QStringList{text("ReqDown"), text("OkDown")}));
+    const CellWrites written = writesOf(writes.frames());
+    EXPECT_EQ(written.size(), c.writes);
+    std::map<int, std::vector<std::uint32_t>> uncovered;  // what went to each cell the set lacks
+    for (const auto& [cell, value] : written)
+        if (cell == kFuelCell || std::count(kUncoveredVectorCells.begin(), kUncoveredVectorCells.end(), cell))
+            uncovered[cell].push_back(value);
+    std::map<int, std::vector<std::uint32_t>> expected;
+    if (c.wholeReadFirst) {
+        expected[kFuelCell] = {1};
+        for (int cell : kUncoveredVectorCells) expected[cell] = {kOne};
+    }
+    EXPECT_EQ(uncovered, expected);
+    // The set's own Trail point 10, 1.5, went to the ECU; the ECU kept its fuel.
+    EXPECT_EQ(ecu().cell(334), 0x3FC00000u);
+    EXPECT_EQ(ecu().cell(kFuelCell), 1u);
+    for (int cell : kUncoveredVectorCells) EXPECT_EQ(ecu().cell(cell), kOne) << cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DownloadOfAShorterSet, ::testing::ValuesIn(kShorterCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -19,6 +19,7 @@
 #include "core/frmProgress.h"
 #include "ecu_link/ImageTransfer.h"
 #include "platform/VbTimer.h"
+#include "support/KnownImage.h"
 #include "support/RecordingEditor.h"
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
@@ -140,9 +141,9 @@ struct ImageTransferTest : ::testing::Test {
         image.DiagValori[1] = versionWord(2, 22);  // as the polling loop left it
         t.ctx.state.GplMetanoAbilitato = true;
         // The tests fill the image by hand, as a map-set load would: the download takes it,
-        // every per-injector word included.
+        // every per-injector word included; the calibration marks it reads from cell 412.
         t.ctx.state.imageFilled = true;
-        for (auto& injector : image.VettMoltInjLetto) injector.fill(true);
+        test::markEveryEntryKnown(image);
     }
     ~ImageTransferTest() override { t.dialogs.whileShown = nullptr; }
 
@@ -637,7 +638,7 @@ class DownloadBehindTheVersionGate : public ImageTransferTest,
 TEST_P(DownloadBehindTheVersionGate, KeepsTheSetValuesInTheImageOnly)
 {
     image.DiagValori[1] = GetParam().word;
-    image.ParamValori[12] = -1;        // never read: the flags fold into 0
+    image.ParamValori[12] = -1;        // a failed read: it takes no marks
     t.ctx.state.FlagAutoTaratura = false;
     t.ctx.state.FlagTaraturaAvanzata = true;
     t.ctx.state.FlagTaraturaManuale = false;
@@ -652,7 +653,7 @@ TEST_P(DownloadBehindTheVersionGate, KeepsTheSetValuesInTheImageOnly)
     EXPECT_EQ(sent(), expectedDownload(false));
     EXPECT_EQ(sent().size(), 1u + 368u);
     EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkDown")});
-    EXPECT_EQ(image.ParamValori[12], 2);
+    EXPECT_EQ(image.ParamValori[12], -1);
     EXPECT_EQ(image.ParamValori[32], 321);
     EXPECT_EQ(image.ParamValori[33], 8);
     EXPECT_FALSE(timerSens.Enabled());

@@ -282,17 +282,29 @@ TEST_F(MapEdit, HandEditMarkAndTheVersionGate)
     EXPECT_EQ(image.Mappa(4, 6).Molt, 192);
     EXPECT_EQ(grid(0).TextMatrix(3, 5), "12");
 
-    // Marks nobody read from the ECU: the cell's other bits are the ECU's own, so the hand-edit
-    // mark stays in the image and cell 412 keeps what it holds.
-    reset();
-    ctx.state.EcuConnessa = 1;
-    image.ParamValori[12] = 0;
-    image.calibrationMarksKnown = false;
-    line->ecu().setCell(412, 0x32);
-    typeAndApply(QStringLiteral("13"));
-    EXPECT_EQ(writes(), (Writes{{moltCell(3, 5), 208}}));
-    EXPECT_EQ(line->ecu().cell(412), 0x32u);
-    EXPECT_EQ(image.ParamValori[12], 4);
+    // Marks nobody read from the ECU: the cell's other bits are the ECU's own, so it is read
+    // first and the hand-edit mark goes on top of what it holds; a failed read's -1 takes
+    // no mark, and when the ECU does not answer that read nothing is written.
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the cell answers" : "the cell does not answer");
+        reset();
+        ctx.state.EcuConnessa = 1;
+        image.ParamValori[12] = -1;
+        image.calibrationMarksKnown = false;
+        line->ecu().setCell(412, 0x32);
+        if (!answered) line->ecu().setCellFault(412, ecusim::Fault::NoReply, 3);
+        typeAndApply(QStringLiteral("13"));
+        const Writes expected = answered ? Writes{{moltCell(3, 5), 208}, {412, 0x36}} : Writes{{moltCell(3, 5), 208}};
+        EXPECT_EQ(writes(), expected);
+        std::vector<int> readCells;
+        for (const auto& e : line->exchanges())
+            if (e.command == 0) readCells.push_back(e.cell);
+        EXPECT_EQ(readCells, std::vector<int>{412});
+        EXPECT_EQ(line->ecu().cell(412), answered ? 0x36u : 0x32u);
+        EXPECT_EQ(image.ParamValori[12], answered ? 0x36 : -1);
+        EXPECT_TRUE(ctx.state.FlagTaraturaManuale);
+        line->ecu().clearFaults();
+    }
 }
 
 TEST_F(MapEdit, DeleteShowsZerosOnScreenOnly)

@@ -1,6 +1,7 @@
 // Writing a map set's lines and reading them back, without files.
 #include "mapsets/MapSetFixture.h"
 #include "mapsets/MapSetReader.h"
+#include "support/KnownImage.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -281,14 +282,14 @@ TEST(MapSetRead, OlderLayoutCarriesTheInjectorsOnTheMapLine)
     EXPECT_EQ(load.values, (CurrentSetValues{6, 120, true, false, true}));
 }
 
-// A set holds 0 where it has no word (an injector the ECU lacked, or one the read that
-// made the set missed): such a word is loaded unknown, so that the download keeps the ECU's
-// own word there; every other word is loaded known, in both layouts.
-TEST(MapSetRead, InjectorWordsOfZeroAreLoadedUnknown)
+// A set holds 0 for an injector the ECU lacked when it was saved ("not fitted"): such a
+// word is loaded as the set holds it, known like every other, so that the download writes
+// it; in both layouts, whatever the image knew before.
+TEST(MapSetRead, InjectorWordsOfZeroAreLoadedAsNotFitted)
 {
     EcuImage set = goldenImage();
-    set.VettMoltInj[0][0] = 0;      // injector 1, point 1: missed ...
-    set.VettMoltInj[2][0] = 16000;  // ... beside injector 3's, read
+    set.VettMoltInj[0][0] = 0;      // injector 1, point 1: 0 ...
+    set.VettMoltInj[2][0] = 16000;  // ... beside injector 3's 16000
     set.VettMoltInj[4].fill(0);     // injector 5: not fitted
     const QStringList current = mapSetLines(set, goldenDescription(), QLatin1Char('.'));
     QStringList older = current;
@@ -301,21 +302,24 @@ TEST(MapSetRead, InjectorWordsOfZeroAreLoadedUnknown)
     older.removeAt(8);
 
     for (const auto& [layout, lines] : {std::pair{"one word a field", current}, std::pair{"older pairs", older}}) {
-        SCOPED_TRACE(layout);
-        Load load;
-        for (auto& injector : load.image.VettMoltInjLetto) injector.fill(true);  // as an upload left them
-        load.read(lines);
-        EXPECT_EQ(load.image.VettMoltInj, set.VettMoltInj);
-        EXPECT_FALSE(load.image.VettMoltInjLetto[0][0]);
-        EXPECT_TRUE(load.image.VettMoltInjLetto[2][0]);
-        for (int p = 0; p < 11; ++p) EXPECT_FALSE(load.image.VettMoltInjLetto[4][p]) << "point " << p + 1;
-        EXPECT_TRUE(load.image.VettMoltInjLetto[0][1]);   // 1
-        EXPECT_TRUE(load.image.VettMoltInjLetto[7][10]);  // 65535
-        EXPECT_FALSE(load.image.injectorCellKnown(1, 1));
-        EXPECT_TRUE(load.image.injectorCellKnown(2, 1));
+        for (const bool knownBefore : {false, true}) {
+            SCOPED_TRACE(std::string(layout) + (knownBefore ? ", after a whole read" : ", at a fresh start"));
+            Load load;
+            for (auto& injector : load.image.VettMoltInjLetto) injector.fill(knownBefore);
+            load.read(lines);
+            EXPECT_EQ(load.image.VettMoltInj, set.VettMoltInj);
+            EXPECT_EQ(load.image.VettMoltInj[0][0], 0);
+            EXPECT_TRUE(load.image.VettMoltInjLetto[0][0]);
+            for (int p = 0; p < 11; ++p) EXPECT_TRUE(load.image.VettMoltInjLetto[4][p]) << "point " << p + 1;
+            EXPECT_TRUE(load.image.injectorCellKnown(1, 1));  // injectors 1 and 3, point 1
+            EXPECT_TRUE(load.image.injectorCellKnown(5, 1));  // injectors 5 and 7, point 1: 0 and the set's word
+            EXPECT_FALSE(load.image.injectorCellHalfKnown(7, 11));
+        }
     }
 }
 
+// The entries a set with smaller counts does not cover keep their values and stay as
+// known as they were: nobody's at a fresh start, the ECU's after a whole read.
 TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
 {
     QStringList lines = goldenLines();
@@ -323,16 +327,36 @@ TEST(MapSetRead, SmallerCountsLeaveTheOtherEntries)
     lines[3] = "10";  // parameters
     lines[0] = "2";   // map rows
     lines[7].truncate(220);  // a longer map line would be taken for the older layout
-    Load load;
-    load.read(lines);
-    for (int i = 0; i < 39; ++i)
-        EXPECT_EQ(load.image.ParamValori[i], i < 10 ? goldenImage().ParamValori[i] : 77) << i;
-    for (int k = 0; k < 16; ++k) EXPECT_EQ(load.image.VettMoltTrail[k], k < 4 ? goldenImage().VettMoltTrail[k] : 7.5f);
-    // Two rows of 11: the first 22 fields of the map line and of the Tbenz line.
-    EXPECT_EQ(load.image.MappaMolt[1][10].Molt, goldenImage().MappaMolt[1][10].Molt);
-    EXPECT_EQ(load.image.MappaMolt[1][10].TbenzTarget, goldenImage().MappaMolt[1][10].TbenzTarget);
-    EXPECT_EQ(load.image.MappaMolt[2][0].Molt, 7);
-    EXPECT_EQ(load.image.MappaMolt[2][0].TbenzTarget, 7);
+    for (const bool knownBefore : {false, true}) {
+        SCOPED_TRACE(knownBefore ? "after a whole read" : "at a fresh start");
+        Load load;
+        if (knownBefore) markEveryEntryKnown(load.image);
+        load.read(lines);
+        const EcuImage::KnownEntries& known = load.image.known;
+        for (int i = 0; i < 39; ++i) {
+            EXPECT_EQ(load.image.ParamValori[i], i < 10 ? goldenImage().ParamValori[i] : 77) << i;
+            if (i != 12) {
+                EXPECT_EQ(load.image.parameterKnown(i), i < 10 || knownBefore) << i;
+            }
+        }
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_EQ(load.image.VettMoltTrail[k], k < 4 ? goldenImage().VettMoltTrail[k] : 7.5f);
+            EXPECT_EQ(known.moltTrail[k], k < 4 || knownBefore) << k;
+            EXPECT_EQ(known.moltPrail[k], k < 4 || knownBefore) << k;
+            // Prail_RPM: the set holds its first 11 points.
+            EXPECT_EQ(known.prailRpm[k], k < 11 || knownBefore) << k;
+        }
+        // Two rows of 11: the first 22 fields of the map line and of the Tbenz line.
+        EXPECT_EQ(load.image.MappaMolt[1][10].Molt, goldenImage().MappaMolt[1][10].Molt);
+        EXPECT_EQ(load.image.MappaMolt[1][10].TbenzTarget, goldenImage().MappaMolt[1][10].TbenzTarget);
+        EXPECT_TRUE(known.multiplier[1][10] && known.target[1][10]);
+        EXPECT_EQ(load.image.MappaMolt[2][0].Molt, 7);
+        EXPECT_EQ(load.image.MappaMolt[2][0].TbenzTarget, 7);
+        EXPECT_EQ(known.multiplier[2][0], knownBefore);
+        EXPECT_EQ(known.target[8][10], knownBefore);
+        // The vectors of fixed length, whole.
+        EXPECT_TRUE(known.rpmBreakpoints[10] && known.mapBreakpoints[8] && known.moltPortata[9]);
+    }
 }
 
 // A damaged set: the golden lines with one line replaced, or with the text put over the

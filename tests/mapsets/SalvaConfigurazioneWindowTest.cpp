@@ -8,6 +8,7 @@
 #include "mapsets/frmSalvaConfigurazione.h"
 #include "platform/VbTimer.h"
 #include "support/FileSizeLimit.h"
+#include "support/KnownImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@ protected:
         // The image stands for one a whole read filled: the save takes it, and its
         // calibration marks are the ECU's.
         ctx.state.imageFilled = true;
+        test::markEveryEntryKnown(image);
         image.calibrationMarksKnown = true;
     }
 
@@ -197,48 +199,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Cell 412 holds bits of the ECU's own besides the three marks: while the image's entry
-// was never read from the ECU, opening the window puts the marks into the image only. The
-// read before saving (after a guided calibration) brings the ECU's bits, and the marks go
-// to the ECU then, on top of them.
-TEST_F(SalvaConfigurazioneTest, MarksNobodyReadReachTheEcuOnlyOnTopOfWhatItHolds)
-{
-    constexpr std::uint32_t kEcuMarks = 0x34;  // bits of its own, and "edited by hand"
-    for (const bool readFirst : {false, true}) {
-        SCOPED_TRACE(readFirst ? "with the read before saving" : "without a read");
-        image.ParamValori[12] = 0;
-        image.calibrationMarksKnown = false;
-        ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
-        ctx.state.FlagAutoTaratura = true;
-        ctx.state.FlagTaraturaAvanzata = false;
-        ctx.state.LeggiPrimaDiSalvare = readFirst;
-        line.ecu().setCell(412, kEcuMarks);
-        line.ecu().clearLog();
-        t.dialogs.clear();
+// was never read from the ECU (here it holds a failed read's -1), opening the window reads
+// the cell first and puts the marks on top of what it holds. When the ECU does not answer
+// that read nothing is written and the -1 stays as it is; the read before saving (after a
+// guided calibration) then brings the ECU's bits, and the marks go on top of them.
+struct UnreadMarksCase {
+    const char* name;
+    bool readBeforeSaving;
+    bool firstReadAnswered;
+    CellExchanges exchanges;  // with cell 412: (command, data; 0 for a read)
+    std::int32_t marksAfter;                               // in the image and, but for -1, in the ECU
+};
 
-        frmSalvaConfigurazione* w = openThroughTheDispatcher();
-        ASSERT_NE(w, nullptr);
-        const std::vector<Exchange> sent = requests();
-        if (!readFirst) {
-            EXPECT_TRUE(sent.empty()) << sent.size() << " exchanges, the first with cell " << sent.front().cell;
-            EXPECT_EQ(line.ecu().cell(412), kEcuMarks);
-            EXPECT_EQ(image.ParamValori[12], 1);  // the image has the guided calibration's mark
-        } else {
-            ASSERT_FALSE(sent.empty());
-            EXPECT_EQ(sent.front().command, kPresence);  // nothing written before the read
-            EXPECT_EQ(writesTo(412), 1);
-            EXPECT_EQ(sent.back().command, kWrite);  // the marks, after the read
-            EXPECT_EQ(sent.back().cell, 412);
-            EXPECT_EQ(line.ecu().cell(412), kEcuMarks | 1u);
-            EXPECT_EQ(image.ParamValori[12], static_cast<std::int32_t>(kEcuMarks | 1u));
-            EXPECT_TRUE(ctx.state.FlagAutoTaratura);
-            EXPECT_TRUE(ctx.state.FlagTaraturaManuale);  // as the ECU's marks say
-            EXPECT_EQ(t.dialogs.texts(), QStringList{text("OkUp")});
-        }
-        EXPECT_TRUE(w->CheckAutoTar->isChecked());
-        w->cmdEsc->click();
-        settle();
-    }
+void PrintTo(const UnreadMarksCase& c, std::ostream* os) { *os << c.name; }
+
+class SalvaUnreadMarksTest : public SalvaConfigurazioneTest, public ::testing::WithParamInterface<UnreadMarksCase> {};
+
+constexpr std::uint32_t kEcuMarks = 0x34;  // bits of its own, and "edited by hand"
+
+TEST_P(SalvaUnreadMarksTest, GoOnTopOfWhatTheEcuHolds)
+{
+    const UnreadMarksCase& c = GetParam();
+    image.ParamValori[12] = -1;
+    image.calibrationMarksKnown = false;
+    ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
+    ctx.state.FlagAutoTaratura = true;
+    ctx.state.FlagTaraturaAvanzata = false;
+    ctx.state.LeggiPrimaDiSalvare = c.readBeforeSaving;
+    line.ecu().setCell(412, kEcuMarks);
+    if (!c.firstReadAnswered) line.ecu().setCellFault(412, ecusim::Fault::NoReply, 3);
+    line.ecu().clearLog();
+
+    frmSalvaConfigurazione* w = openThroughTheDispatcher();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(exchangesWith(line.frames(), 412), c.exchanges);
+    EXPECT_EQ(image.ParamValori[12], c.marksAfter);
+    EXPECT_EQ(line.ecu().cell(412), c.marksAfter < 0 ? kEcuMarks : static_cast<std::uint32_t>(c.marksAfter));
+    EXPECT_TRUE(ctx.state.FlagAutoTaratura);
+    EXPECT_TRUE(w->CheckAutoTar->isChecked());
+    EXPECT_EQ(t.dialogs.texts(), c.readBeforeSaving ? QStringList{text("OkUp")} : QStringList{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SalvaUnreadMarksTest,
+    ::testing::Values(
+        UnreadMarksCase{"WithoutARead", false, true, {{kRead, 0}, {kWrite, 0x35}}, 0x35},
+        UnreadMarksCase{"WithTheReadBeforeSaving", true, true, {{kRead, 0}, {kWrite, 0x35}, {kRead, 0}}, 0x35},
+        UnreadMarksCase{"TheCellDoesNotAnswer", false, false, {{kRead, 0}}, -1},
+        UnreadMarksCase{"TheCellAnswersTheReadBeforeSaving", true, false, {{kRead, 0}, {kRead, 0}, {kWrite, 0x35}},
+                        0x35}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SalvaConfigurazioneTest, UnreadableCurrentSetLeavesTheDefaults)
 {
@@ -340,12 +350,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SalvaFilterTest,
 // ------------------------------------------------------------------ a silent ECU
 
 // The window opened after a guided calibration while the ECU stops answering: the write of
-// the calibration marks (cell 412) reports nothing, a read that fails is told. When the
-// ECU is silent from the start the read changes nothing and the window saves the image
-// as it stands; when the read misses a cell, the image holds a 0 nobody read there, so
-// the save is refused with one box and the window stays, until the technician reads
-// everything again (Dati, "Carica tutti i dati da ECU") and saves: the calibration's mark
-// stays in the ECU meanwhile and goes into the set.
+// the calibration marks (cell 412) reports nothing, a read that fails is told. Either way
+// the image lacks what the calibration put into the ECU (silent ECU: the read did not
+// happen; a cell missed: a 0 nobody read there), so the save is refused with one box and
+// the window stays, until the technician reads everything again (Dati, "Carica tutti i
+// dati da ECU") and saves: the calibration stays in the ECU meanwhile, its mark too when
+// the ECU took it, and the set holds what the ECU holds.
 struct SilentCase {
     const char* name;
     bool ecuSilent;      // the whole ECU; else only the cell below
@@ -353,7 +363,6 @@ struct SilentCase {
     int markWrites;      // attempts of the write to cell 412; 0: answered, in the attempts the line needed
     const char* box;     // language key of the box that tells the failed read
     std::uint32_t marksInTheEcu;  // what cell 412 holds afterwards
-    bool refusedUntilReadAgain;   // the first save is refused ("KoSalvaInc")
 };
 
 constexpr std::uint32_t kMarksBefore = 0x02;  // the ECU's marks before the window: advanced calibration
@@ -362,7 +371,7 @@ void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 
 class SalvaSilentEcuTest : public SalvaConfigurazioneTest, public ::testing::WithParamInterface<SilentCase> {};
 
-TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyWhatWasRead)
+TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyAfterAWholeRead)
 {
     const SilentCase& c = GetParam();
     ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
@@ -402,30 +411,30 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyWha
     w->ComSalva->click();
     settle();
     const QString saved = programFile("GPLMaps/Car.tab");
-    if (c.refusedUntilReadAgain) {
-        EXPECT_EQ(t.dialogs.texts(), QStringList{text("KoSalvaInc")});
-        EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
-        EXPECT_FALSE(QFile::exists(saved));
-        ASSERT_EQ(window(), w);
-        EXPECT_EQ(w->TextNomeMappa->text(), "Car");
-        EXPECT_TRUE(line.frames().empty());
+    EXPECT_EQ(t.dialogs.texts(), QStringList{text("KoSalvaInc")});
+    EXPECT_EQ(t.dialogs.last().style, vbOKOnly | vbExclamation);
+    EXPECT_FALSE(QFile::exists(saved));
+    ASSERT_EQ(window(), w);
+    EXPECT_EQ(w->TextNomeMappa->text(), "Car");
+    EXPECT_TRUE(line.frames().empty());
 
-        // Read again, with the ECU answering every cell, and save.
-        line.ecu().clearFaults();
-        t.dialogs.clear();
-        main->mnuUploadECU->trigger();  // "ReqUp" answered Yes
-        EXPECT_EQ(t.dialogs.texts(), (QStringList{text("ReqUp"), text("OkUp")}));
-        EXPECT_EQ(line.ecu().cell(412), 0xF1u);  // the calibration's mark stayed in the ECU
-        line.ecu().clearLog();
-        t.dialogs.clear();
-        w->ComSalva->click();
-        settle();
-    }
+    // Read again, with the ECU answering every cell, and save.
+    line.ecu().setLinkUp(true);
+    line.ecu().clearFaults();
+    t.dialogs.clear();
+    main->mnuUploadECU->trigger();  // "ReqUp" answered Yes
+    EXPECT_EQ(t.dialogs.texts(), (QStringList{text("ReqUp"), text("OkUp")}));
+    EXPECT_EQ(line.ecu().cell(412), c.marksInTheEcu);
+    line.ecu().clearLog();
+    t.dialogs.clear();
+    w->ComSalva->click();
+    settle();
+
     const QStringList lines = fileLines(saved);
     ASSERT_EQ(lines.size(), 31);
     EXPECT_EQ(lines.mid(28), (QStringList{"1", "0", "0"}));
-    // The map as read: the ECU's value, or, with a silent ECU, the image as it stood.
-    EXPECT_EQ(lines.at(7).left(10), c.ecuSilent ? "0000000000" : "0000016123");
+    // The map as the ECU holds it.
+    EXPECT_EQ(lines.at(7).left(10), "0000016123");
     EXPECT_EQ(main->LabelNomeMappa->text(), "Car");
     EXPECT_EQ(window(), nullptr);
     EXPECT_TRUE(t.dialogs.messages.empty());
@@ -433,9 +442,8 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyWha
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SalvaSilentEcuTest,
-                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer", kMarksBefore, false},
-                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp", 0xF1,
-                                                      true}),
+                         ::testing::Values(SilentCase{"SilentEcu", true, 0, 3, "KoUpSer", kMarksBefore},
+                                           SilentCase{"AMapCellUnanswered", false, 69 + 3 * 11 + 4, 0, "KoUp", 0xF1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ the save

@@ -140,6 +140,17 @@ inline CellWrites writesOf(const std::vector<ecusim::Request>& log)
     return out;
 }
 
+// (command, data) of each exchange with `cell`, in order; the data of a read is taken as 0
+// (a read sends none).
+using CellExchanges = std::vector<std::pair<int, std::uint32_t>>;
+inline CellExchanges exchangesWith(const std::vector<ecusim::Request>& log, int cell)
+{
+    CellExchanges out;
+    for (const Exchange& e : exchanges(log))
+        if (e.cell == cell) out.emplace_back(e.command, e.command == 0 ? 0u : e.data);
+    return out;
+}
+
 // Whether the log is the expected exchanges, each frame seen through `view`: every
 // expected entry one frame and its retries. Where the expectation holds the same entry
 // twice in a row, a repeat a reply window or more later may be either; the comparison
