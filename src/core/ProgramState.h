@@ -55,6 +55,9 @@ struct ProgramState {
     bool RiletturaNecessaria = true;   // the PC-side image may no longer match the ECU
     bool CaricamentoInCorso = false;   // a whole-image upload is running
     bool ScaricamentoInCorso = false;  // a whole-image download is running
+    // A whole-image transfer runs: another one, or a map-set load into the image it
+    // moves, waits for its end (the request is dropped).
+    bool transferRunning() const { return CaricamentoInCorso || ScaricamentoInCorso; }
     // Something filled the image since start-up: an upload that read every cell the
     // download writes back, or a map-set load. Until then the image holds nothing of
     // this car: the download refuses it, and so does the save of a map set (a set

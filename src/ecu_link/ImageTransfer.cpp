@@ -114,7 +114,7 @@ class TrasferimentoInCorso {
 public:
     TrasferimentoInCorso(ProgramState& s, bool ProgramState::*flag) : s_(s), flag_(flag)
     {
-        acquired_ = !s_.CaricamentoInCorso && !s_.ScaricamentoInCorso;
+        acquired_ = !s_.transferRunning();
         if (acquired_) s_.*flag_ = true;
     }
     ~TrasferimentoInCorso()

@@ -31,15 +31,6 @@ using namespace param;
 
 namespace {
 
-// The hourglass pointer for the life of the object, the default pointer after it.
-class Clessidra {
-public:
-    Clessidra() { setScreenHourglass(true); }
-    ~Clessidra() { setScreenHourglass(false); }
-    Clessidra(const Clessidra&) = delete;
-    Clessidra& operator=(const Clessidra&) = delete;
-};
-
 int px(int twips) { return twipsToPixels(twips); }
 
 void place(QWidget* w, int left, int top, int width, int height)
@@ -522,7 +513,7 @@ void frmParametriECU::cmbTipoComm_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
-    Clessidra c;
+    const ScreenHourglass c;
     const int i = cmbTipoComm->currentIndex();
     const EsitoScrittura esito = table_.scrivi(9, i);
     if (esito == EsitoScrittura::Scritto) mostraInPrincipale(9);
@@ -533,7 +524,7 @@ void frmParametriECU::cmbTipoSensore_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
-    Clessidra c;
+    const ScreenHourglass c;
     segnala(table_.scrivi(10, cmbTipoSensore->currentIndex() + 1));
 }
 
@@ -541,7 +532,7 @@ void frmParametriECU::cmbTipoPickup_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
-    Clessidra c;
+    const ScreenHourglass c;
     segnala(table_.scrivi(24, cmbTipoPickup->currentIndex()));
 }
 
@@ -549,7 +540,7 @@ void frmParametriECU::cmbSogliaComp_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
-    Clessidra c;
+    const ScreenHourglass c;
     const std::array<std::int16_t, 5> soglie{ctx_.state.SogliaComparatore1, ctx_.state.SogliaComparatore2,
                                              ctx_.state.SogliaComparatore3, ctx_.state.SogliaComparatore4,
                                              ctx_.state.SogliaComparatore5};
@@ -562,7 +553,7 @@ void frmParametriECU::cmbTipoInj_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
-    Clessidra c;
+    const ScreenHourglass c;
     const std::int32_t value =
         valoreTipoIniettore(cmbTipoInj->currentIndex(), listaTipiNuova_, ctx_.state.ModoSuperUser);
     // Each command that fails its attempts is reported before the next one goes out.
@@ -575,7 +566,7 @@ void frmParametriECU::cmbGplMetano_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     if (!EventiAttivi) return;
-    Clessidra c;
+    const ScreenHourglass c;
     segnala(table_.scrivi(38, valoreGplMetano(cmbGplMetano->currentIndex())));
 }
 
@@ -597,7 +588,7 @@ void frmParametriECU::CheckInterpola_MouseUp()
 {
     const BusyWindow busy(this, cmdChiudi);
     if (scrittureBloccate_) return;
-    Clessidra c;
+    const ScreenHourglass c;
     segnala(table_.scrivi(29, valoreInterpola(CheckInterpola->isChecked()), true));
 }
 
@@ -625,7 +616,7 @@ void frmParametriECU::cmdAgg_Click()
         QLineEdit* box = casellaDi(n);
         EsitoSalvataggio esito;
         {
-            Clessidra c;
+            const ScreenHourglass c;
             esito = table_.SalvaParametro(n, box ? box->text() : QString());
         }
         if (esito == EsitoSalvataggio::Rifiutato)

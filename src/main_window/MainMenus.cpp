@@ -193,6 +193,7 @@ void frmMDImain::applyMenuStates()
 
 void frmMDImain::mnuCaricaDB_Click()
 {
+    if (ctx_.state.transferRunning()) return;  // the load would be dropped: no file asked for
     QString folder = cartellaDialogoMappe_;
     // The fuel parameter picks the folder; any other value keeps the last one.
     const std::int32_t carburante = ctx_.image ? ctx_.image->ParamValori[38] : -1;

@@ -103,6 +103,8 @@ QString whyNotLoaded(const AppContext& ctx, const MapSetProblem& p)
 
 bool CaricaFileMappa(AppContext& ctx, const QString& path)
 {
+    // Not into an image that a download is writing to the ECU (or an upload filling).
+    if (ctx.state.transferRunning()) return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     MapSetProblem problem;
     const bool loaded = ctx.image && loadMapSet(ctx.state, *ctx.image, path, ctx.dataCodePage(), QLocale(), &problem);

@@ -17,7 +17,8 @@ struct ProgramState;
 // refreshes the open editors (map, vectors, per-injector multipliers, parameters) and
 // tells the user the outcome: "MESS_OKLOAD", or "MESS_ERR_LOADMAP" titled
 // "INT_ERR_LETTURA" followed by the line (and field) that stopped the load, the image and
-// the current set left as they were. True when loaded.
+// the current set left as they were. True when loaded. Dropped (false, no box) while a
+// whole-image transfer runs.
 bool CaricaFileMappa(AppContext& ctx, const QString& path);
 
 // Reads the map set at `path` into the image and the current-set values of `state`

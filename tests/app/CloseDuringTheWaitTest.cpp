@@ -297,6 +297,12 @@ const WaitCase kCases[] = {
     {"VehicleWindowDownloadThenTheMenusToo", "frmConfigCentralina", click("ComCarica"),
      {Kind::MenuEntry, "mnuDownloadECU"}, CloseBy::Program, "cmdEsc", Ecu::Answers, Closed::Destroyed,
      chooseASetInTheVehicleWindow},
+    {"VehicleWindowDownloadThenASetFromTheFileMenu", "frmConfigCentralina", click("ComCarica"),
+     {Kind::MenuEntry, "mnuCaricaDB"}, CloseBy::OwnButton, "cmdEsc", Ecu::Answers, Closed::Destroyed,
+     [](CloseDuringTheWait& f) {
+         chooseASetInTheVehicleWindow(f);
+         f.dialogs.queueOpenFile(f.program.t.folder.file(QStringLiteral("GPLMaps/set.tab")));
+     }},
     // The windows of the main window's own: the sensors window hides, the reset window has a
     // frame of its own.
     {"SensorsDiagnosisBox", "frmSensori", click("chkAbilDiag"), click("chkAbilDiag"), CloseBy::OwnButton,

@@ -310,7 +310,9 @@ TEST_P(DownloadAfterATypedWord, WritesTheCellWholeOrSaysItFailed)
     ASSERT_EQ(ofTheCell.size(), expected.size()) << framelog::describe(log);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(ofTheCell[i].first, expected[i].first) << i;
-        if (!c.cellAnswersAtTheDownload) EXPECT_EQ(ofTheCell[i].second, expected[i].second) << i;
+        if (!c.cellAnswersAtTheDownload) {
+            EXPECT_EQ(ofTheCell[i].second, expected[i].second) << i;
+        }
     }
     CellWrites pair;
     for (const auto& w : writesOf(log))

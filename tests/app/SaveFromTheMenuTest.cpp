@@ -164,7 +164,9 @@ TEST_P(SaveFromTheMenuRows, SavesOnlyValuesTheProgramHolds)
         break;
     case Before::WholeReadThenAReadFailingPartWay:
     case Before::ReadFailingPartWay:
-        if (c.before == Before::WholeReadThenAReadFailingPartWay) ASSERT_EQ(readEverything(), text("OkUp"));
+        if (c.before == Before::WholeReadThenAReadFailingPartWay) {
+            ASSERT_EQ(readEverything(), text("OkUp"));
+        }
         // The adapter drops out near the end of the read, and is back before the save.
         ecu().setReadHook(kLastMoltTrailCell, [](ecusim::EcuSimulator& e, int) { e.setLinkUp(false); });
         ASSERT_TRUE(readEverything().startsWith(text("KoUp")));
@@ -261,7 +263,9 @@ TEST_F(SaveFromTheMenu, OpeningTheWindowWritesTheCalibrationMarksOnTopOfWhatTheE
     for (const bool wholeReadFirst : {false, true}) {
         SCOPED_TRACE(wholeReadFirst ? "after a whole read" : "after a search alone");
         ecu().setCell(kMarksCell, kEcuMarks);
-        if (wholeReadFirst) ASSERT_EQ(readEverything(), text("OkUp"));
+        if (wholeReadFirst) {
+            ASSERT_EQ(readEverything(), text("OkUp"));
+        }
         ASSERT_NO_FATAL_FAILURE(searchFromTheVehicleWindow(program, QStringLiteral("Fiat")));
         ASSERT_EQ(program.ctx.state.PercorsoMappaCorrente, set);
         (void)writes.frames();
