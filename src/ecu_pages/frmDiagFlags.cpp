@@ -337,17 +337,13 @@ void frmDiagFlags::cmdResDiag_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     QPointer<frmDiagFlags> self(this);
-    setScreenHourglass(true);
+    const ScreenHourglass hourglass;
     const bool ok = ctx_.link && ctx_.link->InviaComando(0, 9);
     if (!ok) erroreSeriale();
     // Closed meanwhile: no read for a page that goes.
-    if (!self || closingAfterWait(this)) {
-        setScreenHourglass(false);
-        return;
-    }
+    if (!self || closingAfterWait(this)) return;
     Pausa(kPausaResetMs);
     cmdLeggi_Click();
-    setScreenHourglass(false);
 }
 
 void frmDiagFlags::cmdAbilita_Click()

@@ -286,17 +286,13 @@ void frmDiagnosi::Reset(int comando)
 {
     const BusyWindow busy(this, cmdChiudi);
     QPointer<frmDiagnosi> self(this);
-    setScreenHourglass(true);
+    const ScreenHourglass hourglass;
     const bool ok = ctx_.link && ctx_.link->InviaComando(0, comando);
     if (!ok) ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
     // Closed meanwhile: no read offered for a page that goes.
-    if (!self || closingAfterWait(this)) {
-        setScreenHourglass(false);
-        return;
-    }
+    if (!self || closingAfterWait(this)) return;
     Pausa(1000);
     cmdLeggi_Click();
-    setScreenHourglass(false);
 }
 
 void frmDiagnosi::cmdResDiag_Click() { Reset(9); }

@@ -35,10 +35,11 @@ void closesDuringWaits(QWidget* window);
 
 // A window one of whose methods talks to the ECU, for as long as the method runs: the
 // technician's input to it (clicks, keys, the wheel) is refused, but for its own button
-// that closes it (clicked, or its access key) and Esc, so that a control pressed again during the method's waits, or another
-// of the window's, never starts a second exchange under the first, and a list or a box
-// keeps showing what the method works with. The close is held until the waits are over
-// (above). Nested ones keep the window busy until the outermost ends.
+// that closes it (clicked, or its access key) and Esc. So a control pressed again during
+// the method's waits, or another of the window's, never starts a second exchange under
+// the first, and a list or a box keeps showing what the method works with. The close is
+// held until the waits are over (above). Nested ones keep the window busy until the
+// outermost ends.
 class BusyWindow {
 public:
     BusyWindow(QWidget* window, QWidget* closeButton);
