@@ -128,6 +128,7 @@ bool ConnSeriale::InviaStringa(const QByteArray& text)
             port_.clear(QSerialPort::Input);
         }
         Output(text);
+        ++framesSent_;
     }
     InvioInCorso = false;
     return true;
@@ -238,14 +239,35 @@ void ConnSeriale::onPortError(QSerialPort::SerialPortError error)
 
 // ---------------- cell access ----------------
 
+namespace {
+// An exchange under way, for as long as it lives.
+class Scambio {
+public:
+    explicit Scambio(int& running) : running_(running) { ++running_; }
+    ~Scambio() { --running_; }
+    Scambio(const Scambio&) = delete;
+    Scambio& operator=(const Scambio&) = delete;
+
+private:
+    int& running_;
+};
+}  // namespace
+
+bool ConnSeriale::attempt(int cell, const QByteArray& data, int command)
+{
+    InviaFrame(cell, data, command);
+    const std::uint64_t mine = framesSent_;
+    return AttendiRisposta() && framesSent_ == mine;
+}
+
 double ConnSeriale::LeggiIndirizzo(int cell, int /*width*/)
 {
     if (!parolaValida(cell, CmdLettura)) return -1;
+    const Scambio scambio(exchangesRunning_);
     bool ok = false;
     int attempts = 1;
     do {
-        InviaFrame(cell, QByteArray(), CmdLettura);
-        if (AttendiRisposta() && frameWord(FrameRicevuto) == static_cast<std::uint16_t>(cell)) ok = true;
+        if (attempt(cell, QByteArray(), CmdLettura) && frameWord(FrameRicevuto) == static_cast<std::uint16_t>(cell)) ok = true;
         else ++attempts;
     } while (!ok && attempts < 4 && !state_.ModoBootLoader);
     if (ok) {
@@ -274,6 +296,7 @@ bool ConnSeriale::ScriviIndirizzo(int cell, int width, double value)
     if (scritturaInCorso_) return false;
     const auto pattern = patternDiValore(value);
     if (!pattern || !parolaValida(cell, CmdScrittura)) return false;  // nothing that could be sent
+    const Scambio scambio(exchangesRunning_);
     scritturaInCorso_ = true;
 
     bool timerPaused = false;
@@ -317,11 +340,12 @@ bool ConnSeriale::InviaComandoDati(int cell, int command, const QByteArray& data
 bool ConnSeriale::sendAndAcknowledge(int cell, const QByteArray& data, int command)
 {
     if (!parolaValida(cell, command)) return false;
+    const Scambio scambio(exchangesRunning_);
     bool ok = false;
     int attempts = 1;
     do {
-        InviaFrame(cell, data, command);
-        if (AttendiRisposta() && frameWord(FrameRicevuto) / 1024 == CmdAck) ok = true;
+        // The acknowledge may name another cell; it must answer this very frame.
+        if (attempt(cell, data, command) && frameWord(FrameRicevuto) / 1024 == CmdAck) ok = true;
         else ++attempts;
     } while (!ok && attempts < 4 && !state_.ModoBootLoader);
     return ok;

@@ -5,8 +5,11 @@
 // command, each with 3 attempts and its own acceptance rule.
 //
 // Single thread: a wait for a reply runs the event loop, so timers and clicks may
-// start exchanges of their own in the middle of one; a wait takes whatever valid frame
-// arrives and the caller's check decides whether it fits.
+// start exchanges of their own in the middle of one (the program keeps its own clicks and
+// timers out of them: EcuConversation, and the polling and link supervision skip their turn
+// while an exchange waits). A reply is the exchange's own: an attempt during whose wait
+// another frame went out (an exchange nested in it) counts as unanswered, since the reply
+// that came may be the nested one's; otherwise the caller's check decides whether it fits.
 //
 // Bootloader mode (ProgramState::ModoBootLoader), for the firmware window:
 //   - while it is set, frames are not written, every wait ends at once with False, so
@@ -107,6 +110,10 @@ public:
     bool InviaComando(int cell, int command);
     bool InviaComandoDati(int cell, int command, const QByteArray& data);
 
+    // Whether a read, a write or a command is under way (its attempts, and a failed read's
+    // presence check): the polling and the link supervision skip their turn then.
+    bool exchangeRunning() const { return exchangesRunning_ > 0; }
+
     // The main window's polling timer (frmMDImain.timerSens), paused by every write.
     void setPollingTimer(VbTimer* timer) { pollingTimer_ = timer; }
     VbTimer* pollingTimer() const { return pollingTimer_; }
@@ -132,6 +139,8 @@ private:
     void onPortError(QSerialPort::SerialPortError error);
     void resetAfterError();
     bool sendAndAcknowledge(int cell, const QByteArray& data, int command);
+    // One attempt: the frame out, then its own reply (no other frame sent during the wait).
+    bool attempt(int cell, const QByteArray& data, int command);
 
     ProgramState& state_;
     EcuImage& image_;
@@ -146,6 +155,8 @@ private:
     int rThreshold_ = 9;
     bool scritturaInCorso_ = false;  // the write's busy flag
     bool errorQueued_ = false;
+    int exchangesRunning_ = 0;
+    std::uint64_t framesSent_ = 0;
     VbTimer* pollingTimer_ = nullptr;
     std::function<void(QByteArray&)> bootHandler_;
 };

@@ -107,15 +107,18 @@ bool verificaPresenza(AppContext& ctx)
     return presente;
 }
 
-// One transfer at a time: a second one asked while one runs (from another window, or a
-// menu, whose click the first one's waits let through) is dropped. The flag goes down however
-// the transfer ends.
+// One transfer at a time: a second one asked while one runs (from a window's method that
+// runs inside it) is dropped. The flag goes down however the transfer ends. A transfer is a
+// conversation with the ECU for the whole program: no other window or menu starts one in
+// its waits.
 class TrasferimentoInCorso {
 public:
     TrasferimentoInCorso(ProgramState& s, bool ProgramState::*flag) : s_(s), flag_(flag)
     {
         acquired_ = !s_.transferRunning();
-        if (acquired_) s_.*flag_ = true;
+        if (!acquired_) return;
+        s_.*flag_ = true;
+        conversazione_.emplace();
     }
     ~TrasferimentoInCorso()
     {
@@ -127,6 +130,7 @@ private:
     ProgramState& s_;
     bool ProgramState::*flag_;
     bool acquired_ = false;
+    std::optional<EcuConversation> conversazione_;
 };
 
 }  // namespace

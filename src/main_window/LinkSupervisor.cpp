@@ -1,6 +1,7 @@
 #include "main_window/LinkSupervisor.h"
 
 #include "core/AppContext.h"
+#include "ecu_link/ConnSeriale.h"
 #include "main_window/LinkPort.h"
 #include "platform/VbTimer.h"
 
@@ -19,6 +20,8 @@ LinkSupervisor::LinkSupervisor(AppContext& ctx, LinkPort& port, VbTimer& timerLi
 void LinkSupervisor::TimerLink_Timer()
 {
     if (flags_.VerificaLinkInCorso) return;
+    // Another exchange waits for its reply: this turn is skipped, the timer stays armed.
+    if (exchangeUnderWay(ctx_)) return;
     // While the serial-port settings are open the port may be changing: send nothing.
     if (ctx_.forms.isLoaded(QStringLiteral("frmImpostazioni"))) return;
 
@@ -43,6 +46,11 @@ void LinkSupervisor::TimerLink_Timer()
     }
 
     flags_.VerificaLinkInCorso = false;
+}
+
+bool exchangeUnderWay(const AppContext& ctx)
+{
+    return ctx.link && ctx.link->exchangeRunning();
 }
 
 QString linkFailureText(AppContext& ctx)

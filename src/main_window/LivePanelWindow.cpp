@@ -10,6 +10,7 @@
 #include "main_window/PollingHooks.h"
 #include "main_window/ProgramEnd.h"
 #include "main_window/frmMDImain.h"
+#include "platform/EventWait.h"
 #include "widgets/Led.h"
 #include "widgets/RpmBar.h"
 #include "widgets/Slide.h"
@@ -129,6 +130,10 @@ void frmMDImain::AvvisoAttesa(bool busy)
 void frmMDImain::MostraStatoLink(bool linkUp)
 {
     PictureLedComunicazioneSeriale->setBackColor(linkUp ? vbGreen : vbRed);
+    // A request refused while the program talks to the ECU is said there until the
+    // conversation is over.
+    if (avvisoEcuOccupata_ && talkingToTheEcu()) return;
+    avvisoEcuOccupata_ = false;
     // While the link is down the label says so (not the OK text).
     ComunicazioneSeriale->setText(linkUp ? ctx_.message(QStringLiteral("MESS_OKCOMSER")) : linkFailureText(ctx_));
 }

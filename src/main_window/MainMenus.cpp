@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -112,8 +113,18 @@ void frmMDImain::wireCommands()
         {mnuInfo, &frmMDImain::mnuInfo_Click},
         {mnuAggiornaEE, &frmMDImain::mnuAggiornaEE_Click},
     };
+    // While the program talks to the ECU the menus open, but their entries are refused but
+    // the exit, which waits for the end of the conversation.
     for (const auto& [action, handler] : entries)
-        connect(action, &QAction::triggered, this, [this, h = handler] { (this->*h)(); });
+        connect(action, &QAction::triggered, this, [this, action, h = handler] {
+            if (!refusedWhileTalking(action == mnuEsci, [this, h] { (this->*h)(); })) (this->*h)();
+        });
+    takesInputWhileTalking(menuBar());
+    for (QMenu* menu : findChildren<QMenu*>()) takesInputWhileTalking(menu);
+    takesInputWhileTalking(mnuEsci);
+    takesInputWhileTalking(PictureButton[6]);
+    takesInputWhileTalking(LabelBottoni[6]);
+    setRefusedWhileTalkingNotice([this] { sayEcuBusy(); });
 
     for (int i = 0; i < 7; ++i) {
         PictureButton[i]->installEventFilter(this);
@@ -380,9 +391,25 @@ void frmMDImain::mnuAggiornaEE_Click()
 
 // ---------------- Big buttons, notice, help pop-up ----------------
 
+bool frmMDImain::refusedWhileTalking(bool exit, std::function<void()> again)
+{
+    if (!talkingToTheEcu()) return false;
+    if (exit) whenTheEcuIsFree(this, std::move(again));
+    else sayEcuBusy();
+    return true;
+}
+
+void frmMDImain::sayEcuBusy()
+{
+    if (!ComunicazioneSeriale) return;
+    avvisoEcuOccupata_ = true;
+    ComunicazioneSeriale->setText(ctx_.languageText(QStringLiteral("EcuOccupata")));
+}
+
 void frmMDImain::PictureButton_Click(int Index)
 {
     if (Index < 0 || Index > 6) return;
+    if (refusedWhileTalking(Index == 6, [this, Index] { PictureButton_Click(Index); })) return;
     auto* button = static_cast<QFrame*>(PictureButton[Index]);
     QPointer<QFrame> guard(button);
     // Pressed look while the command runs.

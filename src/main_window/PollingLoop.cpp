@@ -64,8 +64,9 @@ double PollingLoop::Leggi(int cell, int width)
 
 void PollingLoop::timerSens_Timer()
 {
-    // 1. A tick that falls due while another runs is dropped.
-    if (tickInCorso_) return;
+    // 1. A tick that falls due while another runs is dropped, and so is one that falls
+    // inside another exchange's wait (a window's read or write, a whole read, a download).
+    if (tickInCorso_ || exchangeUnderWay(ctx_)) return;
     tickInCorso_ = true;
     // Every read lets events run, the closing of the main window included: after each
     // wait the tick goes on only while this loop still exists.

@@ -108,6 +108,10 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     TimerAggiornamentoMappeGpl = makeTimer(this, "TimerAggiornamentoMappeGpl", 7000, true);
     new DropFolderUpdates(ctx_, *TimerAggiornamentoManuali, *TimerAggiornamentoMappeCng, *TimerAggiornamentoMappeGpl, this);
     TimerSeriale = makeTimer(this, "TimerSeriale", 0, false);
+    // What these open (a window that reads on opening, an error box) waits for the end of a
+    // conversation with the ECU.
+    for (VbTimer* t : {TimerEventi, TimerAggiornamentoManuali, TimerAggiornamentoMappeCng, TimerAggiornamentoMappeGpl})
+        t->setHeldWhileTalking(true);
 
     // The tooltip's version comes from the start-up's version text "Ver. 2.22.0".
     const QStringList version = ctx_.state.VersioneProgramma.section(QLatin1Char(' '), -1).split(QLatin1Char('.'));
@@ -130,6 +134,7 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
 
 frmMDImain::~frmMDImain()
 {
+    setRefusedWhileTalkingNotice({});
     // Calibration windows still open go with this window: their end must not reach
     // the menus, which are destroyed by then.
     for (const auto& w : finestreTaratura_)

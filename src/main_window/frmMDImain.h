@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -235,6 +236,11 @@ private:
     // A Window menu arrangement of the work area's pages (cascade, tiles).
     void arrangePages(void (QMdiArea::*arrange)());
     void forgetCalibrationWindow(QObject* window);
+    // While the program talks to the ECU: the technician's request is refused and the link
+    // line says that the ECU is busy, or, for the program's exit, held until the
+    // conversation is over. False when nothing talks and the request goes on now.
+    bool refusedWhileTalking(bool exit, std::function<void()> again);
+    void sayEcuBusy();
 
     AppContext& ctx_;
     LinkPort& comm1_;
@@ -251,6 +257,7 @@ private:
     std::vector<QPointer<QObject>> finestreTaratura_;
     bool menuBloccato_ = false;
     bool dispatchInCorso_ = false;  // a pending-event tick runs
+    bool avvisoEcuOccupata_ = false;  // the link line says the ECU is busy
     // The settings window the load showed for a port that failed, to bring over this window
     // once this window is up.
     QPointer<QWidget> impostazioniDaPortareAvanti_;

@@ -454,7 +454,7 @@ void frmMappe::fitTexts()
 
 void frmMappe::Form_Load()
 {
-    inCorso_ = true;  // loading talks to the ECU: no other operation of the window meanwhile
+    const BusyWindow busy(this, cmdEsc);  // loading talks to the ECU: no other operation of the window meanwhile
     SospendiPolling();
     setCaptions();
     layoutBySuperUser();
@@ -483,7 +483,6 @@ void frmMappe::Form_Load()
     polling_->avvia();
     if (ctx_.state.RiletturaNecessaria) TimerRitardo->setEnabled(true);
     update();
-    fineOperazione();
 }
 
 void frmMappe::readTickCells()
@@ -763,15 +762,6 @@ void frmMappe::cmdAbilita_Click()
 
 // ---------------- editing ----------------
 
-bool frmMappe::iniziaOperazione()
-{
-    if (inCorso_) return false;
-    inCorso_ = true;
-    return true;
-}
-
-void frmMappe::fineOperazione() { inCorso_ = false; }
-
 void frmMappe::CmdNewVal_Click() { applica(ModoModifica::NuovoValore); }
 
 void frmMappe::cmdNewvalPercentuale_Click() { applica(ModoModifica::Percentuale); }
@@ -783,15 +773,14 @@ void frmMappe::txtNewVal_KeyDown(int KeyCode, int /*Shift*/)
 
 void frmMappe::applica(ModoModifica modo)
 {
-    if (!scrittureAbilitate_ || !ctx_.image) return;
-    if (!iniziaOperazione()) return;
+    if (!scrittureAbilitate_ || !ctx_.image || BusyWindow::busy(this)) return;
+    const BusyWindow busy(this, cmdEsc);
     const int tab = tbsOptions->currentIndex();
     FlexGrid* g = Griglia1[static_cast<std::size_t>(tab)];
     ModificaMappa edit(*ctx_.image, ctx_.state, ctx_.link, unitaTbenzMappa_, tab, modo);
     edit.impostaPercentuale(ValInt(CWVarPercentuale->Value()));
     if (modo == ModoModifica::NuovoValore && !edit.impostaTesto(txtNewVal->text())) {
         rifiutaValore();
-        fineOperazione();
         return;
     }
 
@@ -803,7 +792,6 @@ void frmMappe::applica(ModoModifica modo)
     if (modo == ModoModifica::Percentuale && !edit.controllaCorrente(g->TextMatrix(row, col))) {
         rifiutaValore();
         RiprendiPolling();
-        fineOperazione();
         return;
     }
 
@@ -818,7 +806,6 @@ void frmMappe::applica(ModoModifica modo)
     ridisegnaGrafico();
     fineScrittureMappa(failed);
     RiprendiPolling();
-    fineOperazione();
 }
 
 void frmMappe::rifiutaValore()
@@ -863,14 +850,13 @@ void frmMappe::cmdInsK_Click()
 {
     if (!scrittureAbilitate_ || !ctx_.image) return;
     const QString s = ValStr(CWKEdit->Value());
-    if (s.isEmpty()) return;
-    if (!iniziaOperazione()) return;
+    if (s.isEmpty() || BusyWindow::busy(this)) return;
+    const BusyWindow busy(this, cmdEsc);
     // K Tar as the box shows it: without a K Tar above 0 no K can be worked out.
     const std::optional<double> kTarShown = parseNumber(TextKMoltTar->text());
     const double kTar = kTarShown ? roundHalfEven(*kTarShown) : 0;
     if (!(kTar > 0)) {
         rifiutaValore();
-        fineOperazione();
         return;
     }
     SospendiPolling();
@@ -888,21 +874,19 @@ void frmMappe::cmdInsK_Click()
         if (!self) return;
     }
     RiprendiPolling();
-    fineOperazione();
 }
 
 void frmMappe::cmdInsSugg_Click()
 {
     if (!scrittureAbilitate_ || !EnSugg || !ctx_.image) return;
     const QString s = ValStr(CWNumSugg->Value());
-    if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0) return;
-    if (!iniziaOperazione()) return;
+    if (s.isEmpty() || XCellaAtt == 0 || YCellaAtt == 0 || BusyWindow::busy(this)) return;
+    const BusyWindow busy(this, cmdEsc);
     // 0 (a cut-off or a cell without target) is stored like any value; one beyond the
     // ECU word is refused.
     const std::int32_t v = ValLng(s);
     if (v < 0 || v > MaxMolt(ctx_.state.MoltNormale16000)) {
         rifiutaValore();
-        fineOperazione();
         return;
     }
     inserisciCella(0, s, XCellaAtt, YCellaAtt);
@@ -918,7 +902,7 @@ void frmMappe::cmdInsTbenz_Click()
     const bool typed = tbenz_->typing();
     const int riga = typed ? rigaDigitata_ : XCellaAtt;
     const int colonna = typed ? colonnaDigitata_ : YCellaAtt;
-    if (s.isEmpty() || inCorso_) return;
+    if (s.isEmpty() || BusyWindow::busy(this)) return;
     if (riga == 0 || colonna == 0) {
         // No cell has been live since he began to type: he is told that there is no cell to
         // store his value in, and it stays in the box. The live value, with no cell, is not
@@ -928,7 +912,7 @@ void frmMappe::cmdInsTbenz_Click()
                                 vbOKOnly | vbExclamation);
         return;
     }
-    if (!iniziaOperazione()) return;
+    const BusyWindow busy(this, cmdEsc);
     // A target of 0 ticks (the petrol time during a cut-off) is stored; a text that is no
     // number, or a tick count outside the 2-byte cell, is refused. So is a text with a digit
     // group separator: the grid shows the text as typed, and "1.000" read as 1000 ms would
@@ -937,7 +921,6 @@ void frmMappe::cmdInsTbenz_Click()
     const std::int32_t ticks = ms ? TickDaMillisecondi(static_cast<float>(*ms), unitaTbenzMappa_) : -1;
     if (ticks < 0 || ticks > 65535) {
         rifiutaValore();
-        fineOperazione();
         return;
     }
     // Stored: the box shows the live value again. Otherwise the typed text stays, to be
@@ -957,7 +940,6 @@ bool frmMappe::inserisciCella(int tab, const QString& testo, int riga, int colon
     if (tab == 0) ridisegnaGrafico();  // the chart shows the multipliers only
     fineScrittureMappa(!ok);
     RiprendiPolling();
-    fineOperazione();
     return ok;
 }
 
@@ -976,7 +958,8 @@ void frmMappe::Griglia1_Click(int Index)
 
 void frmMappe::Griglia1_DblClick(int Index)
 {
-    if (!iniziaOperazione()) return;
+    if (BusyWindow::busy(this)) return;
+    const BusyWindow busy(this, cmdEsc);  // the polling stops for it
     FlexGrid* g = Griglia1[static_cast<std::size_t>(Index)];
     polling_->ferma();
     QPointer<frmMappe> self(this);
@@ -987,7 +970,6 @@ void frmMappe::Griglia1_DblClick(int Index)
     polling_->mostraSemaforo(false);
     txtNewVal->setFocus();
     txtNewVal->clear();
-    fineOperazione();
 }
 
 void frmMappe::Griglia1_KeyDown(int Index, int KeyCode, int /*Shift*/)

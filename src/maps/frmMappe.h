@@ -27,6 +27,7 @@
 
 #include "maps/MapCellEdit.h"
 #include "maps/PollingPause.h"
+#include "platform/EventWait.h"
 
 #include <memory>
 
@@ -76,7 +77,7 @@ public:
     // has not granted it yet).
     bool ScrittureAbilitate() const { return scrittureAbilitate_; }
     // An ECU operation of this window is running.
-    bool OperazioneInCorso() const { return inCorso_; }
+    bool OperazioneInCorso() const { return BusyWindow::busy(this); }
 
     // The whole-image upload (ChiediCaricaDatiECU); tests may replace it.
     std::function<void(bool ask)> ChiediCaricaDati;
@@ -172,9 +173,6 @@ private:
     void SospendiPolling() { polling_->sospendi(); }  // the polling pause
     void RiprendiPolling() { polling_->riprendi(); }  // the polling resume
     void applyWritesAllowed();
-    // Marks an ECU operation as running; false (and nothing marked) when one already runs.
-    bool iniziaOperazione();
-    void fineOperazione();
     void applica(ModoModifica modo);
     // Puts an accepted value (display units on tab 0, milliseconds on tab 1) into grid
     // cell (riga, colonna) of a tab's map, with the polling paused. False when a write
@@ -199,7 +197,6 @@ private:
     int rigaDigitata_ = 0;
     int colonnaDigitata_ = 0;
     bool scrittureAbilitate_ = true;
-    bool inCorso_ = false;
     int colonnaCliccata_ = 0;
     int rigaCliccata_ = 0;
 };

@@ -171,7 +171,7 @@ void frmVettoriMoltInj::fitNames()
 
 void frmVettoriMoltInj::Form_Load()
 {
-    inCorso_ = true;  // no apply while loading
+    const BusyWindow busy(this, cmdEsc);  // no apply while loading
     setCaptions();
     polling_->sospendi();
     RefreshVettoriInj();
@@ -179,7 +179,6 @@ void frmVettoriMoltInj::Form_Load()
     applyWritesAllowed();
     polling_->avvia();
     if (ctx_.state.RiletturaNecessaria) TimerRitardo->setEnabled(true);
-    inCorso_ = false;
 }
 
 void frmVettoriMoltInj::applyWritesAllowed()
@@ -244,13 +243,13 @@ void frmVettoriMoltInj::MuoviCursoreVettoriInj()
 
 void frmVettoriMoltInj::CmdNewVal_Click(int Index)
 {
-    if (Index < 1 || Index > NumIniettori || !scrittureAbilitate_ || !ctx_.image || inCorso_) return;
+    if (Index < 1 || Index > NumIniettori || !scrittureAbilitate_ || !ctx_.image || BusyWindow::busy(this)) return;
+    const BusyWindow busy(this, cmdEsc);
     InjectorVectorEdit edit(*ctx_.image, ctx_.state, ctx_.link, Pausa);
     if (!edit.setTyped(ValStr(txtNewVal[Index]->text()))) {
         ctx_.showMessage(QStringLiteral("MESS_ERR_VAL"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_VAL"));
         return;
     }
-    inCorso_ = true;
     const bool linkUp = ctx_.state.EcuConnessa == 1;
     FlexGrid* g = Griglia1[Index];
     const int r2 = std::max(g->Row(), g->RowSel());
@@ -274,7 +273,6 @@ void frmVettoriMoltInj::CmdNewVal_Click(int Index)
         if (linkUp) TimerRitardo->setEnabled(true);
     }
     polling_->riprendi();
-    inCorso_ = false;
 }
 
 void frmVettoriMoltInj::cmdStartStop_Click() { polling_->startStop(0); }
@@ -311,7 +309,8 @@ void frmVettoriMoltInj::Griglia1_Click(int Index)
 
 void frmVettoriMoltInj::Griglia1_DblClick(int Index)
 {
-    if (inCorso_) return;
+    if (BusyWindow::busy(this)) return;
+    const BusyWindow busy(this, cmdEsc);  // the polling stops for it
     FlexGrid* g = Griglia1[Index];
     polling_->ferma();
     QPointer<frmVettoriMoltInj> self(this);

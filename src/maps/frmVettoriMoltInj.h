@@ -13,6 +13,7 @@
 
 #include "core/MaximisedPage.h"
 #include "maps/PollingPause.h"
+#include "platform/EventWait.h"
 
 #include <array>
 #include <functional>
@@ -64,7 +65,7 @@ public:
     bool TimerSospeso() const { return polling_->timerSospeso(); }
     bool CursoreAttivo() const { return polling_->cursoreAttivo(); }
     bool ScrittureAbilitate() const { return scrittureAbilitate_; }
-    bool ApplicazioneInCorso() const { return inCorso_; }
+    bool ApplicazioneInCorso() const { return BusyWindow::busy(this); }
 
 public slots:
     void RefreshVettoriInj();
@@ -97,7 +98,6 @@ private:
     AppContext& ctx_;
     std::unique_ptr<PollingPause> polling_;
     bool scrittureAbilitate_ = true;
-    bool inCorso_ = false;
     bool dopoDoppioClic_ = false;
     int colonnaCliccata_ = 0;
     int rigaCliccata_ = 0;

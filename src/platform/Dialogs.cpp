@@ -16,6 +16,28 @@
 
 namespace velmaro {
 
+namespace {
+// A box or a dialog is a wait of its own; shown while the program talks to the ECU (or
+// under any hourglass) it shows the ordinary pointer, to be answered.
+class ModalScope {
+public:
+    ModalScope() : arrow_(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (arrow_) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ModalScope()
+    {
+        if (arrow_) QGuiApplication::restoreOverrideCursor();
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    EventWaitScope wait_;
+    bool arrow_;
+};
+}  // namespace
+
 QString fileDialogFilter(const QString& pipedFilter)
 {
     const QStringList parts = pipedFilter.split(QLatin1Char('|'));
@@ -59,7 +81,7 @@ int QtDialogs::MsgBox(const QString& prompt, int style, const QString& title)
     box.setStandardButtons(set);
     size_t def = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
-    const EventWaitScope modal;
+    const ModalScope modal;
     const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& b : buttons)
         if (b.qt == answer) return b.vb;
@@ -72,7 +94,7 @@ int QtDialogs::MsgBox(const QString& prompt, int style, const QString& title)
 std::optional<QString> QtDialogs::InputBox(const QString& prompt, const QString& title,
                                            const QString& initial)
 {
-    const EventWaitScope modal;
+    const ModalScope modal;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(),
                                                title.isEmpty() ? title_ : title, prompt,
@@ -83,19 +105,19 @@ std::optional<QString> QtDialogs::InputBox(const QString& prompt, const QString&
 
 QString QtDialogs::GetOpenFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    const EventWaitScope modal;
+    const ModalScope modal;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 QString QtDialogs::GetSaveFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    const EventWaitScope modal;
+    const ModalScope modal;
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 std::optional<QFont> QtDialogs::ChooseFont(const QFont& initial)
 {
-    const EventWaitScope modal;
+    const ModalScope modal;
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
     if (!ok) return std::nullopt;
@@ -106,7 +128,7 @@ bool QtDialogs::Print(QTextDocument& document)
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    const EventWaitScope modal;
+    const ModalScope modal;
     if (dialog.exec() != QDialog::Accepted) return false;
     document.print(&printer);
     return true;

@@ -1,12 +1,20 @@
 #include "platform/EventWait.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -21,11 +29,21 @@ namespace velmaro {
 namespace {
 
 constexpr const char* kClosesDuringWaits = "velmaroClosesDuringWaits";
+constexpr const char* kTakesInputWhileTalking = "velmaroTakesInputWhileTalking";
 
 // The waits running now, nested ones included (one thread: the GUI's).
 int waitsRunning = 0;
+// The conversations with the ECU running now: EcuConversation scopes, BusyWindow's among them.
+int conversations = 0;
 
-// Input of the technician's, which a busy window refuses.
+std::function<void()>& refusedNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+
+// Input of the technician's, which a busy window, and while the program talks to the ECU
+// every other one, refuses.
 bool isInput(QEvent::Type type)
 {
     switch (type) {
@@ -37,22 +55,98 @@ bool isInput(QEvent::Type type)
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
         return true;
     default:
         return false;
     }
 }
 
-// Esc, which closes a dialog: a busy window's close goes through, to be held.
-bool isEscape(QEvent* event)
+// The input that asks for something (a press, a key, a drop), which a refusal says once.
+bool asks(QEvent* event)
 {
-    return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return true;
+    case QEvent::KeyPress: break;
+    default: return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int k = key->key();
+    const bool modifierAlone =
+        k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_AltGr || k == Qt::Key_Meta;
+    return !modifierAlone && !key->isAutoRepeat();
 }
 
-// Holds back the closes asked while a wait runs (see EventWait.h), and carries them out,
-// in the order they were asked, once the last wait has ended and the event loop runs; and
-// keeps the technician's input from the windows busy with the ECU.
+void sayRefused(QEvent* event)
+{
+    if (asks(event) && refusedNotice()) refusedNotice()();
+}
+
+bool isKey(QEvent* event, int key)
+{
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+           static_cast<QKeyEvent*>(event)->key() == key;
+}
+
+// Esc, which closes a dialog or a popup list.
+bool isEscape(QEvent* event) { return isKey(event, Qt::Key_Escape); }
+
+// The close button's access key (Alt+C for "&Chiudi"), pressed wherever the focus is.
+bool isAccessKeyOf(QEvent* event, QWidget* closeButton)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* button = qobject_cast<QAbstractButton*>(closeButton);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return button && (key->modifiers() & Qt::AltModifier) &&
+           QKeySequence(key->key() | Qt::AltModifier) == QKeySequence::mnemonic(button->text());
+}
+
+// A widget named with takesInputWhileTalking, or one on it.
+bool takesInputWhileTalking(const QObject* o)
+{
+    for (; o; o = o->parent()) {
+        if (o->property(kTakesInputWhileTalking).toBool()) return true;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) return false;
+    }
+    return false;
+}
+
+// The menus of a menu bar: they open during a conversation; the main window refuses their
+// entries itself.
+bool isMenu(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w)) return true;
+        if (w->isWindow()) return false;
+    }
+    return false;
+}
+
+// The top-level widget a window of the window system shows, or nullptr.
+QWidget* widgetOf(const QWindow* window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return w;
+    return nullptr;
+}
+
+// Holds back the closes asked while a wait or a conversation with the ECU runs (see
+// EventWait.h), and carries them out, in the order they were asked, once neither runs and
+// the event loop does; keeps the technician's input from the windows busy with the ECU,
+// and while the program talks to it, from every other one.
 class WaitingWindows : public QObject {
 public:
     static WaitingWindows& instance()
@@ -74,34 +168,51 @@ public:
 
     bool holds(const QWidget* window) const
     {
-        return std::any_of(held_.begin(), held_.end(), [window](const QPointer<QWidget>& h) {
-            return h && (h == window || h->isAncestorOf(window));
+        return std::any_of(held_.begin(), held_.end(), [window](const Held& h) {
+            return h.window && (h.window == window || h.window->isAncestorOf(window));
         });
     }
 
-    // The last wait has ended: what it held back is closed from the event loop, not from
-    // inside the method that waited.
-    void waitsEnded()
+    void holdUntilFree(QObject* context, std::function<void()> what)
     {
-        if (held_.empty() || closeQueued_) return;
-        closeQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { closeHeld(); }, Qt::QueuedConnection);
+        held_.push_back({nullptr, context, context != nullptr, std::move(what)});
+        carryOutWhenFree();
+    }
+
+    // A wait or a conversation has ended: what was held is carried out from the event loop,
+    // not from inside the method that waited, once neither runs.
+    void carryOutWhenFree()
+    {
+        if (held_.empty() || carryOutQueued_ || waitsRunning > 0 || conversations > 0) return;
+        carryOutQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { carryOut(); }, Qt::QueuedConnection);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!busy.empty() && isInput(event->type()) && watched->isWidgetType() && !isEscape(event))
-            return refusedByABusyWindow(static_cast<QWidget*>(watched), event);
-        if (event->type() != QEvent::Close || waitsRunning == 0 || !watched->isWidgetType()) return false;
+        const QEvent::Type type = event->type();
+        if (conversations > 0 && isInput(type)) return refusedWhileTalking(watched, event);
+        if (type != QEvent::Close || waitsRunning == 0 || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!closesAsAWindow(w) || w->window()->isModal() || w->property(kClosesDuringWaits).toBool()) return false;
         event->ignore();
-        if (std::find(held_.begin(), held_.end(), w) == held_.end()) held_.emplace_back(w);
+        const bool asked = std::any_of(held_.begin(), held_.end(), [w](const Held& h) { return h.closes && h.window == w; });
+        if (!asked) held_.push_back({w, w, true, [w] { w->close(); }, true});
         return true;
     }
 
 private:
+    // What waits for the end of the waits and of the conversation: a window's close, its
+    // close button's gesture, or a request (no window).
+    struct Held {
+        QPointer<QWidget> window;  // the window that is to close, or nullptr
+        QPointer<QObject> context;
+        bool hasContext = false;
+        std::function<void()> carryOut;
+        bool closes = false;  // a close of the window's, held as it came
+    };
+
     explicit WaitingWindows(QObject* parent) : QObject(parent) {}
 
     // A window, a page's frame in the work area, or the page inside one.
@@ -110,57 +221,193 @@ private:
         return w->isWindow() || qobject_cast<QMdiSubWindow*>(w) || qobject_cast<QMdiSubWindow*>(w->parentWidget());
     }
 
-    bool refusedByABusyWindow(QWidget* w, QEvent* event) const
+    // The busy window nearest around w, or nullptr.
+    const Busy* busyAround(const QWidget* w) const
     {
+        const Busy* found = nullptr;
         for (const Busy& b : busy) {
             if (!b.window || (w != b.window && !b.window->isAncestorOf(w))) continue;
-            if (!b.closeButton) return true;
-            return w != b.closeButton && !b.closeButton->isAncestorOf(w) && !isAccessKeyOf(event, b.closeButton);
+            if (!found || found->window->isAncestorOf(b.window)) found = &b;
         }
-        return false;
+        return found;
     }
 
-    // The close button's access key (Alt+C for "&Chiudi"), pressed wherever the focus is.
-    static bool isAccessKeyOf(QEvent* event, QWidget* closeButton)
+    // Whether the input goes nowhere (true) because the program talks to the ECU. A window's
+    // input comes first to the window system's window, before the widget gets it (and the
+    // focus with it): refused there, a click elsewhere moves no focus and raises no page.
+    bool refusedWhileTalking(QObject* watched, QEvent* event)
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-        auto* button = qobject_cast<QAbstractButton*>(closeButton);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        return button && (key->modifiers() & Qt::AltModifier) &&
-               QKeySequence(key->key() | Qt::AltModifier) == QKeySequence::mnemonic(button->text());
+        if (watched->isWindowType()) {
+            if (QApplication::activePopupWidget() || QWidget::mouseGrabber()) return false;  // the widget decides
+            QWidget* top = widgetOf(static_cast<QWindow*>(watched));
+            if (!top) return false;
+            QWidget* target = top;
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                event->type() == QEvent::MouseButtonDblClick) {
+                if (QWidget* child = top->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) target = child;
+            } else if (event->type() == QEvent::Wheel) {
+                if (QWidget* child = top->childAt(static_cast<QWheelEvent*>(event)->position().toPoint())) target = child;
+            } else if (QWidget* focus = top->focusWidget()) {
+                target = focus;
+            }
+            return refuses(target, event, true);
+        }
+        if (watched->isWidgetType()) return refuses(static_cast<QWidget*>(watched), event, false);
+        if (event->type() != QEvent::Shortcut) return false;
+        // An action's or a shortcut object's key.
+        if (takesInputWhileTalking(watched)) return false;
+        if (auto* shortcut = qobject_cast<QShortcut*>(watched))
+            if (auto* owner = qobject_cast<QWidget*>(shortcut->parent())) return refuses(owner, event, false);
+        sayRefused(event);
+        return true;
     }
 
-    void closeHeld()
+    bool refuses(QWidget* w, QEvent* event, bool atWindow)
     {
-        closeQueued_ = false;
-        if (waitsRunning > 0) return;  // another wait began meanwhile: its end closes them
-        const std::vector<QPointer<QWidget>> held = std::move(held_);
+        if (const Busy* b = busyAround(w)) {
+            switch (closeGesture(*b, w, event)) {
+            case Gesture::None: break;
+            case Gesture::Ask:
+                if (atWindow) return false;  // the widget takes it
+                holdCloseGesture(*b, w, event);
+                return true;
+            case Gesture::Rest: return true;
+            }
+            sayRefused(event);
+            return true;
+        }
+        const QWidget* top = w->window();
+        if (top->isModal() || top->property(kClosesDuringWaits).toBool()) return false;
+        if (takesInputWhileTalking(w) || isMenu(w)) return false;
+        if (isEscape(event) && top->windowType() == Qt::Popup) return false;  // a list's popup closes
+        sayRefused(event);
+        return true;
+    }
+
+    // What the input is to a busy window's close: a gesture that asks for it (the button
+    // pressed, its access key, Esc), the rest of one (the release), or none.
+    enum class Gesture { None, Ask, Rest };
+    static Gesture closeGesture(const Busy& b, QWidget* w, QEvent* event)
+    {
+        QWidget* button = b.closeButton;
+        const bool onButton = button && (w == button || button->isAncestorOf(w));
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return onButton && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton ? Gesture::Ask : Gesture::None;
+        case QEvent::MouseButtonRelease: return onButton ? Gesture::Rest : Gesture::None;
+        case QEvent::Shortcut: return onButton ? Gesture::Ask : Gesture::None;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const bool activates = onButton && (isKey(event, Qt::Key_Space) || isKey(event, Qt::Key_Return) ||
+                                                isKey(event, Qt::Key_Enter));
+            if (!activates && !isEscape(event) && !isAccessKeyOf(event, button)) return Gesture::None;
+            return event->type() == QEvent::KeyPress ? Gesture::Ask : Gesture::Rest;
+        }
+        default: return Gesture::None;
+        }
+    }
+
+    // The close the technician asked of a busy window, carried out as it was asked once the
+    // conversation is over: its button clicked, or Esc pressed again where it was pressed.
+    void holdCloseGesture(const Busy& b, QWidget* w, QEvent* event)
+    {
+        QWidget* window = b.window;
+        if (std::any_of(held_.begin(), held_.end(), [window](const Held& h) { return h.window == window; })) return;
+        std::function<void()> carryOut;
+        if (isEscape(event)) {
+            carryOut = [receiver = QPointer<QWidget>(w)] {
+                if (!receiver) return;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(receiver, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+                if (receiver) QCoreApplication::sendEvent(receiver, &release);
+            };
+        } else {
+            carryOut = [button = QPointer<QWidget>(b.closeButton)] {
+                if (auto* clickable = qobject_cast<QAbstractButton*>(button.data())) clickable->click();
+            };
+        }
+        held_.push_back({window, window, true, std::move(carryOut), false});
+    }
+
+    void carryOut()
+    {
+        carryOutQueued_ = false;
+        if (waitsRunning > 0 || conversations > 0) return;  // begun again meanwhile: their end carries it out
+        std::vector<Held> held = std::move(held_);
         held_.clear();
-        for (const QPointer<QWidget>& w : held)
-            if (w) w->close();
+        for (Held& h : held)
+            if (!h.hasContext || h.context) h.carryOut();
     }
 
-    std::vector<QPointer<QWidget>> held_;
-    bool closeQueued_ = false;
+    std::vector<Held> held_;
+    bool carryOutQueued_ = false;
 };
+
+WaitingWindows* waitingWindows()
+{
+    return QCoreApplication::instance() ? &WaitingWindows::instance() : nullptr;
+}
 
 }  // namespace
 
 EventWaitScope::EventWaitScope()
 {
-    if (QCoreApplication::instance()) WaitingWindows::instance();
+    waitingWindows();
     ++waitsRunning;
 }
 
 EventWaitScope::~EventWaitScope()
 {
-    if (--waitsRunning == 0 && QCoreApplication::instance()) WaitingWindows::instance().waitsEnded();
+    --waitsRunning;
+    if (auto* w = waitingWindows()) w->carryOutWhenFree();
+}
+
+EcuConversation::EcuConversation()
+{
+    waitingWindows();
+    if (conversations++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+EcuConversation::~EcuConversation()
+{
+    if (--conversations == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+    if (auto* w = waitingWindows()) w->carryOutWhenFree();
+}
+
+bool talkingToTheEcu() { return conversations > 0; }
+
+void whenTheEcuIsFree(QObject* context, std::function<void()> what)
+{
+    if (!what) return;
+    auto* w = waitingWindows();
+    if (!w || (waitsRunning == 0 && conversations == 0)) {
+        what();
+        return;
+    }
+    w->holdUntilFree(context, std::move(what));
+}
+
+void takesInputWhileTalking(QObject* widgetOrAction)
+{
+    if (widgetOrAction) widgetOrAction->setProperty(kTakesInputWhileTalking, true);
+}
+
+void setRefusedWhileTalkingNotice(std::function<void()> notice) { refusedNotice() = std::move(notice); }
+
+void sayRefusedWhileTalking()
+{
+    if (refusedNotice()) refusedNotice()();
 }
 
 BusyWindow::BusyWindow(QWidget* window, QWidget* closeButton) : window_(window)
 {
-    if (!window || !QCoreApplication::instance()) return;
-    auto& busy = WaitingWindows::instance().busy;
+    auto* waiting = waitingWindows();
+    if (!window || !waiting) return;
+    auto& busy = waiting->busy;
     auto it = std::find_if(busy.begin(), busy.end(), [window](const auto& b) { return b.window == window; });
     if (it == busy.end()) it = busy.insert(busy.end(), {window, closeButton, 0});
     ++it->depth;
@@ -168,17 +415,26 @@ BusyWindow::BusyWindow(QWidget* window, QWidget* closeButton) : window_(window)
 
 BusyWindow::~BusyWindow()
 {
-    if (!window_ || !QCoreApplication::instance()) return;
-    auto& busy = WaitingWindows::instance().busy;
+    auto* waiting = waitingWindows();
+    if (!window_ || !waiting) return;
+    auto& busy = waiting->busy;
     // A window destroyed meanwhile (not through a held close) leaves an empty entry.
     std::erase_if(busy, [](const auto& b) { return !b.window; });
     auto it = std::find_if(busy.begin(), busy.end(), [this](const auto& b) { return b.window == window_; });
     if (it != busy.end() && --it->depth == 0) busy.erase(it);
 }
 
+bool BusyWindow::busy(const QWidget* window)
+{
+    auto* waiting = waitingWindows();
+    return window && waiting &&
+           std::any_of(waiting->busy.begin(), waiting->busy.end(), [window](const auto& b) { return b.window == window; });
+}
+
 bool closingAfterWait(const QWidget* window)
 {
-    return window && QCoreApplication::instance() && WaitingWindows::instance().holds(window);
+    auto* waiting = waitingWindows();
+    return window && waiting && waiting->holds(window);
 }
 
 void closesDuringWaits(QWidget* window)

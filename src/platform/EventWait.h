@@ -1,10 +1,12 @@
 #pragma once
 // Waiting while events keep running (the single-threaded program's way of waiting
-// for the ECU), a plain blocking pause, and a millisecond tick count.
+// for the ECU), one conversation with the ECU at a time, a plain blocking pause, and a
+// millisecond tick count.
 
 #include <cstdint>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace velmaro {
@@ -13,9 +15,10 @@ namespace velmaro {
 // middle of the method that waits. A window asked to close in that time (its own button,
 // the frame's close box, Esc, the window manager, or the program) is not closed there: it
 // would be destroyed under the method, which goes on inside it when the wait returns. The
-// close is carried out once no wait runs any more, from the event loop, so the method
-// finishes on a live window first. Modal windows (a message box) close at once: whatever
-// waits beneath them waits for them. Every wait below counts; so does EventWaitScope.
+// close is carried out once no wait runs any more and the program no longer talks to the
+// ECU (below), from the event loop, so the method finishes on a live window first. Modal
+// windows (a message box) close at once: whatever waits beneath them waits for them. Every
+// wait below counts; so does EventWaitScope.
 class EventWaitScope {
 public:
     EventWaitScope();
@@ -24,22 +27,63 @@ public:
     EventWaitScope& operator=(const EventWaitScope&) = delete;
 };
 
+// One conversation with the ECU at a time, for the whole program. While a window's method
+// reads or writes (BusyWindow, below), or a whole read or a download runs (EcuConversation),
+// the technician's input reaches nothing that could start a second one inside its waits:
+// no other window, no big button, menu entry or shortcut of the main window, no other
+// control of the busy window. What still takes input then:
+//   - the busy window's own close (its close button, clicked or by its access key, and Esc):
+//     held, and carried out with whatever it asks once the conversation is over;
+//   - the boxes and dialogs that the running method shows (modal windows), and a window a
+//     wait waits for (closesDuringWaits);
+//   - the menus themselves (they open, and the main window refuses their entries), and what
+//     was named with takesInputWhileTalking (the program's exit, which holds itself).
+// Refused input is said once per press through the notice the main window sets; the wait
+// cursor stands over the whole program meanwhile (but over the boxes it shows).
+class EcuConversation {
+public:
+    EcuConversation();
+    ~EcuConversation();
+    EcuConversation(const EcuConversation&) = delete;
+    EcuConversation& operator=(const EcuConversation&) = delete;
+};
+
+// Whether the program talks to the ECU now (an EcuConversation or a BusyWindow lives).
+bool talkingToTheEcu();
+
+// Runs `what` once the program no longer talks to the ECU and no wait runs: at once when
+// that is so now, else from the event loop then, in the order asked; never when `context`
+// is gone by then. What a request made during a conversation does after it.
+void whenTheEcuIsFree(QObject* context, std::function<void()> what);
+
+// A widget or a main-window action that takes the technician's input while the program
+// talks to the ECU (the program's exit); its handler holds what it does with
+// whenTheEcuIsFree.
+void takesInputWhileTalking(QObject* widgetOrAction);
+
+// What the program does when it refuses the technician's input because it talks to the ECU
+// (the main window says so in its status line); an empty function says nothing.
+void setRefusedWhileTalkingNotice(std::function<void()> notice);
+// Says it: for a request refused by its own handler (a menu entry chosen meanwhile).
+void sayRefusedWhileTalking();
+
 // Whether the window is to close once the waits are over: its close, its frame's or that of
-// the main window it lies in was held. A method that waited and finds it so finishes what
-// it was doing and asks the technician nothing more (a read offered after a reset).
+// the main window it lies in was held, or its own close button was pressed while it was busy.
+// A method that waited and finds it so finishes what it was doing and asks the technician
+// nothing more (a read offered after a reset, an error box); the window's timers fire no more.
 bool closingAfterWait(const QWidget* window);
 
 // A window that a wait waits for (a login window whose answer the wait expects): it closes
-// at once even while waits run, as a modal one does.
+// at once even while waits run, as a modal one does, and takes input during conversations.
 void closesDuringWaits(QWidget* window);
 
-// A window one of whose methods talks to the ECU, for as long as the method runs: the
-// technician's input to it (clicks, keys, the wheel) is refused, but for its own button
-// that closes it (clicked, or its access key) and Esc. So a control pressed again during
-// the method's waits, or another of the window's, never starts a second exchange under
-// the first, and a list or a box keeps showing what the method works with. The close is
-// held until the waits are over (above). Nested ones keep the window busy until the
-// outermost ends.
+// A window one of whose methods talks to the ECU, for as long as the method runs: a
+// conversation with the ECU (above) whose window takes no input but its close (its button,
+// clicked or by its access key, and Esc), which is held and carried out, with the questions
+// it asks, once the conversation is over. So a control pressed again during the method's
+// waits, or another of the window's, never starts a second exchange under the first, and a
+// list or a box keeps showing what the method works with. Nested ones keep the window busy
+// until the outermost ends.
 class BusyWindow {
 public:
     BusyWindow(QWidget* window, QWidget* closeButton);
@@ -47,8 +91,12 @@ public:
     BusyWindow(const BusyWindow&) = delete;
     BusyWindow& operator=(const BusyWindow&) = delete;
 
+    // Whether a method of this window talks to the ECU now.
+    static bool busy(const QWidget* window);
+
 private:
     QWidget* window_;
+    EcuConversation conversation_;
 };
 
 // Runs the event loop until done() is true or timeoutMs have passed; sleeps on the

@@ -1,5 +1,9 @@
 #include "platform/VbTimer.h"
 
+#include "platform/EventWait.h"
+
+#include <QWidget>
+
 #include <atomic>
 
 namespace velmaro {
@@ -32,6 +36,20 @@ void VbTimer::setInterval(int ms)
 bool VbTimer::fire()
 {
     if (!enabled_ || interval_ <= 0) return false;
+    // The window it belongs to is to close: nothing more of its own runs.
+    QObject* owner = parent();
+    while (owner && !owner->isWidgetType()) owner = owner->parent();
+    if (owner && closingAfterWait(static_cast<QWidget*>(owner))) return false;
+    if (heldWhileTalking_ && talkingToTheEcu()) {
+        if (!tickHeld_) {
+            tickHeld_ = true;
+            whenTheEcuIsFree(this, [this] {
+                tickHeld_ = false;
+                fire();
+            });
+        }
+        return false;
+    }
     emit Timer();
     return true;
 }

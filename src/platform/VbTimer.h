@@ -2,6 +2,9 @@
 // Timers that behave like the program's window timers: armed by enabling them,
 // an interval of 0 never fires, enabling again (or changing the interval while
 // enabled) restarts the count, and a one-shot timer switches itself off in its handler.
+// A timer of a window that is to close once the waits are over (closingAfterWait) fires no
+// more; one whose handler talks to the ECU or asks the technician something can be held
+// while the program talks to the ECU: its tick then comes once the conversation is over.
 
 #include <QObject>
 #include <QTimer>
@@ -22,6 +25,11 @@ public:
     // enabled with a non-zero interval. Returns whether it fired. Tests drive timers this way.
     bool fire();
 
+    // Its handler starts a conversation with the ECU or asks a question: a tick that falls
+    // while the program talks to the ECU waits for the end of the conversation.
+    void setHeldWhileTalking(bool held) { heldWhileTalking_ = held; }
+    bool heldWhileTalking() const { return heldWhileTalking_; }
+
     // Tests switch real timing off for every timer of the process, then drive them with fire().
     static void setDrivenManually(bool manual);
     static bool drivenManually();
@@ -35,6 +43,8 @@ private:
     QTimer timer_;
     int interval_ = 0;
     bool enabled_ = false;
+    bool heldWhileTalking_ = false;
+    bool tickHeld_ = false;  // a tick waits for the end of a conversation
 };
 
 }  // namespace velmaro

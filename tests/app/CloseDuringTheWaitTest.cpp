@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -154,6 +155,24 @@ public:
 
     ProgramOnScreen program{0, true};
     FakeDialogs& dialogs = program.t.dialogs;
+};
+
+// Counts the technician's presses and keys that reach a control (its own filter sees them
+// only after the program's, which refuses them while the window is busy).
+class ReachedControl : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut: ++presses; break;
+        default: break;
+        }
+        return false;
+    }
+    int presses = 0;
 };
 
 // Runs a gesture once, in the program's wait for the ECU's answer to the next frame it
@@ -328,7 +347,7 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
     dialogs.clear();
 
     int destroyed = 0;
-    bool thereAtTheGesture = false;
+    bool thereAtTheGesture = false, againReached = false, againSaid = false, thereAfterTheClose = false;
     std::size_t boxesBeforeAgain = 0, boxesAfterAgain = 0, boxesAfterTheClose = 0;
     InTheNextWait during(*program.ctx.link, [&] {
         QWidget* w = page(c.page);
@@ -336,8 +355,17 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
         if (!w) return;
         QObject::connect(w, &QObject::destroyed, [&destroyed] { ++destroyed; });
         boxesBeforeAgain = dialogs.messages.size();
+        ReachedControl reached;
+        QWidget* againControl =
+            c.again.kind == Kind::MenuEntry ? nullptr : w->findChild<QWidget*>(QLatin1String(c.again.name));
+        if (againControl) againControl->installEventFilter(&reached);
         press(c.page, c.again);
+        if (againControl) againControl->removeEventFilter(&reached);
+        againReached = reached.presses > 0;
+        // A menu entry chosen meanwhile is refused, and the link line says why.
+        againSaid = mainWindow()->ComunicazioneSeriale->text() == text("EcuOccupata");
         boxesAfterAgain = dialogs.messages.size();
+        const bool shownAtTheClose = windowFrame(w)->isVisible();  // a page still opening is not shown yet
         switch (c.closeBy) {
         case CloseBy::OwnButton: {
             auto* close = w->findChild<QAbstractButton*>(QLatin1String(c.closeWith));
@@ -356,6 +384,11 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
         case CloseBy::Program: press(c.page, {Kind::MenuEntry, "mnuEsci"}); break;
         }
         boxesAfterTheClose = dialogs.messages.size();
+        // Still inside the wait: the window lives on, shown, and whatever closes it waits.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        thereAfterTheClose =
+            page(c.page) != nullptr && windowFrame(page(c.page))->isVisible() == shownAtTheClose && program.main;
     });
     if (c.ecu == Ecu::Silent) ecu().setLinkUp(false);
     press(c.page, c.start);
@@ -363,8 +396,18 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
 
     ASSERT_TRUE(during.ran()) << "the program sent nothing after the press";
     EXPECT_TRUE(thereAtTheGesture) << "the window was not there while it waited";
+    EXPECT_FALSE(againReached) << c.again.name << " took the press while its window talked to the ECU";
+    if (c.again.kind == Kind::MenuEntry) EXPECT_TRUE(againSaid) << c.again.name << " was refused without a word";
     EXPECT_EQ(boxesAfterAgain, boxesBeforeAgain) << "pressed again: " << dialogs.texts().join(" | ").toStdString();
-    EXPECT_LE(dialogs.messages.size() - boxesAfterTheClose, 1u) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(thereAfterTheClose) << "closed inside the wait";
+    // Whatever the close asks comes after the wait: the program's exit asks its question last.
+    std::size_t boxesOfTheClose = 0;
+    if (c.closeBy == CloseBy::Program) {
+        ASSERT_FALSE(dialogs.messages.empty());
+        EXPECT_EQ(dialogs.last().text, program.ctx.message(QStringLiteral("MESS_EXIT")));
+        boxesOfTheClose = 1;
+    }
+    EXPECT_LE(dialogs.messages.size() - boxesAfterTheClose, 1u + boxesOfTheClose) << dialogs.texts().join(" | ").toStdString();
     if (c.closed == Closed::Destroyed) {
         EXPECT_EQ(page(c.page), nullptr) << "still open";
         EXPECT_EQ(destroyed, 1);
@@ -373,7 +416,9 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
         EXPECT_FALSE(windowFrame(page(c.page))->isVisible());
         EXPECT_EQ(destroyed, 0);
     }
-    if (c.closeBy == CloseBy::Program) EXPECT_EQ(program.main, nullptr) << "the program did not end: " << dialogs.texts().join(" | ").toStdString();
+    if (c.closeBy == CloseBy::Program) {
+        EXPECT_EQ(program.main, nullptr) << "the program did not end: " << dialogs.texts().join(" | ").toStdString();
+    }
     // The save was refused: no file, not even part of one.
     EXPECT_FALSE(QFile::exists(program.t.folder.file(QStringLiteral("GPLMaps/Car.tab"))));
 }

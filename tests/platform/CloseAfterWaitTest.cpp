@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/EventWait.h"
+#include "platform/VbTimer.h"
 
 using namespace velmaro;
 
@@ -114,12 +117,12 @@ TEST(CloseAfterWait, ADialogsEscapeDuringAWaitIsHeldToo)
     EXPECT_TRUE(goneSoon(dialog));
 }
 
-TEST(CloseAfterWait, ABusyWindowTakesNoInputButItsCloseButton)
+TEST(CloseAfterWait, ABusyWindowTakesNoInputAndHoldsItsCloseButtonUntilItIsFree)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* write = new QPushButton(QStringLiteral("Write"), &window);
-    auto* close = new QPushButton(QStringLiteral("Close"), &window);
+    auto* close = new QPushButton(QStringLiteral("&Close"), &window);
     layout->addWidget(write);
     layout->addWidget(close);
     window.show();
@@ -132,13 +135,245 @@ TEST(CloseAfterWait, ABusyWindowTakesNoInputButItsCloseButton)
         {
             const BusyWindow nested(&window, close);
         }
+        EXPECT_TRUE(BusyWindow::busy(&window));
+        EXPECT_TRUE(talkingToTheEcu());
         QTest::mouseClick(write, Qt::LeftButton);
         write->setFocus();
         QTest::keyClick(write, Qt::Key_Space);
+        // Pressed twice, and once more by its access key: one close, once the window is free.
         QTest::mouseClick(close, Qt::LeftButton);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTest::keyClick(write, Qt::Key_C, Qt::AltModifier);
+        QCoreApplication::processEvents();
         EXPECT_EQ(writes, 0);  // still busy after the nested one ended
-        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(closes, 0);  // held: its handler would ask its questions inside the method
+        EXPECT_TRUE(closingAfterWait(&window));
     }
+    EXPECT_FALSE(talkingToTheEcu());
+    EXPECT_EQ(closes, 0);  // from the event loop, not from inside the method that ends
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(closingAfterWait(&window));
     QTest::mouseClick(write, Qt::LeftButton);
     EXPECT_EQ(writes, 1);
+}
+
+namespace {
+
+// Two windows of the program: one whose method talks to the ECU, another beside it.
+struct TwoWindows {
+    TwoWindows()
+    {
+        auto* l = new QVBoxLayout(&busy);
+        busyEdit = new QLineEdit(&busy);
+        busyNext = new QLineEdit(&busy);
+        busyClose = new QPushButton(QStringLiteral("&Close"), &busy);
+        l->addWidget(busyEdit);
+        l->addWidget(busyNext);
+        l->addWidget(busyClose);
+        auto* o = new QVBoxLayout(&other);
+        otherEdit = new QLineEdit(&other);
+        otherButton = new QPushButton(QStringLiteral("Read"), &other);
+        exitButton = new QPushButton(QStringLiteral("Exit"), &other);
+        o->addWidget(otherEdit);
+        o->addWidget(otherButton);
+        o->addWidget(exitButton);
+        busy.setGeometry(0, 0, 200, 120);
+        other.setGeometry(300, 0, 200, 120);
+        busy.show();
+        other.show();
+        QObject::connect(otherButton, &QPushButton::clicked, [this] { ++reads; });
+        QObject::connect(exitButton, &QPushButton::clicked, [this] { ++exits; });
+        takesInputWhileTalking(exitButton);
+        setRefusedWhileTalkingNotice([this] { ++notices; });
+    }
+    ~TwoWindows() { setRefusedWhileTalkingNotice({}); }
+
+    QWidget busy, other;
+    QLineEdit* busyEdit;
+    QLineEdit* busyNext;
+    QPushButton* busyClose;
+    QLineEdit* otherEdit;
+    QPushButton* otherButton;
+    QPushButton* exitButton;
+    int reads = 0, exits = 0, notices = 0;
+};
+
+}  // namespace
+
+TEST(EcuConversation, TheRestOfTheProgramTakesNoInputButTheExitAndSaysSoOncePerPress)
+{
+    TwoWindows w;
+    {
+        const BusyWindow busy(&w.busy, w.busyClose);
+        QTest::mouseClick(w.otherButton, Qt::LeftButton);
+        w.otherEdit->setFocus();
+        QTest::keyClicks(w.otherEdit, QStringLiteral("25"));
+        QTest::keyClick(w.otherButton, Qt::Key_Space);
+        EXPECT_EQ(w.reads, 0);
+        EXPECT_EQ(w.otherEdit->text(), QString());
+        // A click (press and release), two keys (the releases say nothing), a key on the button.
+        EXPECT_EQ(w.notices, 4);
+        QTest::mouseClick(w.exitButton, Qt::LeftButton);
+        EXPECT_EQ(w.exits, 1);  // its handler holds what it does itself
+        EXPECT_EQ(w.notices, 4);
+    }
+    // A whole read or a download: the same, without a window of its own.
+    {
+        const EcuConversation transfer;
+        EXPECT_TRUE(talkingToTheEcu());
+        QTest::mouseClick(w.otherButton, Qt::LeftButton);
+        QTest::mouseClick(w.busyClose, Qt::LeftButton);
+        EXPECT_EQ(w.reads, 0);
+    }
+    EXPECT_FALSE(talkingToTheEcu());
+    QTest::mouseClick(w.otherButton, Qt::LeftButton);
+    QTest::keyClicks(w.otherEdit, QStringLiteral("25"));
+    EXPECT_EQ(w.reads, 1);
+    EXPECT_EQ(w.otherEdit->text(), QStringLiteral("25"));
+}
+
+TEST(EcuConversation, AModalBoxShownMeanwhileAndAWindowAWaitWaitsForTakeInput)
+{
+    TwoWindows w;
+    const BusyWindow busy(&w.busy, w.busyClose);
+    // The method's own box.
+    QDialog box(&w.busy);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    int answers = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++answers; });
+    box.setModal(true);
+    box.show();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(answers, 1);
+    box.hide();
+    // The login window a wait waits for.
+    closesDuringWaits(&w.other);
+    QTest::mouseClick(w.otherButton, Qt::LeftButton);
+    EXPECT_EQ(w.reads, 1);
+    EXPECT_EQ(w.notices, 0);
+}
+
+TEST(EcuConversation, AClickElsewhereThroughTheWindowSystemMovesNoFocus)
+{
+    TwoWindows w;
+    w.busy.activateWindow();
+    w.busyEdit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.busy, 2000));
+    ASSERT_TRUE(w.busyEdit->hasFocus());
+    // A value typed and not yet taken: leaving the box would take it (and write it).
+    QTest::keyClicks(w.busyEdit, QStringLiteral("1800"));
+    int focusOuts = 0;
+    struct CountFocusOut : QObject {
+        int& n;
+        explicit CountFocusOut(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::FocusOut) ++n;
+            return false;
+        }
+    } counter(focusOuts);
+    w.busyEdit->installEventFilter(&counter);
+    {
+        const BusyWindow busy(&w.busy, w.busyClose);
+        // As the window system delivers it: to the window first, then to the widget under it.
+        QWindow* busyWindow = w.busy.windowHandle();
+        ASSERT_NE(busyWindow, nullptr);
+        const QPoint onTheClose = w.busyClose->mapTo(&w.busy, w.busyClose->rect().center());
+        QTest::mouseClick(busyWindow, Qt::LeftButton, Qt::NoModifier,
+                          w.busyNext->mapTo(&w.busy, w.busyNext->rect().center()));
+        QWindow* otherWindow = w.other.windowHandle();
+        ASSERT_NE(otherWindow, nullptr);
+        QWidget* otherFocus = w.other.focusWidget();
+        QTest::mouseClick(otherWindow, Qt::LeftButton, Qt::NoModifier,
+                          w.otherEdit->mapTo(&w.other, w.otherEdit->rect().center()));
+        QTest::mouseClick(otherWindow, Qt::LeftButton, Qt::NoModifier,
+                          w.otherButton->mapTo(&w.other, w.otherButton->rect().center()));
+        EXPECT_EQ(w.reads, 0);
+        EXPECT_TRUE(w.busyEdit->hasFocus());
+        EXPECT_EQ(focusOuts, 0);
+        EXPECT_EQ(w.other.focusWidget(), otherFocus);
+        EXPECT_EQ(w.notices, 3);
+        // Its own close button still takes the press, held.
+        QTest::mouseClick(busyWindow, Qt::LeftButton, Qt::NoModifier, onTheClose);
+        EXPECT_TRUE(closingAfterWait(&w.busy));
+        EXPECT_EQ(w.notices, 3);
+    }
+    w.busyEdit->removeEventFilter(&counter);
+    EXPECT_EQ(w.busyEdit->text(), QStringLiteral("1800"));
+}
+
+TEST(EcuConversation, AnEscapeToTheBusyWindowIsPressedAgainOnceItIsFree)
+{
+    auto* d = new QDialog;
+    QPointer<QWidget> dialog = d;
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto* close = new QPushButton(QStringLiteral("&Close"), d);
+    d->show();
+    {
+        const BusyWindow busy(d, close);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(closingAfterWait(d));
+    }
+    EXPECT_TRUE(goneSoon(dialog));
+}
+
+TEST(EcuConversation, RequestsHeldUntilItIsOverRunInOrderAndOnlyForALiveWindow)
+{
+    QStringList ran;
+    whenTheEcuIsFree(nullptr, [&] { ran << "now"; });
+    EXPECT_EQ(ran, QStringList{"now"});
+    auto* gone = new QObject;
+    {
+        const EcuConversation talk;
+        whenTheEcuIsFree(nullptr, [&] { ran << "first"; });
+        whenTheEcuIsFree(gone, [&] { ran << "gone"; });
+        // Nested in a wait inside the conversation: still after both.
+        waitWithEvents(20, [&] {
+            whenTheEcuIsFree(nullptr, [&] { ran << "second"; });
+            return true;
+        });
+        delete gone;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ran, QStringList{"now"});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (QStringList{"now", "first", "second"}));
+}
+
+TEST(EcuConversation, AHeldTimerTicksOnceAfterItAndAClosingWindowsTimerNoMore)
+{
+    VbTimer offer(nullptr, 800, true);
+    offer.setHeldWhileTalking(true);
+    VbTimer plain(nullptr, 800, true);
+    int offers = 0, plains = 0;
+    QObject::connect(&offer, &VbTimer::Timer, [&] { ++offers; });
+    QObject::connect(&plain, &VbTimer::Timer, [&] { ++plains; });
+    {
+        const EcuConversation talk;
+        EXPECT_FALSE(offer.fire());
+        EXPECT_FALSE(offer.fire());
+        EXPECT_TRUE(plain.fire());
+        EXPECT_EQ(offers, 0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(plains, 1);
+
+    // A window whose close is held runs no timer of its own.
+    QPointer<QWidget> window = newWindow();
+    auto* own = new VbTimer(window, 500, true);
+    int owns = 0;
+    QObject::connect(own, &VbTimer::Timer, [&] { ++owns; });
+    bool firedWhileClosing = true;
+    EXPECT_TRUE(survivesAWaitClosedIn(window, 60, [&] {
+        window->close();
+        firedWhileClosing = own->fire();
+    }));
+    EXPECT_FALSE(firedWhileClosing);
+    EXPECT_EQ(owns, 0);
+    EXPECT_TRUE(goneSoon(window));
 }
