@@ -8,6 +8,7 @@
 // each row from a fresh start, every control worked as the technician works it (the
 // sanitizer build tells a window used after it was destroyed).
 #include "ProgramOnScreen.h"
+#include "InTheWait.h"
 
 #include "core/ChildWindow.h"
 #include "main_window/frmMDImain.h"
@@ -155,48 +156,6 @@ public:
 
     ProgramOnScreen program{0, true};
     FakeDialogs& dialogs = program.t.dialogs;
-};
-
-// Counts the technician's presses and keys that reach a control (its own filter sees them
-// only after the program's, which refuses them while the window is busy).
-class ReachedControl : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::Shortcut: ++presses; break;
-        default: break;
-        }
-        return false;
-    }
-    int presses = 0;
-};
-
-// Runs a gesture once, in the program's wait for the ECU's answer to the next frame it
-// sends: a call queued when the frame goes out runs among the first events the wait lets
-// through.
-class InTheNextWait {
-public:
-    InTheNextWait(ConnSeriale& link, std::function<void()> gesture) : gesture_(std::move(gesture))
-    {
-        connection_ = QObject::connect(&link, &ConnSeriale::aboutToWrite, &link, [this, &link] {
-            QObject::disconnect(connection_);
-            QMetaObject::invokeMethod(&link, [this] {
-                ran_ = true;
-                gesture_();
-            }, Qt::QueuedConnection);
-        });
-    }
-    ~InTheNextWait() { QObject::disconnect(connection_); }
-    bool ran() const { return ran_; }
-
-private:
-    std::function<void()> gesture_;
-    QMetaObject::Connection connection_;
-    bool ran_ = false;
 };
 
 // Chooses the delivered set "set.tab" on the vehicle window's tab of redefined sets.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <QCoreApplication>
@@ -253,6 +254,53 @@ TEST_F(CellAccess, AReadInsideAReadsWaitTakesTheLineAndTheOuterReadTriesAgain)
     EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
     EXPECT_EQ(inner, 850);
     EXPECT_EQ(words(), (Words{{441, 0}, {6, 0}, {441, 0}}));
+}
+
+TEST_F(CellAccess, AnAcknowledgeCountsOnlyForTheFrameItAnswers)
+{
+    // The ECU never takes the outer frame's first attempt (lost on the line); an exchange
+    // started inside its wait gets its own acknowledge, which is no answer to the outer one:
+    // the outer frame goes out again.
+    struct Case {
+        const char* what;
+        std::function<void(ecusim::EcuSimulator&)> loseTheFirst;
+        std::function<bool(ConnSeriale&)> outer, inner;
+        bool outerDone, innerDone;
+        Words exchanged;
+        std::vector<int> attemptsOfEach;
+        std::uint32_t cell414;
+    };
+    const Case cases[] = {
+        {"a write, with a presence check in its wait",
+         [](ecusim::EcuSimulator& e) { e.setCellFault(414, Fault::NoReply, 1); },
+         [](ConnSeriale& l) { return l.ScriviIndirizzo(414, 1, 7); },
+         [](ConnSeriale& l) { return l.InviaComando(0, 2); },
+         true, true, Words{{414, 1}, {0, 2}, {414, 1}}, {1, 1, 1}, 7},
+        {"a command the ECU never answers, with a write in its wait",
+         [](ecusim::EcuSimulator& e) { e.setCommandFault(11, Fault::NoReply); },
+         [](ConnSeriale& l) { return l.InviaComando(0, 11); },
+         [](ConnSeriale& l) { return l.ScriviIndirizzo(414, 1, 9); },
+         false, true, Words{{0, 11}, {414, 1}, {0, 11}}, {1, 1, 2}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ecu.clearFaults();
+        ecu.clearLog();
+        c.loseTheFirst(ecu);
+        bool innerDone = false;
+        // The inner exchange as the first event the outer one's wait lets through.
+        QMetaObject::Connection once;
+        once = QObject::connect(&link, &ConnSeriale::aboutToWrite, &link, [&] {
+            QObject::disconnect(once);
+            postToEventLoop([&] { innerDone = c.inner(link); });
+        });
+        EXPECT_EQ(c.outer(link), c.outerDone);
+        QObject::disconnect(once);
+        EXPECT_EQ(innerDone, c.innerDone);
+        EXPECT_EQ(words(), c.exchanged);
+        EXPECT_EQ(attempts(), c.attemptsOfEach);
+        EXPECT_EQ(ecu.cell(414), c.cell414);
+    }
 }
 
 TEST_F(CellAccess, AReplyThatCameInTimeCountsWhenAnEventInTheWaitOutlastsTheWindow)
