@@ -394,8 +394,16 @@ void frmMDImain::mnuAggiornaEE_Click()
 bool frmMDImain::refusedWhileTalking(bool exit, std::function<void()> again)
 {
     if (!talkingToTheEcu()) return false;
-    if (exit) whenTheEcuIsFree(this, std::move(again));
-    else sayEcuBusy();
+    if (!exit) {
+        sayEcuBusy();
+    } else if (!uscitaInAttesa_) {
+        // Asked once, however often the exit was chosen meanwhile.
+        uscitaInAttesa_ = true;
+        whenTheEcuIsFree(this, [this, again = std::move(again)] {
+            uscitaInAttesa_ = false;
+            again();
+        });
+    }
     return true;
 }
 

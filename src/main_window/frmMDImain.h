@@ -258,6 +258,7 @@ private:
     bool menuBloccato_ = false;
     bool dispatchInCorso_ = false;  // a pending-event tick runs
     bool avvisoEcuOccupata_ = false;  // the link line says the ECU is busy
+    bool uscitaInAttesa_ = false;     // the exit waits for the end of a conversation with the ECU
     // The settings window the load showed for a port that failed, to bring over this window
     // once this window is up.
     QPointer<QWidget> impostazioniDaPortareAvanti_;

@@ -340,7 +340,10 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
         }
         case CloseBy::Frame: windowFrame(w)->close(); break;
         case CloseBy::Escape: QTest::keyClick(w, Qt::Key_Escape); break;
-        case CloseBy::Program: press(c.page, {Kind::MenuEntry, "mnuEsci"}); break;
+        case CloseBy::Program:
+            press(c.page, {Kind::MenuEntry, "mnuEsci"});
+            press(c.page, {Kind::MenuEntry, "mnuEsci"});  // impatient: twice
+            break;
         }
         boxesAfterTheClose = dialogs.messages.size();
         // Still inside the wait: the window lives on, shown, and whatever closes it waits.
@@ -364,6 +367,7 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
     if (c.closeBy == CloseBy::Program) {
         ASSERT_FALSE(dialogs.messages.empty());
         EXPECT_EQ(dialogs.last().text, program.ctx.message(QStringLiteral("MESS_EXIT")));
+        EXPECT_EQ(dialogs.texts().count(program.ctx.message(QStringLiteral("MESS_EXIT"))), 1);
         boxesOfTheClose = 1;
     }
     EXPECT_LE(dialogs.messages.size() - boxesAfterTheClose, 1u + boxesOfTheClose) << dialogs.texts().join(" | ").toStdString();
