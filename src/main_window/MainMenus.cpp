@@ -116,8 +116,8 @@ void frmMDImain::wireCommands()
     // While the program talks to the ECU the menus open, but their entries are refused but
     // the exit, which waits for the end of the conversation.
     for (const auto& [action, handler] : entries)
-        connect(action, &QAction::triggered, this, [this, action, h = handler] {
-            if (!refusedWhileTalking(action == mnuEsci, [this, h] { (this->*h)(); })) (this->*h)();
+        connect(action, &QAction::triggered, this, [this, isExit = action == mnuEsci, h = handler] {
+            if (!refusedWhileTalking(isExit, [this, h] { (this->*h)(); })) (this->*h)();
         });
     takesInputWhileTalking(menuBar());
     for (QMenu* menu : findChildren<QMenu*>()) takesInputWhileTalking(menu);
