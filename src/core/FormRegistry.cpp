@@ -40,9 +40,15 @@ QWidget* FormRegistry::load(const QString& name)
     // A window still being made (its load waits for the ECU and lets a second menu click
     // through) is not made a second time.
     if (it == factories_.end() || creating_.count(name)) return nullptr;
+    // Being made for as long as the factory runs, however it ends: a factory that throws
+    // leaves the name free for the next request.
     creating_.insert(name);
+    struct BeingMade {
+        std::set<QString>& names;
+        const QString name;
+        ~BeingMade() { names.erase(name); }
+    } const beingMade{creating_, name};
     QPointer<QWidget> w = it->second();
-    creating_.erase(name);
     if (w) {
         if (w->objectName().isEmpty()) w->setObjectName(name);
         add(w);

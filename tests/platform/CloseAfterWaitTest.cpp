@@ -4,6 +4,7 @@
 // busy with the ECU takes no input but its close button.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/Dialogs.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
@@ -376,4 +378,107 @@ TEST(EcuConversation, AHeldTimerTicksOnceAfterItAndAClosingWindowsTimerNoMore)
     EXPECT_FALSE(firedWhileClosing);
     EXPECT_EQ(owns, 0);
     EXPECT_TRUE(goneSoon(window));
+}
+
+namespace {
+
+// How the technician asks a busy window to close, as the window system hands it over.
+enum class CloseGesture { ButtonPressed, AccessKey, Escape };
+
+void pressOrRelease(CloseGesture g, bool press, QWindow* window, QPoint onTheButton)
+{
+    switch (g) {
+    case CloseGesture::ButtonPressed:
+        if (press) QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onTheButton);
+        else QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onTheButton);
+        break;
+    case CloseGesture::AccessKey:
+        if (press) QTest::keyPress(window, Qt::Key_C, Qt::AltModifier);
+        else QTest::keyRelease(window, Qt::Key_C, Qt::AltModifier);
+        break;
+    case CloseGesture::Escape:
+        if (press) QTest::keyPress(window, Qt::Key_Escape);
+        else QTest::keyRelease(window, Qt::Key_Escape);
+        break;
+    }
+}
+
+}  // namespace
+
+// A close asked just before the method's error box opens: pressed in the wait, let go only
+// once the box is up (the window beneath it gets no release then). Held on the press, it is
+// carried out after the box and the method.
+TEST(EcuConversation, ACloseGestureBegunInTheWaitAndEndedOverTheErrorBoxClosesTheWindowAfterTheBox)
+{
+    const struct {
+        const char* name;
+        CloseGesture gesture;
+        int closeClicks;  // Esc closes the dialog without its button
+    } rows[] = {
+        {"its close button", CloseGesture::ButtonPressed, 1},
+        {"its access key", CloseGesture::AccessKey, 1},
+        {"Esc", CloseGesture::Escape, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* dialog = new QDialog;
+        QPointer<QWidget> page = dialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(dialog);
+        auto* read = new QPushButton(QStringLiteral("Leggi"), dialog);
+        auto* close = new QPushButton(QStringLiteral("&Chiudi"), dialog);
+        layout->addWidget(read);
+        layout->addWidget(close);
+        int closeClicks = 0;
+        QObject::connect(close, &QPushButton::clicked, dialog, [&] {
+            ++closeClicks;
+            page->close();
+        });
+        dialog->show();
+        dialog->activateWindow();
+        read->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, 2000));
+        QWindow* pageWindow = dialog->windowHandle();
+        ASSERT_NE(pageWindow, nullptr);
+        const QPoint onTheClose = close->mapTo(dialog, close->rect().center());
+        QtDialogs dialogs(QStringLiteral("Velmaro"));
+
+        bool pressed = false, boxShown = false, unanswered = false;
+        {
+            // The method: it waits for the ECU, which does not answer, and says so in a box.
+            const BusyWindow busy(dialog, close);
+            QTimer::singleShot(0, [&] {
+                pressOrRelease(row.gesture, true, pageWindow, onTheClose);
+                pressed = true;
+            });
+            waitWithEvents(100);
+            ASSERT_TRUE(pressed);
+            ASSERT_TRUE(page);
+            // Let go once the box is up; then the technician answers the box.
+            QTimer::singleShot(0, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                boxShown = box != nullptr && box != page;
+                pressOrRelease(row.gesture, false, pageWindow, onTheClose);
+                if (!boxShown) return;
+                if (auto* ok = box->findChild<QAbstractButton*>()) QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            // A box nobody could answer is closed after two seconds, and the row fails.
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, [&] {
+                unanswered = true;
+                if (QWidget* box = QApplication::activeModalWidget()) box->close();
+            });
+            giveUp.start(2000);
+            EXPECT_EQ(dialogs.MsgBox(QStringLiteral("Errore di comunicazione"), vbOKOnly | vbExclamation, {}), vbOK);
+            EXPECT_FALSE(unanswered);
+            ASSERT_TRUE(page);
+            EXPECT_TRUE(page->isVisible());  // inside the method: held
+            EXPECT_EQ(closeClicks, 0);
+        }
+        EXPECT_TRUE(boxShown);
+        EXPECT_TRUE(goneSoon(page)) << "the window stayed open after the box";
+        EXPECT_EQ(closeClicks, row.closeClicks);
+        delete page.data();
+    }
 }
