@@ -66,9 +66,9 @@ public:
     std::array<std::int16_t, ecumap::NumParam> ParamIndirizzi{};
     std::array<std::int16_t, ecumap::NumParam> ParamDimensioni{};
     // Entry 12, the calibration marks, holds what the ECU holds: read from the ECU (by an
-    // upload, or by the write of the marks itself, ImageCompletion.h). False from the start
-    // and after a failed read; untouched by a map-set load (which leaves the entry as it
-    // is). Besides the three marks the program sets, the cell holds bits of the ECU's own:
+    // upload, or by the write of the marks itself, ImageCompletion.h). False from the start,
+    // after a failed read and after a lost link (LinkState.h: the ECU found next may be
+    // another); untouched by a map-set load (which leaves the entry as it is). Besides the three marks the program sets, the cell holds bits of the ECU's own:
     // an entry nobody read has them 0 (or -1 after a failed read), and writing it would
     // clear them in the ECU.
     bool calibrationMarksKnown = false;

@@ -1,6 +1,7 @@
 #include "main_window/LinkSupervisor.h"
 
 #include "core/AppContext.h"
+#include "ecu_link/LinkState.h"
 #include "main_window/LinkPort.h"
 #include "platform/VbTimer.h"
 
@@ -27,7 +28,7 @@ void LinkSupervisor::TimerLink_Timer()
 
     if (port_.InviaComando(0, 2)) {
         failures_ = 0;
-        ctx_.state.EcuConnessa = 1;
+        setEcuConnessa(ctx_.state, ctx_.image, true);
         setLinkLabel_(ctx_.message(QStringLiteral("MESS_OKCOMSER")));
         AvviaRiletturaDati(ctx_);
     } else {
