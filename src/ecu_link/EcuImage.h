@@ -113,9 +113,11 @@ public:
     std::array<std::array<bool, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInjLetto{};
 
     // Which entries hold a value the program has for that very entry: read from the ECU,
-    // loaded from a map set, or typed for it. False from the start and after a read that
-    // failed; a map set marks the entries it covers and leaves the others as they were (a
-    // set with smaller counts than the image does not hold them). The download writes an
+    // loaded from a map set, or typed for it. False from the start, after a read that
+    // failed, and for what a guided calibration changed in the ECU since
+    // (forgetWhatTheCalibrationChanged, GuidedCalibration.h); a map set marks the entries it
+    // covers and leaves the others as they were (a set with smaller counts than the image
+    // does not hold them). The download writes an
     // entry back only while it is known, and leaves the others as the ECU holds them; a
     // map set is saved only from known entries (mapset::imageHoldsASet). Entry 12 of the
     // parameters is known by calibrationMarksKnown, the per-injector words by

@@ -395,10 +395,7 @@ bool ImageTransfer::CaricaDatiECU()
     avanzamento.chiudi();
     clessidra.giveBack();
     st.ImmagineIncompleta = incompleta;
-    if (!incompleta) {
-        st.imageFilled = true;
-        ++st.completeUploads;
-    }
+    if (!incompleta) st.imageFilled = true;
     if (falliti == 0)
         ctx_.dialogs.MsgBox(ctx_.languageText("OkUp"), vbOKOnly | vbInformation);
     else
