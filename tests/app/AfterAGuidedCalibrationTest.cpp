@@ -59,11 +59,8 @@ protected:
     frmMDImain* mainWindow() const { return mainWindowOf(program); }
 
     // The ECU found and read whole; then Strumenti -> "Taratura", "Avvia taratura", and
-    // half a second later the dispatcher opens the guided calibration. The technician
-    // follows it (Next whenever it is offered, else a tick of the panel) up to Fine; the
-    // ECU has written its results meanwhile, and goes silent as Fine is pressed. The save
-    // window that follows reads nothing ("KoUpSer"); the ECU answers again afterwards.
-    void calibrateWithTheReadAtTheEndFailing()
+    // half a second later the dispatcher opens the guided calibration.
+    void startTheCalibration()
     {
         findTheEcu(program);
         program.choose("mnuUploadECU");  // "ReqUp" answered Yes
@@ -76,39 +73,83 @@ protected:
         program.settle();
         ASSERT_TRUE(mainWindow()->TimerEventi->fire()) << "no calibration asked for";
         program.settle();
-        QPointer<frmTaratura> w = qobject_cast<frmTaratura*>(program.ctx.forms.find(QStringLiteral("frmTaratura")));
-        ASSERT_FALSE(w.isNull());
+        calibration = qobject_cast<frmTaratura*>(program.ctx.forms.find(QStringLiteral("frmTaratura")));
+        ASSERT_FALSE(calibration.isNull());
         ASSERT_TRUE(program.ctx.state.TaraturaInCorso);
+    }
 
-        for (int action = 0; action < 200 && w && w->passoTaratura() != 14; ++action) {
-            if (w->cmdNext->isEnabled()) {
-                w->cmdNext->click();
+    // The technician follows the calibration (Next whenever it is offered, else a tick of
+    // the panel) until it stands at `step`.
+    void followTo(int step)
+    {
+        for (int action = 0; action < 200 && calibration && calibration->passoTaratura() != step; ++action) {
+            if (calibration->cmdNext->isEnabled()) {
+                calibration->cmdNext->click();
                 program.settle();
             } else {
                 fireOnce(program, mainWindow()->timerSens);
             }
         }
-        ASSERT_FALSE(w.isNull()) << "the calibration ended before its final panel";
-        ASSERT_EQ(w->passoTaratura(), 14);
-        // The final panel: Fine comes with the ECU's next answer.
-        for (int tick = 0; tick < 5 && !w->cmdNext->isEnabled(); ++tick) fireOnce(program, mainWindow()->timerSens);
-        ASSERT_TRUE(w->cmdNext->isEnabled()) << "no Fine on the final panel";
+        ASSERT_FALSE(calibration.isNull()) << "the calibration ended before step " << step;
+        ASSERT_EQ(calibration->passoTaratura(), step);
+    }
 
+    // On the final panel (step 14) Fine comes with the ECU's next answer.
+    void waitForFine()
+    {
+        for (int tick = 0; tick < 5 && calibration && !calibration->cmdNext->isEnabled(); ++tick)
+            fireOnce(program, mainWindow()->timerSens);
+        ASSERT_FALSE(calibration.isNull());
+        ASSERT_TRUE(calibration->cmdNext->isEnabled()) << "no Fine on the final panel";
+    }
+
+    // What the ECU's calibration has put into its cells by now.
+    void ecuCalibrates()
+    {
         ecu().setCell(kMultiplierCell, kCalibratedMultiplier);
         ecu().setCell(kTargetCell, kCalibratedTarget);
         ecu().setCell(kMinimumPetrolTimeCell, kCalibratedMinimum);
         ASSERT_EQ(ecu().cell(kOffsetCell), kCalibratedOffset);
+    }
+
+    // The calibration followed up to Fine; the ECU has written its results meanwhile, and
+    // goes silent as Fine is pressed. The save window that follows reads nothing
+    // ("KoUpSer"); the ECU answers again afterwards.
+    void calibrateWithTheReadAtTheEndFailing()
+    {
+        ASSERT_NO_FATAL_FAILURE(startTheCalibration());
+        ASSERT_NO_FATAL_FAILURE(followTo(14));
+        ASSERT_NO_FATAL_FAILURE(waitForFine());
+        ASSERT_NO_FATAL_FAILURE(ecuCalibrates());
 
         ecu().setLinkUp(false);
         dialogs.clear();
-        w->cmdNext->click();  // Fine
+        calibration->cmdNext->click();  // Fine
         program.settle();
-        ASSERT_TRUE(w.isNull()) << "Fine did not end the calibration";
+        ASSERT_TRUE(calibration.isNull()) << "Fine did not end the calibration";
         ASSERT_TRUE(mainWindow()->TimerEventi->fire()) << "no save window asked for";
         program.settle();
         ASSERT_NE(saveWindowOf(program), nullptr);
         ASSERT_EQ(dialogs.texts(), QStringList{text("KoUpSer")});
         ecu().setLinkUp(true);
+    }
+
+    // The calibration cut short by the technician in its minimum phase: Chiudi, "Yes" to
+    // the question, then Fine on the truncation's final panel. No save window follows.
+    void calibrateAndCutShort()
+    {
+        ASSERT_NO_FATAL_FAILURE(startTheCalibration());
+        ASSERT_NO_FATAL_FAILURE(followTo(6));
+        ASSERT_NO_FATAL_FAILURE(ecuCalibrates());
+        dialogs.clear();
+        calibration->cmdChiudi->click();  // MESS_INTERRTAR answered Yes
+        program.settle();
+        ASSERT_EQ(dialogs.texts(), QStringList{program.ctx.message(QStringLiteral("MESS_INTERRTAR"))});
+        ASSERT_NO_FATAL_FAILURE(waitForFine());
+        calibration->cmdNext->click();
+        program.settle();
+        ASSERT_TRUE(calibration.isNull()) << "Fine did not end the calibration";
+        EXPECT_FALSE(mainWindow()->TimerEventi->Enabled()) << "a save window asked for after a truncation";
     }
 
     // The save window's name typed and Salva pressed; the boxes it showed.
@@ -126,6 +167,7 @@ protected:
     ProgramWrites writes{*program.ctx.link, program.sim};
     FakeDialogs& dialogs = program.t.dialogs;
     std::shared_ptr<ecusim::CalibrationScript> script;
+    QPointer<frmTaratura> calibration;
 };
 
 }  // namespace
@@ -172,14 +214,35 @@ TEST_F(AfterAGuidedCalibration, TheSaveWaitsForAWholeRead)
 }
 
 // Dati -> "Scarica tutti i dati su ECU" writes the rest of the image, and leaves the cells
-// the calibration changed as the ECU holds them.
-TEST_F(AfterAGuidedCalibration, TheDownloadLeavesWhatTheCalibrationChanged)
+// the calibration changed as the ECU holds them: after a calibration completed whose read at
+// the end failed, and after one the technician cut short.
+namespace {
+
+enum class End { CompletedTheReadFailing, CutShort };
+
+struct DownloadCase {
+    const char* name;
+    End end;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadAfterAGuidedCalibration : public AfterAGuidedCalibration,
+                                        public ::testing::WithParamInterface<DownloadCase> {};
+
+}  // namespace
+
+TEST_P(DownloadAfterAGuidedCalibration, LeavesWhatTheCalibrationChanged)
 {
-    ASSERT_NO_FATAL_FAILURE(calibrateWithTheReadAtTheEndFailing());
-    frmSalvaConfigurazione* w = saveWindowOf(program);
-    w->cmdEsc->click();
-    program.settle();
-    ASSERT_EQ(saveWindowOf(program), nullptr);
+    if (GetParam().end == End::CompletedTheReadFailing) {
+        ASSERT_NO_FATAL_FAILURE(calibrateWithTheReadAtTheEndFailing());
+        frmSalvaConfigurazione* w = saveWindowOf(program);
+        w->cmdEsc->click();
+        program.settle();
+        ASSERT_EQ(saveWindowOf(program), nullptr);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(calibrateAndCutShort());
+    }
 
     (void)writes.frames();
     ecu().clearLog();
@@ -206,3 +269,9 @@ TEST_F(AfterAGuidedCalibration, TheDownloadLeavesWhatTheCalibrationChanged)
     EXPECT_EQ(ecu().cell(kMinimumPetrolTimeCell), kCalibratedMinimum);
     EXPECT_EQ(ecu().cell(kOffsetCell), kCalibratedOffset);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DownloadAfterAGuidedCalibration,
+                         ::testing::Values(DownloadCase{"AfterACalibrationWhoseReadAtTheEndFailed",
+                                                        End::CompletedTheReadFailing},
+                                           DownloadCase{"AfterACalibrationCutShort", End::CutShort}),
+                         [](const auto& info) { return std::string(info.param.name); });
