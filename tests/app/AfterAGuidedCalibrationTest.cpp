@@ -62,9 +62,18 @@ protected:
     // half a second later the dispatcher opens the guided calibration.
     void startTheCalibration()
     {
+        ASSERT_NO_FATAL_FAILURE(askForTheCalibration());
+        calibration = qobject_cast<frmTaratura*>(program.ctx.forms.find(QStringLiteral("frmTaratura")));
+        ASSERT_FALSE(calibration.isNull());
+        ASSERT_TRUE(program.ctx.state.TaraturaInCorso);
+    }
+
+    void askForTheCalibration()
+    {
         findTheEcu(program);
         program.choose("mnuUploadECU");  // "ReqUp" answered Yes
         ASSERT_EQ(dialogs.last().text, text("OkUp"));
+        dialogs.clear();
 
         program.choose("mnuTaratura");
         frmConfigCentralina* vehicle = vehicleWindowOf(program);
@@ -73,9 +82,6 @@ protected:
         program.settle();
         ASSERT_TRUE(mainWindow()->TimerEventi->fire()) << "no calibration asked for";
         program.settle();
-        calibration = qobject_cast<frmTaratura*>(program.ctx.forms.find(QStringLiteral("frmTaratura")));
-        ASSERT_FALSE(calibration.isNull());
-        ASSERT_TRUE(program.ctx.state.TaraturaInCorso);
     }
 
     // The technician follows the calibration (Next whenever it is offered, else a tick of
@@ -152,6 +158,18 @@ protected:
         EXPECT_FALSE(mainWindow()->TimerEventi->Enabled()) << "a save window asked for after a truncation";
     }
 
+    // The ECU does not take the calibration (command 6 unanswered): the window says so and
+    // goes; the ECU changed nothing.
+    void calibrationRefused()
+    {
+        ecu().setCommandFault(6, ecusim::Fault::NoReply);
+        ASSERT_NO_FATAL_FAILURE(askForTheCalibration());
+        ecu().clearFaults();
+        ASSERT_EQ(program.ctx.forms.find(QStringLiteral("frmTaratura")), nullptr);
+        ASSERT_FALSE(program.ctx.state.TaraturaInCorso);
+        ASSERT_EQ(dialogs.texts(), QStringList{program.ctx.message(QStringLiteral("MESS_ERR_SER1"))});
+    }
+
     // The save window's name typed and Salva pressed; the boxes it showed.
     QStringList save(frmSalvaConfigurazione* w)
     {
@@ -215,14 +233,17 @@ TEST_F(AfterAGuidedCalibration, TheSaveWaitsForAWholeRead)
 
 // Dati -> "Scarica tutti i dati su ECU" writes the rest of the image, and leaves the cells
 // the calibration changed as the ECU holds them: after a calibration completed whose read at
-// the end failed, and after one the technician cut short.
+// the end failed, and after one the technician cut short. A calibration the ECU never took
+// changed nothing: the image goes whole.
 namespace {
 
-enum class End { CompletedTheReadFailing, CutShort };
+enum class End { CompletedTheReadFailing, CutShort, RefusedByTheEcu };
 
 struct DownloadCase {
     const char* name;
     End end;
+    std::size_t writes;                  // the download's cell writes
+    std::size_t calibratedCellsWritten;  // ... to cells a calibration changes
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
@@ -234,15 +255,20 @@ class DownloadAfterAGuidedCalibration : public AfterAGuidedCalibration,
 
 TEST_P(DownloadAfterAGuidedCalibration, LeavesWhatTheCalibrationChanged)
 {
-    if (GetParam().end == End::CompletedTheReadFailing) {
+    const DownloadCase& c = GetParam();
+    switch (c.end) {
+    case End::CompletedTheReadFailing: {
         ASSERT_NO_FATAL_FAILURE(calibrateWithTheReadAtTheEndFailing());
         frmSalvaConfigurazione* w = saveWindowOf(program);
         w->cmdEsc->click();
         program.settle();
         ASSERT_EQ(saveWindowOf(program), nullptr);
-    } else {
-        ASSERT_NO_FATAL_FAILURE(calibrateAndCutShort());
+        break;
     }
+    case End::CutShort: ASSERT_NO_FATAL_FAILURE(calibrateAndCutShort()); break;
+    case End::RefusedByTheEcu: ASSERT_NO_FATAL_FAILURE(calibrationRefused()); break;
+    }
+    const bool ecuCalibrated = c.end != End::RefusedByTheEcu;
 
     (void)writes.frames();
     ecu().clearLog();
@@ -253,25 +279,30 @@ TEST_P(DownloadAfterAGuidedCalibration, LeavesWhatTheCalibrationChanged)
     const CellWrites written = writesOf(writes.frames());
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.front().first, 414);
-    std::vector<int> calibratedCellsWritten;
+    std::vector<int> toCalibratedCells;
     for (const auto& [cell, value] : written) {
         const bool calibrated = (cell >= 400 && cell <= 408) || cell == kOffsetCell || cell == kMinimumPetrolTimeCell ||
                                 (cell >= 21 && cell <= 31) || (cell >= 37 && cell <= 45) ||  // the breakpoints
                                 (cell >= 69 && cell < 69 + 99) || (cell >= 190 && cell < 190 + 99);  // map, targets
-        if (calibrated) calibratedCellsWritten.push_back(cell);
+        if (calibrated) toCalibratedCells.push_back(cell);
     }
-    EXPECT_EQ(calibratedCellsWritten, std::vector<int>{});
-    // The version (2.22) passes the gate: 371 writes, less the 99 multipliers, the 99
-    // targets, the 20 breakpoints and parameters 18 and 22.
-    EXPECT_EQ(written.size(), 371u - 99 - 99 - 20 - 2);
-    EXPECT_EQ(ecu().cell(kMultiplierCell), kCalibratedMultiplier);
-    EXPECT_EQ(ecu().cell(kTargetCell), kCalibratedTarget);
-    EXPECT_EQ(ecu().cell(kMinimumPetrolTimeCell), kCalibratedMinimum);
-    EXPECT_EQ(ecu().cell(kOffsetCell), kCalibratedOffset);
+    EXPECT_EQ(toCalibratedCells.size(), c.calibratedCellsWritten);
+    EXPECT_EQ(written.size(), c.writes);
+    if (ecuCalibrated) {
+        EXPECT_EQ(ecu().cell(kMultiplierCell), kCalibratedMultiplier);
+        EXPECT_EQ(ecu().cell(kTargetCell), kCalibratedTarget);
+        EXPECT_EQ(ecu().cell(kMinimumPetrolTimeCell), kCalibratedMinimum);
+        EXPECT_EQ(ecu().cell(kOffsetCell), kCalibratedOffset);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DownloadAfterAGuidedCalibration,
+                         // The version (2.22) passes the gate: 371 writes, of which the 99
+                         // multipliers, the 99 targets, the 20 breakpoints and parameters 18
+                         // and 22 go to cells a calibration changes.
                          ::testing::Values(DownloadCase{"AfterACalibrationWhoseReadAtTheEndFailed",
-                                                        End::CompletedTheReadFailing},
-                                           DownloadCase{"AfterACalibrationCutShort", End::CutShort}),
+                                                        End::CompletedTheReadFailing, 371 - 220, 0},
+                                           DownloadCase{"AfterACalibrationCutShort", End::CutShort, 371 - 220, 0},
+                                           DownloadCase{"AfterACalibrationTheEcuRefused", End::RefusedByTheEcu, 371,
+                                                        220}),
                          [](const auto& info) { return std::string(info.param.name); });
