@@ -94,6 +94,7 @@ void GuidedCalibration::Form_Load()
 
     if (ctx_.link->InviaComando(0, CmdEntraTaratura)) {
         ctx_.state.TaraturaInCorso = true;
+        ecuInTaratura_ = true;
     } else {
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbExclamation, QStringLiteral("INT_INTERRTAR"));
         ctx_.state.TaraturaInCorso = false;
@@ -112,12 +113,22 @@ void GuidedCalibration::Form_Unload()
     ctx_.state.TimeoutComTaratura = false;
     ctx_.state.TaraturaInCorso = false;
     chiudiMappe();
+    if (ecuInTaratura_) forgetWhatTheCalibrationChanged(*ctx_.image);
     if (PassoTaratura == 14 && TaraturaCompletata && fineDaAvanzamento_) {
         ctx_.state.FlagAutoTaratura = true;
         ctx_.state.LeggiPrimaDiSalvare = true;
         postPendingEvent(ctx_, 2);
     }
     ctx_.forms.call(QStringLiteral("frmMDImain"), "SbloccaMenu");
+}
+
+void forgetWhatTheCalibrationChanged(EcuImage& image)
+{
+    for (int entry : {0, 1, 2, 3, 4, 5, 6, 7, 8, 18, 22}) image.setParameterKnown(entry, false);
+    for (auto& row : image.known.multiplier) row.fill(false);
+    for (auto& row : image.known.target) row.fill(false);
+    image.known.rpmBreakpoints.fill(false);
+    image.known.mapBreakpoints.fill(false);
 }
 
 void GuidedCalibration::scarica()

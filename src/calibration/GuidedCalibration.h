@@ -36,6 +36,7 @@
 namespace velmaro {
 
 struct AppContext;
+class EcuImage;
 class VbTimer;
 
 // What the guided window shows; the machine writes it, the window renders it.
@@ -87,9 +88,10 @@ public:
     // The window's load: step 0 on panel 0, texts, menus locked, parameters 14 and 31,
     // the knob's range, command 6 (TaraturaInCorso from its acknowledge).
     void Form_Load();
-    // The window's unload: timers off, TaraturaInCorso off, the map editor closed, the
-    // hand-off to the save window after a run completed with Fine, menus unlocked.
-    // Runs once; later calls do nothing.
+    // The window's unload: timers off, TaraturaInCorso off, the map editor closed, what the
+    // calibration changed in the ECU no longer held by the image (once the ECU entered the
+    // calibration, however it ended), the hand-off to the save window after a run completed
+    // with Fine, menus unlocked. Runs once; later calls do nothing.
     void Form_Unload();
 
     // The advance as the Next button asks for it (guarded, see above).
@@ -161,7 +163,21 @@ private:
     bool sogliaValida_ = false;
     bool scaricata_ = false;
     bool fineDaAvanzamento_ = false;     // the unload comes from advance 14 (Fine)
+    bool ecuInTaratura_ = false;         // the ECU acknowledged command 6: it may change its data
     int pannelloPrimaErrore_ = 0;        // the panel on display when the interruption came
 };
+
+// What the ECU's guided calibration may change in its memory, from the moment it enters
+// the calibration (command 6 acknowledged), whether the run completes or is cut short:
+// the injectors it finds active and their groups (parameters 0 to 8, which the injector
+// phase reads on every poll), the offset and the minimum petrol time its minimum phase
+// measures (parameter 18, cell 418, and parameter 22, cell 12), the multiplier map with
+// its petrol-time targets and the RPM and MAP breakpoints they stand on (which the map
+// editor, while a calibration runs, reads from the ECU instead of the image). The image
+// no longer holds them (EcuImage::known) until a whole read, a map set or the technician
+// brings them: the download leaves them as the ECU holds them, and no map set is saved
+// without them. Cell 13 (the minimum petrol time on gas) is in no map set and never
+// written back; the RPM factor (parameter 13) is what the technician chose on the knob.
+void forgetWhatTheCalibrationChanged(EcuImage& image);
 
 }  // namespace velmaro

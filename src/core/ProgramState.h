@@ -68,9 +68,6 @@ struct ProgramState {
     // The last upload failed to read a cell that the download writes back: the image
     // must not go to the ECU until a complete upload or a map-set load replaces it.
     bool ImmagineIncompleta = false;
-    // Uploads since start-up that read every cell the download writes back: a window that
-    // needs the ECU's image of a later moment than its own failed read waits for the next.
-    int completeUploads = 0;
     // The image's parameters are what the ECU holds: a whole read reached its end, or a
     // download wrote every cell, since the start or the last map-set load.
     bool ParametriDallaEcu = false;

@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "ecu_link/ComPort.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_link/LinkState.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
 #include "platform/VbTimer.h"
@@ -274,7 +275,7 @@ double ConnSeriale::LeggiIndirizzo(int cell, int /*width*/)
         return FrameRicevuto[3] + FrameRicevuto[4] * 256.0 + FrameRicevuto[5] * 65536.0 +
                FrameRicevuto[6] * 16777216.0;
     }
-    state_.EcuConnessa = InviaComando(0, CmdPresenza) ? 1 : 0;
+    setEcuConnessa(state_, &image_, InviaComando(0, CmdPresenza));
     return -1;
 }
 

@@ -66,9 +66,9 @@ public:
     std::array<std::int16_t, ecumap::NumParam> ParamIndirizzi{};
     std::array<std::int16_t, ecumap::NumParam> ParamDimensioni{};
     // Entry 12, the calibration marks, holds what the ECU holds: read from the ECU (by an
-    // upload, or by the write of the marks itself, ImageCompletion.h). False from the start
-    // and after a failed read; untouched by a map-set load (which leaves the entry as it
-    // is). Besides the three marks the program sets, the cell holds bits of the ECU's own:
+    // upload, or by the write of the marks itself, ImageCompletion.h). False from the start,
+    // after a failed read and after a lost link (LinkState.h: the ECU found next may be
+    // another); untouched by a map-set load (which leaves the entry as it is). Besides the three marks the program sets, the cell holds bits of the ECU's own:
     // an entry nobody read has them 0 (or -1 after a failed read), and writing it would
     // clear them in the ECU.
     bool calibrationMarksKnown = false;
@@ -113,9 +113,11 @@ public:
     std::array<std::array<bool, ecumap::PuntiVettInj>, ecumap::NumIniettori> VettMoltInjLetto{};
 
     // Which entries hold a value the program has for that very entry: read from the ECU,
-    // loaded from a map set, or typed for it. False from the start and after a read that
-    // failed; a map set marks the entries it covers and leaves the others as they were (a
-    // set with smaller counts than the image does not hold them). The download writes an
+    // loaded from a map set, or typed for it. False from the start, after a read that
+    // failed, and for what a guided calibration changed in the ECU since
+    // (forgetWhatTheCalibrationChanged, GuidedCalibration.h); a map set marks the entries it
+    // covers and leaves the others as they were (a set with smaller counts than the image
+    // does not hold them). The download writes an
     // entry back only while it is known, and leaves the others as the ECU holds them; a
     // map set is saved only from known entries (mapset::imageHoldsASet). Entry 12 of the
     // parameters is known by calibrationMarksKnown, the per-injector words by

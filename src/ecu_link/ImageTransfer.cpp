@@ -6,6 +6,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_link/ImageCompletion.h"
+#include "ecu_link/LinkState.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
@@ -103,7 +104,7 @@ private:
 bool verificaPresenza(AppContext& ctx)
 {
     const bool presente = ctx.link->InviaComando(0, CmdPresenza);
-    ctx.state.EcuConnessa = presente ? 1 : 0;
+    setEcuConnessa(ctx.state, ctx.image, presente);
     return presente;
 }
 
@@ -398,10 +399,7 @@ bool ImageTransfer::CaricaDatiECU()
     avanzamento.chiudi();
     clessidra.giveBack();
     st.ImmagineIncompleta = incompleta;
-    if (!incompleta) {
-        st.imageFilled = true;
-        ++st.completeUploads;
-    }
+    if (!incompleta) st.imageFilled = true;
     if (falliti == 0)
         ctx_.dialogs.MsgBox(ctx_.languageText("OkUp"), vbOKOnly | vbInformation);
     else

@@ -24,7 +24,8 @@
 // refuses it until a complete upload or a map-set load replaces it. Nor does the
 // download write an image that nothing has filled since start-up (imageFilled), nor any
 // entry the image does not hold (EcuImage::known: a map set with smaller counts than the
-// image leaves the rest unknown), which the ECU keeps as it holds it. The calibration
+// image leaves the rest unknown, a guided calibration what it changed in the ECU), which
+// the ECU keeps as it holds it. The calibration
 // marks go into cell 412 on top of the ECU's own bits, read first when the image does
 // not hold them; a read that fails leaves the cell unwritten and counts as a failed write.
 // Per-injector cells are the exception: a failed read of one does not count against

@@ -261,6 +261,9 @@ void frmDiagFlags::RefreshFlags()
     if (!self) return;
     // A cell that was not read, or read as -1, shows nothing: dark LEDs, clear boxes, no threshold.
     auto letta = [&](std::size_t i) { return i < letti && *cells[i].entry != -1; };
+    // The threshold is what the image holds of the ECU's cell (a map set carries it): a
+    // read that answered, not a failed read's -1. One the reading never reached keeps its mark.
+    if (letti > 3) img.setParameterKnown(kVoceSoglia, letta(3));
 
     mostraSoglia(letta(3) ? img.ParamValori[kVoceSoglia] : -1);
     const std::int32_t iniettori = letta(2) ? img.DiagValori[kVoceIniettori] : 0;
@@ -320,14 +323,17 @@ void frmDiagFlags::CWRidFreddo_ValoreCambiato()
     QPointer<frmDiagFlags> self(this);
     std::int32_t& soglia = ctx_.image->ParamValori[kVoceSoglia];
     const std::int32_t prima = soglia;
+    const bool notaPrima = ctx_.image->parameterKnown(kVoceSoglia);
     const bool collegata = ctx_.state.EcuConnessa == 1;
     soglia = static_cast<std::int32_t>(roundHalfEven(CWRidFreddo->Value() + kKelvin));
+    ctx_.image->setParameterKnown(kVoceSoglia, true);  // typed for it
     const bool ok = ctx_.link && ctx_.link->ScriviIndirizzo(ctx_.image->ParamIndirizzi[kVoceSoglia],
                                                             ctx_.image->ParamDimensioni[kVoceSoglia], soglia);
     if (ok) return;
     // Linked, the ECU keeps its old threshold: so do the image and the box.
     if (collegata) {
         ctx_.image->ParamValori[kVoceSoglia] = prima;
+        ctx_.image->setParameterKnown(kVoceSoglia, notaPrima);
         if (self) mostraSoglia(prima);
     }
     erroreSeriale();

@@ -3,7 +3,9 @@
 // injectors from cell 451, seven sensors from cell 442), the diagnostic-enable mask
 // (cell 449) as check boxes written as soon as one is clicked, and, in expert mode, the
 // cold-reducer threshold (cell 422, kelvin, shown in degrees Celsius) written as soon as
-// it is changed. Opened by the diagnosis page's flags button.
+// it is changed. The threshold is parameter 30 of the image, which a map set carries: a
+// read that answered or a value typed makes it known there, a failed read unknown
+// (EcuImage::known). Opened by the diagnosis page's flags button.
 //
 // Reached by name: the children "cmdResDiag" and "cmdAbilita", and the slot
 // applyWriteGrant() that the diagnosis page calls when a login there unlocks writing.

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "ecu_link/ConnSeriale.h"
+#include "ecu_link/LinkState.h"
 #include "main_window/LinkPort.h"
 #include "platform/VbTimer.h"
 
@@ -30,7 +31,7 @@ void LinkSupervisor::TimerLink_Timer()
 
     if (port_.InviaComando(0, 2)) {
         failures_ = 0;
-        ctx_.state.EcuConnessa = 1;
+        setEcuConnessa(ctx_.state, ctx_.image, true);
         setLinkLabel_(ctx_.message(QStringLiteral("MESS_OKCOMSER")));
         AvviaRiletturaDati(ctx_);
     } else {

@@ -9,6 +9,7 @@
 #include "core/MaximisedPage.h"
 #include "core/Twips.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_link/LinkState.h"
 #include "main_window/FuelSwitch.h"
 #include "main_window/LinkPort.h"
 #include "main_window/ImageTransferHook.h"
@@ -234,10 +235,10 @@ void frmMDImain::mnuDelMappaDB_Click() { ctx_.forms.show(QStringLiteral("frmDelM
 void frmMDImain::mnuConCom_Click()
 {
     if (comm1_.InviaComando(0, 2)) {
-        ctx_.state.EcuConnessa = 1;
+        setEcuConnessa(ctx_.state, ctx_.image, true);
         ComunicazioneSeriale->setText(ctx_.message(QStringLiteral("iniMESS_OKCOMSER")));
     } else {
-        ctx_.state.EcuConnessa = 0;
+        setEcuConnessa(ctx_.state, ctx_.image, false);
         ComunicazioneSeriale->setText(ctx_.message(QStringLiteral("iniINT_ERR_SER1")) + QStringLiteral(". ")
                                       + ctx_.message(QStringLiteral("iniMESS_ERR_SER1")));
     }
@@ -252,7 +253,7 @@ void frmMDImain::mnuTimerSens_Click()
 
 void frmMDImain::mnuResetECU_Click() { ctx_.forms.show(QStringLiteral("frmResetECU")); }
 
-void frmMDImain::mnuInterrCom_Click() { ctx_.state.EcuConnessa = 0; }
+void frmMDImain::mnuInterrCom_Click() { setEcuConnessa(ctx_.state, ctx_.image, false); }
 
 void frmMDImain::mnuNote_Click() { ctx_.forms.show(QStringLiteral("frmAnnotazioni")); }
 

@@ -5,6 +5,7 @@
 #include "core/StartupSequence.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
+#include "ecu_link/LinkState.h"
 #include "main_window/LinkSupervisor.h"
 #include "main_window/PollingHooks.h"
 #include "main_window/ProgramEnd.h"
@@ -56,7 +57,7 @@ double PollingLoop::Leggi(int cell, int width)
 {
     if (!ctx_.link) {
         // No serial conversation at all: nothing can answer.
-        ctx_.state.EcuConnessa = 0;
+        setEcuConnessa(ctx_.state, ctx_.image, false);
         return -1;
     }
     return ctx_.link->LeggiIndirizzo(cell, width);

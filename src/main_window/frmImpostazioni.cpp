@@ -4,6 +4,7 @@
 #include "core/GeneralFunction.h"
 #include "core/LoginGate.h"
 #include "ecu_link/ComPort.h"
+#include "ecu_link/LinkState.h"
 #include "main_window/LinkPort.h"
 #include "main_window/LinkSupervisor.h"
 #include "main_window/PortSettings.h"
@@ -228,7 +229,7 @@ void frmImpostazioni::mostraEsitoNelPannello(bool applicato, const QString& port
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool risponde = link_.InviaComando(0, 2);
     QApplication::restoreOverrideCursor();
-    ctx_.state.EcuConnessa = risponde ? 1 : 0;
+    setEcuConnessa(ctx_.state, ctx_.image, risponde);
     label->setText(risponde ? ctx_.message(QStringLiteral("MESS_OKCOMSER")) : linkFailureText(ctx_));
 }
 

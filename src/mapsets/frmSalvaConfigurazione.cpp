@@ -307,9 +307,9 @@ void frmSalvaConfigurazione::Form_Load()
     CheckTarMan->setChecked(baseSenzaTarature || st.FlagTaraturaManuale);
 
     if (st.LeggiPrimaDiSalvare && ctx_.link) {
-        // Until this read, or a later one, has read the whole image, the image lacks what
-        // the calibration just put into the ECU: the save waits for it.
-        if (!ImageTransfer(ctx_).ChiediCaricaDatiECU(false)) letturaAttesa_ = st.completeUploads;
+        // What the calibration just put into the ECU: until this read, or a later one,
+        // brings it, the image does not hold it and the save refuses.
+        ImageTransfer(ctx_).ChiediCaricaDatiECU(false);
         if (marcheInSospeso && image.calibrationMarksKnown) {
             // The read took the marks the ECU held, without the calibration just made: it
             // goes back into the entry, and to the ECU, as when the entry was known before.
@@ -396,19 +396,17 @@ void frmSalvaConfigurazione::ComSalva_Click()
     const int kind = ComboTipoMappa->currentIndex();
     const DatiMappa descrizione = datiMappa();
     // Refused before anything else, as the download refuses them: a read that missed values
-    // (what it missed holds 0, or -1), said first since it says what to do, and so is the
-    // read this window made after a calibration until a whole read succeeds; an image
+    // (what it missed holds 0, or -1), said first since it says what to do; an image
     // nothing filled since start-up (zeros); values the image does not hold (a read missed
-    // them, or a shorter map set left them as nobody read them). A set saved now would
-    // carry them into a car. The window stays open, its description kept, for a save after
-    // a whole read.
+    // them, a shorter map set left them as nobody read them, or a guided calibration changed
+    // them in the ECU since). A set saved now would carry them into a car. The window stays
+    // open, its description kept, for a save after a whole read.
     const ProgramState& st = ctx_.state;
-    const bool letturaMancante = letturaAttesa_ && *letturaAttesa_ == st.completeUploads;
-    const char* rifiuto = st.ImmagineIncompleta || letturaMancante  ? "KoSalvaInc"
-                          : !st.imageFilled                         ? "KoSalvaVuota"
-                          : !mapset::imageHoldsASet(*ctx_.image)    ? "KoSalvaInc"
-                          : !injectorCellsWhole()                   ? "KoSalvaInc"
-                                                                    : nullptr;
+    const char* rifiuto = st.ImmagineIncompleta                  ? "KoSalvaInc"
+                          : !st.imageFilled                      ? "KoSalvaVuota"
+                          : !mapset::imageHoldsASet(*ctx_.image) ? "KoSalvaInc"
+                          : !injectorCellsWhole()                ? "KoSalvaInc"
+                                                                 : nullptr;
     if (rifiuto) {
         // language-keys: KoSalvaInc KoSalvaVuota
         ctx_.dialogs.MsgBox(ctx_.languageText(QString::fromLatin1(rifiuto)), vbOKOnly | vbExclamation);

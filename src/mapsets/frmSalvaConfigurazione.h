@@ -11,18 +11,16 @@
 // "REDEFINED", none for "BASE").
 //
 // The save writes no set from values the program does not hold: an image nothing filled
-// ("KoSalvaVuota"), one the last upload read in part, one with values it does not hold
-// (EcuImage::known: a read missed them, or a shorter map set did not hold them), or, after
-// a calibration, one the window's own read did not read whole ("KoSalvaInc", until a
-// whole read succeeds), is refused with one box and the window stays; a per-injector word
-// not known beside a known partner is read from the ECU first (not while the link is known
-// to be down), and refused the same way when it cannot be read.
+// ("KoSalvaVuota"), one the last upload read in part, or one with values it does not hold
+// (EcuImage::known: a read missed them, a shorter map set did not hold them, or a guided
+// calibration changed them in the ECU since; "KoSalvaInc", until a whole read brings
+// them), is refused with one box and the window stays; a per-injector word not known
+// beside a known partner is read from the ECU first (not while the link is known to be
+// down), and refused the same way when it cannot be read.
 
 #include "core/MaximisedPage.h"
 
 #include <QString>
-
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -85,9 +83,6 @@ private:
 
     AppContext& ctx_;
     bool caricata_ = false;  // the fill has run
-    // The read the fill made (LeggiPrimaDiSalvare) did not read the whole image: the count of
-    // complete uploads then (ProgramState::completeUploads). The save waits for the next.
-    std::optional<int> letturaAttesa_;
 };
 
 }  // namespace velmaro

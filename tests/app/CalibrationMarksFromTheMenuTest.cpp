@@ -3,6 +3,8 @@
 // download after a set is loaded, the save window opening on a current set, the map
 // editor's hand edit) writes them on top of what the ECU holds: while the program has not
 // read the cell, it reads it first. A read that failed (-1 in the image) never takes marks.
+// What the program read of the cell holds only while the link holds: an ECU found after the
+// link was lost may be another car's, and the marks go on top of what that one holds.
 // The whole program on the simulator, its version read (2.22, which keeps the marks), each
 // row from a fresh start.
 #include "MapSetSteps.h"
@@ -30,6 +32,7 @@ enum class Path {
     SetLoadedAtAFreshStart,          // the vehicle window finds a set and loads it; the download follows
     SaveWindowAfterAReadThatMissed,  // a read that missed 412, the save window opened and closed, then the set loaded
     HandEditAtAFreshStart,           // the map editor's new value
+    SetLoadedOnAnotherEcu,           // a whole read, the link lost, another ECU found, then the set loaded
 };
 
 struct MarksCase {
@@ -54,7 +57,13 @@ const MarksCase kCases[] = {
      {{kRead, 0}, {kWrite, 0x35}, {kWrite, 0x31}}, 0x31},
     // 0x30 here, so that the hand-edit mark shows.
     {"AHandEditAtAFreshStart", Path::HandEditAtAFreshStart, 0x30, {{kRead, 0}, {kWrite, 0x34}}, 0x34},
+    // The first ECU's 0x34 was read; the second holds kOtherEcuHolds: never 0x31, the first
+    // one's own bits written into the second.
+    {"ASetLoadedOnAnotherEcuFoundAfterTheLinkWasLost", Path::SetLoadedOnAnotherEcu, 0x34,
+     {{kRead, 0}, {kWrite, 0x71}}, 0x71},
 };
+
+constexpr std::uint32_t kOtherEcuHolds = 0x70;  // cell 412 of the ECU found after the link was lost
 
 class CalibrationMarksFromTheMenu : public ::testing::TestWithParam<MarksCase> {
 protected:
@@ -107,11 +116,31 @@ TEST_P(CalibrationMarksFromTheMenu, GoOnTopOfWhatTheEcuHolds)
         ASSERT_EQ(dialogs.last().text, text("KoUp") + QStringLiteral(" 1"));
         ASSERT_EQ(program.ctx.image->ParamValori[12], -1);
     }
+    if (c.path == Path::SetLoadedOnAnotherEcu) {
+        program.choose("mnuUploadECU");
+        ASSERT_EQ(dialogs.last().text, text("OkUp"));
+        ASSERT_EQ(program.ctx.image->ParamValori[12], static_cast<std::int32_t>(c.ecuHolds));
+        // The ECU goes silent: a tick of the panel finds the link down. Another ECU is
+        // plugged in, which the link supervision finds.
+        ecu().setLinkUp(false);
+        fireOnce(program, mainWindowOf(program)->timerSens);
+        ASSERT_EQ(program.ctx.state.EcuConnessa, 0);
+        ecu().setCell(kMarksCell, kOtherEcuHolds);
+        ecu().setLinkUp(true);
+        fireOnce(program, mainWindowOf(program)->TimerLink);
+        ASSERT_EQ(program.ctx.state.EcuConnessa, 1);
+    }
     (void)writes.frames();
     ecu().clearLog();
 
+    dialogs.clear();
     switch (c.path) {
     case Path::SetLoadedAtAFreshStart: ASSERT_NO_FATAL_FAILURE(loadTheSetFound()); break;
+    case Path::SetLoadedOnAnotherEcu:
+        ASSERT_NO_FATAL_FAILURE(loadTheSetFound());
+        // No whole read on the way, which would have read the cell in any case.
+        EXPECT_FALSE(dialogs.texts().contains(text("OkUp"))) << dialogs.texts().join(" | ").toStdString();
+        break;
     case Path::SaveWindowAfterAReadThatMissed: {
         ASSERT_NO_FATAL_FAILURE(searchFromTheVehicleWindow(program, QStringLiteral("Fiat")));
         frmSalvaConfigurazione* w = openTheSaveWindow(program);

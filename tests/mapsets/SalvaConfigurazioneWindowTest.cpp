@@ -3,6 +3,7 @@
 // map kind and check-box rules, its filters, and the save with its failures.
 #include "MapSetWindowFixture.h"
 
+#include "calibration/GuidedCalibration.h"
 #include "main_window/MdiChild.h"
 #include "mapsets/MapSetReader.h"
 #include "mapsets/frmSalvaConfigurazione.h"
@@ -352,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SalvaFilterTest,
 // The window opened after a guided calibration while the ECU stops answering: the write of
 // the calibration marks (cell 412) reports nothing, a read that fails is told. Either way
 // the image lacks what the calibration put into the ECU (silent ECU: the read did not
-// happen; a cell missed: a 0 nobody read there), so the save is refused with one box and
+// happen, and the calibration left its entries unknown; a cell missed: a 0 nobody read
+// there), so the save is refused with one box and
 // the window stays, until the technician reads everything again (Dati, "Carica tutti i
 // dati da ECU") and saves: the calibration stays in the ECU meanwhile, its mark too when
 // the ECU took it, and the set holds what the ECU holds.
@@ -375,6 +377,8 @@ TEST_P(SalvaSilentEcuTest, IgnoresTheMarksWriteTellsTheFailedReadAndSavesOnlyAft
 {
     const SilentCase& c = GetParam();
     ctx.state.PercorsoMappaCorrente = addSet("GPLMaps/StandardMaps/Car.tab", kCarDescription);
+    // As a completed guided calibration leaves the program.
+    forgetWhatTheCalibrationChanged(image);
     ctx.state.FlagAutoTaratura = true;
     ctx.state.LeggiPrimaDiSalvare = true;
     line.ecu().setCell(412, kMarksBefore);
