@@ -115,10 +115,12 @@ void frmMDImain::wireCommands()
     };
     // While the program talks to the ECU the menus open, but their entries are refused but
     // the exit, which waits for the end of the conversation.
-    for (const auto& [action, handler] : entries)
-        connect(action, &QAction::triggered, this, [this, action, h = handler] {
-            if (!refusedWhileTalking(action == mnuEsci, [this, h] { (this->*h)(); })) (this->*h)();
+    for (const auto& entry : entries) {
+        const bool exit = entry.first == mnuEsci;
+        connect(entry.first, &QAction::triggered, this, [this, exit, h = entry.second] {
+            if (!refusedWhileTalking(exit, [this, h] { (this->*h)(); })) (this->*h)();
         });
+    }
     takesInputWhileTalking(menuBar());
     for (QMenu* menu : findChildren<QMenu*>()) takesInputWhileTalking(menu);
     takesInputWhileTalking(mnuEsci);
