@@ -418,11 +418,15 @@ bool frmDefVett::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // Leaving the value box applies its text, as its button does; the focus going to
-        // another window (a message box) is no leaving.
+        // another window (a message box) is no leaving. Left while the program talks to the
+        // ECU, the box's text is applied once the conversation is over: the set shown stays
+        // the one an apply under way writes.
         if (watched == txtNewVal[s] && event->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && txtNewVal[s]->isVisible())
-                CmdNewVal_Click(k);
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && txtNewVal[s]->isVisible()) {
+                if (talkingToTheEcu()) whenTheEcuIsFree(txtNewVal[s], [this, k] { CmdNewVal_Click(k); });
+                else CmdNewVal_Click(k);
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

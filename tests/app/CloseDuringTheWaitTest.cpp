@@ -7,6 +7,10 @@
 // load or write, and at most one box after the close. The whole program on the simulator,
 // each row from a fresh start, every control worked as the technician works it (the
 // sanitizer build tells a window used after it was destroyed).
+//
+// A number box whose typed value writes to the ECU once it is taken, left while the program
+// talks to the ECU (another window came over the page): the value goes to the ECU once the
+// conversation is over, never inside it.
 #include "MapSetSteps.h"
 
 #include "core/ChildWindow.h"
@@ -16,6 +20,7 @@
 #include "support/FrameLog.h"
 #include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
+#include "widgets/NumEdit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -526,3 +531,84 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
 INSTANTIATE_TEST_SUITE_P(Rows, CloseDuringTheWait, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+struct LeftBoxCase {
+    const char* name;
+    std::function<void(OnTheSimulator&)> open;
+    const char* page;
+    const char* box;    // the number box
+    const char* typed;  // what the technician types into it
+    int cell;           // the ECU cell it writes
+    std::uint32_t written;
+};
+
+void PrintTo(const LeftBoxCase& c, std::ostream* os) { *os << c.name; }
+
+const LeftBoxCase kLeftBoxes[] = {
+    // The cold reducer's threshold, in degrees; the ECU holds kelvin.
+    {"FlagsColdReducerThreshold", openTheFlags, "frmDiagFlags", "CWRidFreddo", "35", 422, 308},
+    // The RPM factor's second step, 4 in either ECU family.
+    {"ParametersRpmFactor", opened("mnuParam"), "frmParametriECU", "CWFattRPM", "2", 413, 4},
+};
+
+class ValueBoxLeftDuringAConversation : public OnTheSimulator, public ::testing::WithParamInterface<LeftBoxCase> {};
+
+}  // namespace
+
+TEST_P(ValueBoxLeftDuringAConversation, TakesItsValueOnceTheConversationIsOver)
+{
+    const LeftBoxCase& c = GetParam();
+    program.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.main, 10000)) << "the main window did not become active";
+    c.open(*this);
+    if (HasFatalFailure()) return;
+    auto* box = page(c.page) ? page(c.page)->findChild<NumEdit*>(QLatin1String(c.box)) : nullptr;
+    ASSERT_NE(box, nullptr) << c.box;
+    // Typed, not taken yet: neither Enter nor the box left.
+    box->editor()->setFocus(Qt::MouseFocusReason);
+    box->editor()->selectAll();
+    QTest::keyClicks(box->editor(), QLatin1String(c.typed));
+    ASSERT_TRUE(box->editor()->hasFocus());
+    program.settle();
+    dialogs.clear();
+    (void)writes.frames();
+    ecu().clearLog();
+
+    // Data -> "Carica tutti i dati da ECU" (its question answered Yes): in its first wait a
+    // window of another program comes over the page and takes the keyboard.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("another program"));
+    elsewhere.setGeometry(700, 500, 200, 100);
+    bool cameOver = false;
+    std::size_t exchangesBefore = 0, exchangesAfter = 0;
+    QString shownMeanwhile;
+    InTheNextWait during(*program.ctx.link, [&] {
+        exchangesBefore = exchangesSoFar();
+        elsewhere.show();
+        elsewhere.activateWindow();
+        cameOver = QTest::qWaitForWindowActive(&elsewhere, 10000);
+        exchangesAfter = exchangesSoFar();
+        shownMeanwhile = box->editor()->text();
+    });
+    press(c.page, {Kind::MenuEntry, "mnuUploadECU"});
+    program.settle();
+
+    ASSERT_TRUE(during.ran()) << "the whole read sent nothing";
+    ASSERT_TRUE(cameOver) << "the other window did not become active";
+    EXPECT_EQ(exchangesAfter, exchangesBefore)
+        << "the box left wrote inside the whole read:" << framelog::describe(writes.frames());
+    EXPECT_EQ(shownMeanwhile, QLatin1String(c.typed));
+    // Once the read is over: the typed value, written after everything the read asked.
+    const std::vector<Exchange> sent = exchanges(writes.frames());
+    ASSERT_GT(sent.size(), 1u);
+    EXPECT_EQ(sent.back().cell, c.cell);
+    EXPECT_EQ(sent.back().command, 1);
+    EXPECT_EQ(sent.back().data, c.written);
+    EXPECT_EQ(writesOf(writes.frames()), (CellWrites{{c.cell, c.written}}));
+    EXPECT_EQ(ecu().cell(c.cell), c.written);
+    EXPECT_EQ(box->editor()->text(), QLatin1String(c.typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ValueBoxLeftDuringAConversation, ::testing::ValuesIn(kLeftBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
