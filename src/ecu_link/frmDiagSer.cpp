@@ -4,6 +4,7 @@
 #include "core/ChildWindow.h"
 #include "core/GeneralFunction.h"
 #include "ecu_link/ConnSeriale.h"
+#include "platform/EventWait.h"
 #include "platform/VbRound.h"
 
 #include <QGridLayout>
@@ -123,6 +124,7 @@ void frmDiagSer::cmdBuild_Click()
 
 void frmDiagSer::cmdInvia_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     const auto r = leggiIngressi(false);
     if (!r) return;
     txtStatus->setText(QStringLiteral("SEND"));
@@ -142,6 +144,7 @@ void frmDiagSer::cmdInvia_Click()
 
 void frmDiagSer::cmdRicevi_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     txtStatus->setText(QStringLiteral("RECEIVE"));
     txtStatus->setText(link_.AttendiRisposta() ? QStringLiteral("OK") : QStringLiteral("ERR"));
     cmdScomp_Click();

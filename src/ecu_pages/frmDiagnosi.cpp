@@ -342,6 +342,7 @@ void frmDiagnosi::scriviVoce(int index)
 
 void frmDiagnosi::cmdWsingle_Click(int Index)
 {
+    const BusyWindow busy(this, cmdChiudi);
     setScreenHourglass(true);
     scriviVoce(Index);
     setScreenHourglass(false);
@@ -349,6 +350,7 @@ void frmDiagnosi::cmdWsingle_Click(int Index)
 
 void frmDiagnosi::cmdAgg_Click()
 {
+    const BusyWindow busy(this, cmdChiudi);
     QPointer<frmDiagnosi> self(this);
     for (int k = 4; k <= 20 && self; ++k)
         if (k != 12) cmdWsingle_Click(k);

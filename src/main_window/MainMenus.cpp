@@ -234,7 +234,12 @@ void frmMDImain::mnuDelMappaDB_Click() { ctx_.forms.show(QStringLiteral("frmDelM
 
 void frmMDImain::mnuConCom_Click()
 {
-    if (comm1_.InviaComando(0, 2)) {
+    bool risponde = false;
+    {
+        const EcuConversation conversazione;  // the program's exit waits for its end
+        risponde = comm1_.InviaComando(0, 2);
+    }
+    if (risponde) {
         setEcuConnessa(ctx_.state, ctx_.image, true);
         ComunicazioneSeriale->setText(ctx_.message(QStringLiteral("iniMESS_OKCOMSER")));
     } else {
@@ -385,9 +390,11 @@ void frmMDImain::mnuInfo_Click() { ctx_.forms.show(QStringLiteral("frmAbout")); 
 
 void frmMDImain::mnuAggiornaEE_Click()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = comm1_.InviaComando(0, 11);
-    QGuiApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+        const EcuConversation conversazione;  // with the wait cursor over the program
+        ok = comm1_.InviaComando(0, 11);
+    }
     if (!ok)
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
 }
@@ -516,7 +523,11 @@ void frmMDImain::setMenuLock(bool locked)
     applyMenuStates();
 }
 
-void frmMDImain::CmdCommuta_Click() { switchFuel(ctx_); }
+void frmMDImain::CmdCommuta_Click()
+{
+    const EcuConversation conversazione;  // the program's exit waits for its end
+    switchFuel(ctx_);
+}
 
 void frmMDImain::BloccaMenu()
 {

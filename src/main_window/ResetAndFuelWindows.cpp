@@ -141,6 +141,8 @@ void frmSceltaMetanoGas::showEvent(QShowEvent* e)
 
 void frmSceltaMetanoGas::cmbGplMetano_Click()
 {
+    // Its close is "Avanti", which goes on to the calibration once the write is over.
+    const BusyWindow busy(this, cmdAvanti);
     if (!Attivata || !ctx_.image) return;
     setScreenHourglass(true);
     EcuImage& im = *ctx_.image;

@@ -246,7 +246,11 @@ void frmSensori::cmdChiudi_Click()
     frameWindow()->hide();
 }
 
-void frmSensori::CmdCommuta_Click() { switchFuel(ctx_); }
+void frmSensori::CmdCommuta_Click()
+{
+    const BusyWindow busy(this, cmdChiudi);
+    switchFuel(ctx_);
+}
 
 void frmSensori::CmdReset_Click()
 {

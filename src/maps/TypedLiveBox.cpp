@@ -1,5 +1,7 @@
 #include "maps/TypedLiveBox.h"
 
+#include "platform/EventWait.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -47,10 +49,15 @@ void TypedLiveBox::showLiveAgain()
 
 bool TypedLiveBox::typing() const
 {
+    return edited_ && (leftWhileTalking_ || focusOnTheBox());
+}
+
+bool TypedLiveBox::focusOnTheBox() const
+{
     // The focus as the window holds it, also while another window is active; the menu bar
     // holds it only between a lone Alt press and the key that gives it back.
     const QWidget* focus = box_->window()->focusWidget();
-    return edited_ && (focus == box_ || focus == taker_ || qobject_cast<const QMenuBar*>(focus));
+    return focus == box_ || focus == taker_ || qobject_cast<const QMenuBar*>(focus);
 }
 
 bool TypedLiveBox::eventFilter(QObject* watched, QEvent* event)
@@ -59,8 +66,19 @@ bool TypedLiveBox::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const QWidget* now = QApplication::focusWidget();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            reason != Qt::MenuBarFocusReason && now != box_ && now != taker_)
-            showLiveAgain();
+            reason != Qt::MenuBarFocusReason && now != box_ && now != taker_) {
+            if (!talkingToTheEcu()) {
+                showLiveAgain();
+            } else if (!leftWhileTalking_) {
+                // Left while the program talks to the ECU: the typing ends once the
+                // conversation is over, when the focus is then elsewhere still.
+                leftWhileTalking_ = true;
+                whenTheEcuIsFree(this, [this] {
+                    leftWhileTalking_ = false;
+                    if (edited_ && !focusOnTheBox()) showLiveAgain();
+                });
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,6 +12,9 @@
 // typed text: the focus comes back to the box with it. So does a lone Alt press, which
 // hands the keyboard to the menu bar until Alt or Esc gives it back to the box.
 //
+// A focus that leaves the box while the program talks to the ECU ends the typing only
+// once the conversation is over, and only when the focus is elsewhere still then.
+//
 // The typing begins with the first edit after a live value showed; the window learns of
 // it (typingBegins) to note what the typed value is meant for.
 
@@ -44,10 +47,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool focusOnTheBox() const;
+
     QLineEdit* box_;
     QWidget* taker_;
     QString live_;
     bool edited_ = false;
+    bool leftWhileTalking_ = false;  // the focus left during a conversation with the ECU
 };
 
 }  // namespace velmaro

@@ -264,7 +264,7 @@ void frmDefVett::conferma(int k)
 
 void frmDefVett::cmdEsc_Click()
 {
-    if (applicando_) return;
+    if (BusyWindow::busy(this)) return;  // an apply runs
     const int k = setdefault::indiceDaVettoreDefault(ctx_.state.VettoreDefault);
     if (!defConfermato_ || k < 0 || !ctx_.image) {
         close();
@@ -275,12 +275,19 @@ void frmDefVett::cmdEsc_Click()
         rifiutaValore();
         return;
     }
+    QPointer<frmDefVett> self(this);
+    // Closed once the apply is over: while it runs the dialog stays.
+    if (applica(k, valori) && self) close();
+}
+
+bool frmDefVett::applica(int k, const std::vector<float>& valori)
+{
+    const BusyWindow busy(this, cmdEsc);
     const int indice = setdefault::variante(k).indiceVettore;
     EcuImage& image = *ctx_.image;
     const bool linkUp = ctx_.state.EcuConnessa == 1;
     QPointer<frmDefVett> self(this);
     QPointer<frmVettori> editor = qobject_cast<frmVettori*>(ctx_.forms.find(QStringLiteral("frmVettori")));
-    applicando_ = true;
     setScreenHourglass(true);
     bool fallita = false;
     for (int i = 1; i <= static_cast<int>(valori.size()); ++i) {
@@ -291,7 +298,7 @@ void frmDefVett::cmdEsc_Click()
                                   : (vettori::impostaPunto(image, indice, i, valore), true);
         if (!self) {
             setScreenHourglass(false);
-            return;
+            return false;
         }
         if (!ok) {
             fallita = true;
@@ -308,13 +315,12 @@ void frmDefVett::cmdEsc_Click()
         }
     }
     setScreenHourglass(false);
-    applicando_ = false;
     if (fallita) {
         if (linkUp) ctx_.state.RiletturaNecessaria = true;
         ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
-        if (!self || linkUp) return;  // the dialog stays open: a second Chiudi applies again
+        if (linkUp) return false;  // the dialog stays open: a second Chiudi applies again
     }
-    close();
+    return true;
 }
 
 void frmDefVett::Stato_DblClick(int k)
@@ -395,7 +401,7 @@ void frmDefVett::rifiutaValore()
 void frmDefVett::closeEvent(QCloseEvent* e)
 {
     // The close box applies nothing; while an apply runs the dialog stays.
-    if (applicando_) {
+    if (BusyWindow::busy(this)) {
         e->ignore();
         return;
     }
@@ -412,11 +418,15 @@ bool frmDefVett::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // Leaving the value box applies its text, as its button does; the focus going to
-        // another window (a message box) is no leaving.
+        // another window (a message box) is no leaving. Left while the program talks to the
+        // ECU, the box's text is applied once the conversation is over: the set shown stays
+        // the one an apply under way writes.
         if (watched == txtNewVal[s] && event->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && txtNewVal[s]->isVisible())
-                CmdNewVal_Click(k);
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && txtNewVal[s]->isVisible()) {
+                if (talkingToTheEcu()) whenTheEcuIsFree(txtNewVal[s], [this, k] { CmdNewVal_Click(k); });
+                else CmdNewVal_Click(k);
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

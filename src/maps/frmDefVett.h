@@ -13,6 +13,8 @@
 //
 // The number label's caption is the only record of the shown set's number.
 
+#include "platform/EventWait.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -60,7 +62,7 @@ public:
     const std::vector<float>& valoriDef(int k) const { return valori_[static_cast<std::size_t>(k)]; }
     int numMaxDef(int k) const { return numMax_[static_cast<std::size_t>(k)]; }
     bool DefConfermato() const { return defConfermato_; }
-    bool ApplicazioneInCorso() const { return applicando_; }
+    bool ApplicazioneInCorso() const { return BusyWindow::busy(this); }
 
 public slots:
     void cmdMinusTrail_Click() { meno(0); }
@@ -94,6 +96,9 @@ private:
     void meno(int k);
     void piu(int k);
     void conferma(int k);
+    // Applies the shown set of vector k to the image, the vector editor and the ECU;
+    // false when the dialog is to stay (the ECU did not take it, or it went meanwhile).
+    bool applica(int k, const std::vector<float>& valori);
     void rifiutaValore();
 
     AppContext& ctx_;
@@ -101,7 +106,6 @@ private:
     std::array<int, N> numMax_{};
     std::array<QPushButton*, N> minus_{}, plus_{}, conferma_{};
     bool defConfermato_ = false;
-    bool applicando_ = false;
 };
 
 }  // namespace velmaro

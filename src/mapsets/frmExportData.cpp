@@ -10,6 +10,7 @@
 #include "ecu_link/EcuImage.h"
 #include "main_window/ParamRules.h"
 #include "platform/AnsiText.h"
+#include "platform/EventWait.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -116,8 +117,11 @@ void frmExportData::Form_Load()
     }
 
     // The petrol-time unit, once: read from the ECU only while it answers.
-    const double cell399 =
-        ctx_.state.EcuConnessa == 1 && ctx_.link ? ctx_.link->LeggiIndirizzo(ecumap::CellaUnitaTempo, 1) : 0.0;
+    double cell399 = 0.0;
+    if (ctx_.state.EcuConnessa == 1 && ctx_.link) {
+        const BusyWindow busy(this, cmdChiudi);
+        cell399 = ctx_.link->LeggiIndirizzo(ecumap::CellaUnitaTempo, 1);
+    }
     UnitaTempo = param::unitaTempo(cell399);
 }
 

@@ -214,6 +214,8 @@ void frmSalvaConfigurazione::setCaptions()
 
 void frmSalvaConfigurazione::Form_Load()
 {
+    // Its opening writes the calibration marks and may read the whole image.
+    const BusyWindow busy(this, cmdEsc);
     ProgramState& st = ctx_.state;
     EcuImage& image = *ctx_.image;
     Attivata = false;

@@ -310,21 +310,24 @@ private:
 
     // The close the technician asked of a busy window, carried out as it was asked once the
     // conversation is over: its button clicked, or Esc pressed again where it was pressed.
+    // A window that its own method closed meanwhile is closed as asked: nothing is carried
+    // out then (its close button may do more than close it, such as apply what it shows).
     void holdCloseGesture(const Busy& b, QWidget* w, QEvent* event)
     {
         QWidget* window = b.window;
         if (std::any_of(held_.begin(), held_.end(), [window](const Held& h) { return h.window == window; })) return;
         std::function<void()> carryOut;
         if (isEscape(event)) {
-            carryOut = [receiver = QPointer<QWidget>(w)] {
-                if (!receiver) return;
+            carryOut = [window = QPointer<QWidget>(window), receiver = QPointer<QWidget>(w)] {
+                if (!receiver || !window || !window->isVisible()) return;
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QCoreApplication::sendEvent(receiver, &press);
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
                 if (receiver) QCoreApplication::sendEvent(receiver, &release);
             };
         } else {
-            carryOut = [button = QPointer<QWidget>(b.closeButton)] {
+            carryOut = [window = QPointer<QWidget>(window), button = QPointer<QWidget>(b.closeButton)] {
+                if (!window || !window->isVisible()) return;
                 if (auto* clickable = qobject_cast<QAbstractButton*>(button.data())) clickable->click();
             };
         }

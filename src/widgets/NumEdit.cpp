@@ -1,5 +1,7 @@
 #include "widgets/NumEdit.h"
 
+#include "platform/EventWait.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -138,6 +140,25 @@ void NumEdit::decrement()
     if (!cleared_) userSet(value_ - step_);
 }
 
+void NumEdit::commitWhenTheEcuIsFree(const QString& typed)
+{
+    if (!talkingToTheEcu()) {
+        commitTyped(typed);
+        return;
+    }
+    // The box was left while the program talks to the ECU (another window came over this
+    // one): a commit may write to the ECU, so the value typed is taken once the
+    // conversation is over, not inside it.
+    const bool queued = typedWhileTalking_.has_value();
+    typedWhileTalking_ = typed;
+    if (queued) return;
+    whenTheEcuIsFree(this, [this] {
+        const QString typedThen = typedWhileTalking_.value_or(QString());
+        typedWhileTalking_.reset();
+        commitTyped(typedThen);
+    });
+}
+
 void NumEdit::commitTyped(const QString& typed)
 {
     bool ok = false;
@@ -213,7 +234,7 @@ bool NumEdit::eventFilter(QObject* o, QEvent* e)
             if (k->key() == Qt::Key_Down) { decrement(); return true; }
             if (k->key() == Qt::Key_Escape) { showValue(); return true; }
         } else if (e->type() == QEvent::FocusOut) {
-            if (edit_->text() != text()) commitTyped(edit_->text());
+            if (edit_->text() != text()) commitWhenTheEcuIsFree(edit_->text());
         } else if (e->type() == QEvent::FontChange) {
             fitRange();  // the window's font or style sheet reached the edit
         }

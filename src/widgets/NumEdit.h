@@ -5,12 +5,16 @@
 // brings the value within the new range without raising ValoreCambiato. The user
 // types a number (the user's decimal separator) and confirms with Enter or by
 // leaving the box, or steps by IncDecValue with the arrows, Up/Down or the wheel.
+// A box left while the program talks to the ECU takes what was typed once the
+// conversation is over (its change may write to the ECU), never inside it.
 // The box is never narrower than the widest value of its range needs in its own font
 // (its minimum width follows the range, the decimals and the font), so a window that
 // places it at a smaller design width gets it wider and lays its neighbours out after it.
 
 #include <QWidget>
+#include <QString>
 #include <algorithm>
+#include <optional>
 
 #include "widgets/VbColor.h"
 
@@ -83,6 +87,8 @@ private:
     void fitRange();
     void userSet(double v);
     void showValue();
+    // Commits the text typed, at once or, while the program talks to the ECU, once it is over.
+    void commitWhenTheEcuIsFree(const QString& typed);
 
     double value_ = 0;
     double min_ = 0;
@@ -90,6 +96,7 @@ private:
     double step_ = 1;
     int decimals_ = 0;
     bool cleared_ = false;
+    std::optional<QString> typedWhileTalking_;  // left during a conversation, taken after it
     QLineEdit* edit_;
 };
 

@@ -7,14 +7,21 @@
 // load or write, and at most one box after the close. The whole program on the simulator,
 // each row from a fresh start, every control worked as the technician works it (the
 // sanitizer build tells a window used after it was destroyed).
-#include "ProgramOnScreen.h"
+//
+// A number box whose typed value writes to the ECU once it is taken, left while the program
+// talks to the ECU (another window came over the page): the value goes to the ECU once the
+// conversation is over, never inside it.
 #include "InTheWait.h"
+#include "MapSetSteps.h"
 
 #include "core/ChildWindow.h"
 #include "main_window/frmMDImain.h"
 #include "mapsets/MapSetFile.h"
 #include "platform/VbTimer.h"
+#include "support/FrameLog.h"
 #include "support/QStringPrinter.h"
+#include "support/SimulatedEcuLine.h"
+#include "widgets/NumEdit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -44,6 +51,7 @@ enum class Kind {
 struct Control {
     Kind kind;
     const char* name;  // its object name (a menu entry's, on the main window)
+    const char* window = nullptr;  // the window it is on, when not the one that waits
 };
 
 // How the technician closes the window while it waits.
@@ -64,7 +72,7 @@ enum class Ecu {
     Answers,  // answers at once: the wait for each answer is short, but there is one
 };
 
-class CloseDuringTheWait;
+class OnTheSimulator;
 
 struct WaitCase {
     const char* name;
@@ -76,14 +84,15 @@ struct WaitCase {
     Ecu ecu;
     Closed closed;
     // Whatever the technician does before: opening the page as a menu does, typing.
-    std::function<void(CloseDuringTheWait&)> before;
+    std::function<void(OnTheSimulator&)> before;
 };
 
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
-class CloseDuringTheWait : public ::testing::TestWithParam<WaitCase> {
+// The whole program on the simulator, the ECU found; each test from a fresh start.
+class OnTheSimulator : public ::testing::Test {
 public:
-    CloseDuringTheWait()
+    OnTheSimulator()
     {
         program.stopPolling();
         QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps")));  // as installed
@@ -118,6 +127,20 @@ public:
         program.settle();
     }
 
+    // A control of the window by its name: one of its own, not one of a page that lies in
+    // it (the main window's panel and the sensors window both have a fuel switch).
+    template <typename T>
+    static T* controlOf(QWidget* window, const char* name)
+    {
+        for (T* c : window->findChildren<T*>(QLatin1String(name))) {
+            bool onAPage = false;
+            for (QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget())
+                onAPage = onAPage || qobject_cast<QMdiSubWindow*>(p);
+            if (!onAPage) return c;
+        }
+        return nullptr;
+    }
+
     // Works the control as the technician does.
     void press(const char* pageName, const Control& c)
     {
@@ -125,19 +148,22 @@ public:
             auto* action = program.main->findChild<QAction*>(QLatin1String(c.name));
             ASSERT_NE(action, nullptr) << c.name;
             action->trigger();
+            // File -> "Salva dati su DataBase" leaves its window to the pending-event timer.
+            if (mainWindow()->TimerEventi->Enabled()) mainWindow()->TimerEventi->fire();
             return;
         }
+        if (c.window) pageName = c.window;
         QWidget* w = page(pageName);
         ASSERT_NE(w, nullptr) << pageName << " is not open";
         switch (c.kind) {
         case Kind::Click: {
-            auto* button = w->findChild<QAbstractButton*>(QLatin1String(c.name));
+            auto* button = controlOf<QAbstractButton>(w, c.name);
             ASSERT_NE(button, nullptr) << c.name;
             QTest::mouseClick(button, Qt::LeftButton);
             break;
         }
         case Kind::ListDown: {
-            auto* list = w->findChild<QComboBox*>(QLatin1String(c.name));
+            auto* list = controlOf<QComboBox>(w, c.name);
             ASSERT_NE(list, nullptr) << c.name;
             list->setFocus();
             QTest::keyClick(list, Qt::Key_Down);
@@ -154,12 +180,18 @@ public:
         }
     }
 
+    // The exchanges the ECU has received so far, retries folded in.
+    std::size_t exchangesSoFar() const { return exchanges(writes.frames()).size(); }
+
     ProgramOnScreen program{0, true};
+    ProgramWrites writes{*program.ctx.link, program.sim};
     FakeDialogs& dialogs = program.t.dialogs;
 };
 
+class CloseDuringTheWait : public OnTheSimulator, public ::testing::WithParamInterface<WaitCase> {};
+
 // Chooses the delivered set "set.tab" on the vehicle window's tab of redefined sets.
-void chooseASetInTheVehicleWindow(CloseDuringTheWait& f)
+void chooseASetInTheVehicleWindow(OnTheSimulator& f)
 {
     writeAnsiLines(f.program.t.folder.file(QStringLiteral("GPLMaps/set.tab")),
                    mapSetLines(*f.program.ctx.image, DatiMappa{}, QLatin1Char('.')), f.program.ctx.dataCodePage());
@@ -175,7 +207,7 @@ void chooseASetInTheVehicleWindow(CloseDuringTheWait& f)
 
 // Dati -> "Carica tutti i dati da ECU" that missed injector 1's word of the first point,
 // then the save window with a name typed.
-void missAWordThenOpenTheSave(CloseDuringTheWait& f)
+void missAWordThenOpenTheSave(OnTheSimulator& f)
 {
     f.ecu().setCellFault(kInjectorCell, ecusim::Fault::NoReply, 3);  // the read's three attempts
     f.choose("mnuUploadECU");
@@ -187,13 +219,13 @@ void missAWordThenOpenTheSave(CloseDuringTheWait& f)
 }
 
 // Opens a page from the main window's menu.
-std::function<void(CloseDuringTheWait&)> opened(const char* entry)
+std::function<void(OnTheSimulator&)> opened(const char* entry)
 {
-    return [entry](CloseDuringTheWait& f) { f.choose(entry); };
+    return [entry](OnTheSimulator& f) { f.choose(entry); };
 }
 
 // Types into a box of a page.
-void type(CloseDuringTheWait& f, const char* page, const char* box, const QString& text)
+void type(OnTheSimulator& f, const char* page, const char* box, const QString& text)
 {
     auto* edit = f.page(page)->findChild<QLineEdit*>(QLatin1String(box));
     ASSERT_NE(edit, nullptr) << box;
@@ -204,7 +236,7 @@ void type(CloseDuringTheWait& f, const char* page, const char* box, const QStrin
 constexpr Control click(const char* name) { return {Kind::Click, name}; }
 
 // The diagnosis page (its read on opening answered No), then its flags page.
-void openTheFlags(CloseDuringTheWait& f)
+void openTheFlags(OnTheSimulator& f)
 {
     f.dialogs.queueAnswer(vbNo);
     f.choose("mnuDiagnosi");
@@ -212,12 +244,44 @@ void openTheFlags(CloseDuringTheWait& f)
     f.program.settle();
 }
 
+// The vector editor, a Portata value typed in it, and its default sets for Portata with the
+// shown set confirmed: "Chiudi" then writes that set into the ECU.
+void confirmADefaultSet(OnTheSimulator& f)
+{
+    f.choose("mnuAltriMolt");
+    type(f, "frmVettori", "txtNewVal_5", QStringLiteral("1"));
+    f.press("frmVettori", click("cmdDefaultPortata"));
+    f.program.settle();
+    f.press("frmDefVett", click("cmdConfermaPortata"));
+    f.program.settle();
+}
+
+// A base set that the vehicle window's search finds by its brand becomes the current set,
+// with the ECU's version read (its software keeps the calibration marks): the save window
+// writes the marks as it opens, reading the ECU's bits of their cell first.
+void findACurrentSet(OnTheSimulator& f)
+{
+    EcuImage set;
+    set.DiagValori[1] = (12 << 5) | 22;
+    writeAnsiLines(f.program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps/Punto.tab")),
+                   mapSetLines(set, DatiMappa{}, QLatin1Char('.')).mid(0, 16) +
+                       QStringList{"BASE", "Fiat", "Punto", "188A4", "1242", "44", "4", "8", "1", "Ostven 3.2", "",
+                                   "0", "1", "0", "0"},
+                   f.program.ctx.dataCodePage());
+    f.fireOnce(f.mainWindow()->timerSens);
+    searchFromTheVehicleWindow(f.program, QStringLiteral("Fiat"));
+    ASSERT_FALSE(f.program.ctx.state.PercorsoMappaCorrente.isEmpty());
+}
+
+// The main window's panel and its menus.
+constexpr const char* kMain = "frmMDImain";
+
 const WaitCase kCases[] = {
     // The parameter page: the read it offers on opening, a list, the interpolation box, the
     // parameters typed and saved.
     {"ParametriReadOfferedOnOpening", "frmParametriECU", {Kind::Timer, "TimerRitardo"}, click("cmdLeggi"),
      CloseBy::OwnButton, "cmdChiudi", Ecu::Silent, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          f.program.ctx.state.RiletturaNecessaria = true;  // the page offers a read after opening
          f.choose("mnuParam");
      }},
@@ -229,7 +293,7 @@ const WaitCase kCases[] = {
      CloseBy::OwnButton, "cmdChiudi", Ecu::Silent, Closed::Destroyed, opened("mnuParam")},
     {"ParametriSavingTyped", "frmParametriECU", click("cmdAgg"), click("cmdAgg"), CloseBy::Program, "cmdChiudi",
      Ecu::Silent, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          f.choose("mnuParam");
          type(f, "frmParametriECU", "txtSoglia_cambio", QStringLiteral("250"));
      }},
@@ -238,7 +302,7 @@ const WaitCase kCases[] = {
      CloseBy::AccessKey, "cmdChiudi", Ecu::Silent, Closed::Destroyed, {}},
     {"DiagnosiReset", "frmDiagnosi", click("cmdResDiag"), click("cmdResDiag"), CloseBy::OwnButton, "cmdChiudi",
      Ecu::Silent, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          f.dialogs.queueAnswer(vbNo);  // its read on opening
          f.choose("mnuDiagnosi");
      }},
@@ -251,19 +315,19 @@ const WaitCase kCases[] = {
     // The editors: the vectors, the per-injector multipliers, the multiplier map.
     {"VettoriNewValue", "frmVettori", click("CmdNewVal_0"), click("CmdNewVal_0"), CloseBy::OwnButton, "cmdEsc",
      Ecu::Silent, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          f.choose("mnuAltriMolt");
          type(f, "frmVettori", "txtNewVal_0", QStringLiteral("1500"));
      }},
     {"InjectorsNewValue", "frmVettoriMoltInj", click("cmdNewval_1"), click("cmdNewval_1"), CloseBy::OwnButton,
      "cmdEsc", Ecu::Silent, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          f.program.open(QStringLiteral("frmVettoriMoltInj"));
          type(f, "frmVettoriMoltInj", "txtNewVal_1", QStringLiteral("1000"));
      }},
     {"MapNewValue", "frmMappe", click("cmdNewval"), click("cmdNewval"), CloseBy::Program, "cmdEsc", Ecu::Silent,
      Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          f.choose("mnuMoltiplicatori");
          type(f, "frmMappe", "txtNewVal", QStringLiteral("100"));
      }},
@@ -277,7 +341,7 @@ const WaitCase kCases[] = {
      chooseASetInTheVehicleWindow},
     {"VehicleWindowDownloadThenASetFromTheFileMenu", "frmConfigCentralina", click("ComCarica"),
      {Kind::MenuEntry, "mnuCaricaDB"}, CloseBy::OwnButton, "cmdEsc", Ecu::Answers, Closed::Destroyed,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          chooseASetInTheVehicleWindow(f);
          f.dialogs.queueOpenFile(f.program.t.folder.file(QStringLiteral("GPLMaps/set.tab")));
      }},
@@ -285,7 +349,7 @@ const WaitCase kCases[] = {
     // frame of its own.
     {"SensorsDiagnosisBox", "frmSensori", click("chkAbilDiag"), click("chkAbilDiag"), CloseBy::OwnButton,
      "cmdChiudi", Ecu::Silent, Closed::Hidden,
-     [](CloseDuringTheWait& f) {
+     [](OnTheSimulator& f) {
          f.program.ctx.state.AbilDiagDaCodice = true;
          f.choose("mnuSensori");
      }},
@@ -293,6 +357,40 @@ const WaitCase kCases[] = {
      "cmdEsci", Ecu::Silent, Closed::Destroyed, opened("mnuParametri")},
     {"EcuReset", "frmResetECU", click("cmdReset"), click("cmdReset"), CloseBy::Frame, "cmdChiudi", Ecu::Silent,
      Closed::Destroyed, opened("mnuResetECU")},
+    {"SensorsFuelSwitch", "frmSensori", click("CmdCommuta"), click("CmdCommuta"), CloseBy::OwnButton, "cmdChiudi",
+     Ecu::Silent, Closed::Hidden, opened("mnuSensori")},
+    {"FuelChoiceWritten", "frmSceltaMetanoGas", {Kind::ListDown, "cmbGplMetano"}, {Kind::ListDown, "cmbGplMetano"},
+     CloseBy::Frame, "cmdAvanti", Ecu::Silent, Closed::Destroyed,
+     [](OnTheSimulator& f) { f.program.open(QStringLiteral("frmSceltaMetanoGas")); }},
+    // The vector defaults write the shown set on "Chiudi"; the vector editor beside them is
+    // refused meanwhile.
+    {"VectorDefaultsWrittenOnClosing", "frmDefVett", click("cmdEsc"), {Kind::Click, "CmdNewVal_5", "frmVettori"},
+     CloseBy::Frame, "cmdEsc", Ecu::Silent, Closed::Destroyed, confirmADefaultSet},
+    // The frame tester, opened by its name.
+    {"FrameTesterSending", "frmDiagSer", click("cmdInvia"), click("cmdInvia"), CloseBy::OwnButton, "cmdChiudi",
+     Ecu::Silent, Closed::Destroyed,
+     [](OnTheSimulator& f) {
+         f.program.open(QStringLiteral("frmDiagSer"));
+         type(f, "frmDiagSer", "txtCodice", QStringLiteral("6"));
+     }},
+    // Windows that read or write as they open.
+    {"ExportOpening", "frmExportData", {Kind::MenuEntry, "mnuEsportaMappe"}, {Kind::MenuEntry, "mnuEsportaMappe"},
+     CloseBy::Program, "cmdChiudi", Ecu::Silent, Closed::Destroyed, {}},
+    {"SaveWindowOpeningOnACurrentSet", "frmSalvaConfigurazione", {Kind::MenuEntry, "mnuSalvaDB"},
+     {Kind::MenuEntry, "mnuDownloadECU"}, CloseBy::Program, "cmdEsc", Ecu::Silent, Closed::Destroyed,
+     findACurrentSet},
+    // The main window's own: "Controllo comunicazione", the panel's fuel switch, "Aggiorna
+    // EEProm" (test mode); the program's exit waits for them.
+    {"LinkCheckFromTheFileMenu", kMain, {Kind::MenuEntry, "mnuConCom"}, {Kind::MenuEntry, "mnuConCom"},
+     CloseBy::Program, "", Ecu::Silent, Closed::Destroyed, {}},
+    {"MainPanelFuelSwitch", kMain, click("CmdCommuta"), {Kind::MenuEntry, "mnuConCom"}, CloseBy::Program, "",
+     Ecu::Silent, Closed::Destroyed, {}},
+    {"EepromUpdate", kMain, {Kind::MenuEntry, "mnuAggiornaEE"}, click("CmdCommuta"), CloseBy::Program, "",
+     Ecu::Silent, Closed::Destroyed,
+     [](OnTheSimulator& f) {
+         f.program.ctx.state.ModoCollaudo = true;  // started with /Collaudo
+         f.mainWindow()->mnuAggiornaEE->setVisible(true);
+     }},
 };
 
 }  // namespace
@@ -308,6 +406,7 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
     int destroyed = 0;
     bool thereAtTheGesture = false, againReached = false, againSaid = false, thereAfterTheClose = false;
     std::size_t boxesBeforeAgain = 0, boxesAfterAgain = 0, boxesAfterTheClose = 0;
+    std::size_t exchangesBeforeAgain = 0, exchangesAfterAgain = 0;
     InTheNextWait during(*program.ctx.link, [&] {
         QWidget* w = page(c.page);
         thereAtTheGesture = w != nullptr;
@@ -315,10 +414,14 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
         QObject::connect(w, &QObject::destroyed, [&destroyed] { ++destroyed; });
         boxesBeforeAgain = dialogs.messages.size();
         ReachedControl reached;
-        QWidget* againControl =
-            c.again.kind == Kind::MenuEntry ? nullptr : w->findChild<QWidget*>(QLatin1String(c.again.name));
+        QWidget* againWindow = c.again.window ? page(c.again.window) : w;
+        QWidget* againControl = c.again.kind == Kind::MenuEntry || !againWindow
+                                    ? nullptr
+                                    : controlOf<QWidget>(againWindow, c.again.name);
         if (againControl) againControl->installEventFilter(&reached);
+        exchangesBeforeAgain = exchangesSoFar();
         press(c.page, c.again);
+        exchangesAfterAgain = exchangesSoFar();
         if (againControl) againControl->removeEventFilter(&reached);
         againReached = reached.presses > 0;
         // A menu entry chosen meanwhile is refused, and the link line says why.
@@ -359,6 +462,8 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
     ASSERT_TRUE(during.ran()) << "the program sent nothing after the press";
     EXPECT_TRUE(thereAtTheGesture) << "the window was not there while it waited";
     EXPECT_FALSE(againReached) << c.again.name << " took the press while its window talked to the ECU";
+    EXPECT_EQ(exchangesAfterAgain, exchangesBeforeAgain)
+        << c.again.name << " started an exchange inside the wait:" << framelog::describe(writes.frames());
     if (c.again.kind == Kind::MenuEntry) EXPECT_TRUE(againSaid) << c.again.name << " was refused without a word";
     EXPECT_EQ(boxesAfterAgain, boxesBeforeAgain) << "pressed again: " << dialogs.texts().join(" | ").toStdString();
     EXPECT_TRUE(thereAfterTheClose) << "closed inside the wait";
@@ -387,4 +492,86 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CloseDuringTheWait, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct LeftBoxCase {
+    const char* name;
+    std::function<void(OnTheSimulator&)> open;
+    const char* page;
+    const char* box;    // the number box
+    const char* typed;  // what the technician types into it
+    int cell;           // the ECU cell it writes
+    std::uint32_t written;
+};
+
+void PrintTo(const LeftBoxCase& c, std::ostream* os) { *os << c.name; }
+
+const LeftBoxCase kLeftBoxes[] = {
+    // The cold reducer's threshold, in degrees; the ECU holds kelvin.
+    {"FlagsColdReducerThreshold", openTheFlags, "frmDiagFlags", "CWRidFreddo", "35", 422, 308},
+    // The RPM factor's second step, 4 in either ECU family.
+    {"ParametersRpmFactor", opened("mnuParam"), "frmParametriECU", "CWFattRPM", "2", 413, 4},
+};
+
+class ValueBoxLeftDuringAConversation : public OnTheSimulator, public ::testing::WithParamInterface<LeftBoxCase> {};
+
+}  // namespace
+
+TEST_P(ValueBoxLeftDuringAConversation, TakesItsValueOnceTheConversationIsOver)
+{
+    const LeftBoxCase& c = GetParam();
+    program.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.main, 10000)) << "the main window did not become active";
+    c.open(*this);
+    if (HasFatalFailure()) return;
+    auto* box = page(c.page) ? page(c.page)->findChild<NumEdit*>(QLatin1String(c.box)) : nullptr;
+    ASSERT_NE(box, nullptr) << c.box;
+    // Typed, not taken yet: neither Enter nor the box left.
+    box->editor()->setFocus(Qt::MouseFocusReason);
+    box->editor()->selectAll();
+    QTest::keyClicks(box->editor(), QLatin1String(c.typed));
+    ASSERT_TRUE(box->editor()->hasFocus());
+    program.settle();
+    dialogs.clear();
+    (void)writes.frames();
+    ecu().clearLog();
+
+    // Data -> "Carica tutti i dati da ECU" (its question answered Yes): in its first wait a
+    // window of another program comes over the page and takes the keyboard.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("another program"));
+    elsewhere.setGeometry(700, 500, 200, 100);
+    bool cameOver = false;
+    std::size_t exchangesBefore = 0, exchangesAfter = 0;
+    QString shownMeanwhile;
+    InTheNextWait during(*program.ctx.link, [&] {
+        exchangesBefore = exchangesSoFar();
+        elsewhere.show();
+        elsewhere.activateWindow();
+        cameOver = QTest::qWaitForWindowActive(&elsewhere, 10000);
+        exchangesAfter = exchangesSoFar();
+        shownMeanwhile = box->editor()->text();
+    });
+    press(c.page, {Kind::MenuEntry, "mnuUploadECU"});
+    program.settle();
+
+    ASSERT_TRUE(during.ran()) << "the whole read sent nothing";
+    ASSERT_TRUE(cameOver) << "the other window did not become active";
+    EXPECT_EQ(exchangesAfter, exchangesBefore)
+        << "the box left wrote inside the whole read:" << framelog::describe(writes.frames());
+    EXPECT_EQ(shownMeanwhile, QLatin1String(c.typed));
+    // Once the read is over: the typed value, written after everything the read asked.
+    const std::vector<Exchange> sent = exchanges(writes.frames());
+    ASSERT_GT(sent.size(), 1u);
+    EXPECT_EQ(sent.back().cell, c.cell);
+    EXPECT_EQ(sent.back().command, 1);
+    EXPECT_EQ(sent.back().data, c.written);
+    EXPECT_EQ(writesOf(writes.frames()), (CellWrites{{c.cell, c.written}}));
+    EXPECT_EQ(ecu().cell(c.cell), c.written);
+    EXPECT_EQ(box->editor()->text(), QLatin1String(c.typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ValueBoxLeftDuringAConversation, ::testing::ValuesIn(kLeftBoxes),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -552,3 +552,32 @@ TEST_F(DefaultSetDialog, ASecondChiudiOrTheCloseBoxDuringTheApplyIsIgnored)
     EXPECT_EQ(written(), portataWrites(kScrittureSet3));
     EXPECT_TRUE(gone());
 }
+
+// The value box left while the dialog writes its set into the ECU (the focus moved by the
+// program: the technician's input is refused then): the shown set stays the one the writes
+// take until they are over, and takes the box's text then.
+TEST_F(DefaultSetDialog, TheValueBoxLeftDuringTheWritesGoesIntoTheShownSetAfterThem)
+{
+    open();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    line.ecu().setCellFault(361, Fault::NoReply);  // point 5: the dialog stays after the writes
+    w->cmdConfermaPortata->click();
+    w->Stato_DblClick(2);
+    w->Griglia1[2]->setRowCol(1, 5);
+    w->txtNewVal[2]->setFocus();
+    w->txtNewVal[2]->setText(QStringLiteral("1,5"));
+    std::vector<float> shownDuringTheWrites;
+    QTimer::singleShot(0, w, [&] {
+        w->Griglia1[2]->setFocus(Qt::TabFocusReason);
+        shownDuringTheWrites = w->valoriDef(2);
+    });
+    w->cmdEsc->click();
+    EXPECT_EQ(shownDuringTheWrites, kValoriSet3);
+    EXPECT_EQ(written(), portataWrites({0x3F800000, 0x3FA00000, 0x3F000000, 0x3F8CCCCD, 0x40000000}));
+    ASSERT_FALSE(gone());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->valoriDef(2)[4], 1.5f);
+    EXPECT_EQ(shown(5), "1,5");
+}

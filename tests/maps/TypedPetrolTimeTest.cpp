@@ -6,13 +6,15 @@
 // the live cell at the click. A value typed while no cell is live yet is for the first cell
 // that becomes live after; with none live at the click it is not stored and he is told why.
 // The live value shows again when he leaves the box, when he turns to the multiplier tab
-// (where the box is locked) and after the insertion.
+// (where the box is locked) and after the insertion; a focus the program moves while it
+// talks to the ECU ends his typing only once that is over.
 #include "EcuSimulator.h"
 #include "core/AppContext.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/MainWindowForms.h"
 #include "main_window/frmMDImain.h"
 #include "maps/frmMappe.h"
+#include "platform/EventWait.h"
 #include "support/FrameLog.h"
 #include "support/LocaleScope.h"
 #include "support/QStringPrinter.h"
@@ -296,4 +298,28 @@ TEST_F(TypedPetrolTime, TheSelectionToTypeOverOutlivesANewLiveValue)
     QTest::mouseClick(editor->cmdInsTbenz, Qt::LeftButton);
     EXPECT_EQ(writesOf(writes->frames()), (CellWrites{{kLiveTargetCell, 194}}));
     EXPECT_EQ(box().text(), localNumber(QStringLiteral("2.72")));
+}
+
+// While the program talks to the ECU the technician's input is refused, but the program may
+// move the focus itself: his typing does not end inside the conversation. Once it is over
+// it ends when the focus is elsewhere still, and goes on when the focus is back in the box.
+TEST_F(TypedPetrolTime, AFocusMovedDuringAConversationWithTheEcuEndsTheTypingOnlyAfterIt)
+{
+    const QString typed = localNumber(QStringLiteral("3.10"));
+    for (const bool backInTheBox : {false, true}) {
+        SCOPED_TRACE(backInTheBox ? "the focus back in the box before the end" : "the focus elsewhere at the end");
+        typeIntoBox(typed);
+        {
+            const EcuConversation talking;
+            editor->txtNewVal->setFocus(Qt::OtherFocusReason);
+            tick();
+            EXPECT_EQ(box().text(), typed);
+            if (backInTheBox) box().setFocus(Qt::OtherFocusReason);
+        }
+        QCoreApplication::processEvents();
+        tick();
+        EXPECT_EQ(box().text(), backInTheBox ? typed : live);
+        editor->txtNewVal->setFocus(Qt::OtherFocusReason);  // leaves the box: the typing ends
+        ASSERT_EQ(box().text(), live);
+    }
 }

@@ -323,6 +323,33 @@ TEST(EcuConversation, AnEscapeToTheBusyWindowIsPressedAgainOnceItIsFree)
     EXPECT_TRUE(goneSoon(dialog));
 }
 
+// The busy window's method closed the window itself before it ended (what it wrote was
+// taken): the close held meanwhile is done. Its button is not clicked again, nor Esc pressed
+// again: a close button may do more than close (apply what the window shows).
+TEST(EcuConversation, AHeldCloseOfAWindowItsMethodClosedIsDropped)
+{
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "its close button");
+        QDialog dialog;
+        auto* close = new QPushButton(QStringLiteral("&Close"), &dialog);
+        int clicks = 0, rejects = 0;
+        QObject::connect(close, &QPushButton::clicked, [&] { ++clicks; });
+        QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejects; });
+        dialog.show();
+        {
+            const BusyWindow busy(&dialog, close);
+            if (byEscape) QTest::keyClick(&dialog, Qt::Key_Escape);
+            else QTest::mouseClick(close, Qt::LeftButton);
+            ASSERT_TRUE(closingAfterWait(&dialog));
+            dialog.hide();  // the method's own close, at its end
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(rejects, 0);
+        EXPECT_FALSE(closingAfterWait(&dialog));
+    }
+}
+
 TEST(EcuConversation, RequestsHeldUntilItIsOverRunInOrderAndOnlyForALiveWindow)
 {
     QStringList ran;
