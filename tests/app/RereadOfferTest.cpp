@@ -77,6 +77,16 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     const OfferingWindow& c = GetParam();
     AppContext& ctx = program.ctx;
     const QString question = ctx.message(QLatin1String(c.question));
+    // When this window's offer is not armed: whether a re-read was still due, which windows
+    // were open (the link's return arms the first of its list only) and the boxes shown.
+    QStringList boxes;
+    const auto why = [&] {
+        return QStringLiteral("re-read due: %1; open windows: %2; boxes: %3")
+            .arg(ctx.state.RiletturaNecessaria ? QStringLiteral("yes") : QStringLiteral("no"),
+                 ctx.forms.loadedNames().join(QStringLiteral(", ")),
+                 (boxes + dialogs.texts()).join(QStringLiteral(" | ")))
+            .toStdString();
+    };
 
     // No re-read due: nothing is offered.
     QPointer<QWidget> w = program.open(QLatin1String(c.name));
@@ -95,7 +105,8 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Enabled(), c.armedWhenOpened);
     AvviaRiletturaDati(ctx);  // the link is back
-    ASSERT_TRUE(timer->Enabled());
+    ASSERT_TRUE(timer->Enabled()) << why();
+    boxes = dialogs.texts();
     dialogs.clear();
     sent();
 
@@ -112,7 +123,7 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
 
     // Armed again: Yes reads the whole image, with the read's closing box and no second question.
     AvviaRiletturaDati(ctx);
-    ASSERT_TRUE(timer->Enabled());
+    ASSERT_TRUE(timer->Enabled()) << why();
     if (c.box) program.sim.ecu.setCell(c.cell, c.value);
     dialogs.clear();
     dialogs.queueAnswer(vbYes);
