@@ -23,6 +23,18 @@ bool parolaValida(int cell, int command)
 {
     return cell >= 0 && cell < ecumap::NumCelle && command >= 0 && command <= 31;
 }
+
+// An exchange under way, for as long as it lives.
+class Scambio {
+public:
+    explicit Scambio(int& running) : running_(running) { ++running_; }
+    ~Scambio() { --running_; }
+    Scambio(const Scambio&) = delete;
+    Scambio& operator=(const Scambio&) = delete;
+
+private:
+    int& running_;
+};
 }  // namespace
 
 ConnSeriale::ConnSeriale(ProgramState& state, EcuImage& image, QObject* parent)
@@ -137,6 +149,8 @@ bool ConnSeriale::InviaStringa(const QByteArray& text)
 
 bool ConnSeriale::AttendiRisposta()
 {
+    // A wait for a reply is an exchange under way, also when the frame tester sends its own.
+    const Scambio scambio(exchangesRunning_);
     RispostaValida = false;
     const std::uint32_t start = GetTickCount();
     for (;;) {
@@ -239,20 +253,6 @@ void ConnSeriale::onPortError(QSerialPort::SerialPortError error)
 }
 
 // ---------------- cell access ----------------
-
-namespace {
-// An exchange under way, for as long as it lives.
-class Scambio {
-public:
-    explicit Scambio(int& running) : running_(running) { ++running_; }
-    ~Scambio() { --running_; }
-    Scambio(const Scambio&) = delete;
-    Scambio& operator=(const Scambio&) = delete;
-
-private:
-    int& running_;
-};
-}  // namespace
 
 bool ConnSeriale::attempt(int cell, const QByteArray& data, int command)
 {

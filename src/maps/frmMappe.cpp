@@ -718,11 +718,13 @@ void frmMappe::chkSuggerimento_Click()
 
 void frmMappe::TimerRitardo_Timer()
 {
+    const BusyWindow busy(this, cmdEsc);  // the read it offers is this window's conversation
     offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU"), ChiediCaricaDati);
 }
 
 void frmMappe::cmdReadRAM_Click()
 {
+    const BusyWindow busy(this, cmdEsc);
     if (ChiediCaricaDati) ChiediCaricaDati(true);
 }
 

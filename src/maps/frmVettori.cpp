@@ -291,7 +291,11 @@ void frmVettori::cmdDefaultTrail_Click() { apriDefault(1); }
 void frmVettori::cmdDefaultPrail_Click() { apriDefault(2); }
 void frmVettori::cmdDefaultPortata_Click() { apriDefault(3); }
 
-void frmVettori::cmdRead_Click() { ChiediCaricaDatiECU(true); }
+void frmVettori::cmdRead_Click()
+{
+    const BusyWindow busy(this, cmdEsc);
+    ChiediCaricaDatiECU(true);
+}
 
 void frmVettori::cmdEsc_Click() { unloadWindow(this); }
 
@@ -305,6 +309,7 @@ void frmVettori::cmdAbilita_Click()
 
 void frmVettori::TimerRitardo_Timer()
 {
+    const BusyWindow busy(this, cmdEsc);  // the read it offers is this window's conversation
     offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU1"), ChiediCaricaDatiECU);
 }
 

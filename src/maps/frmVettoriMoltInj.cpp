@@ -279,6 +279,7 @@ void frmVettoriMoltInj::cmdStartStop_Click() { polling_->startStop(0); }
 
 void frmVettoriMoltInj::cmdRead_Click()
 {
+    const BusyWindow busy(this, cmdEsc);
     if (ChiediCaricaDati) ChiediCaricaDati(true);
 }
 
@@ -295,6 +296,7 @@ void frmVettoriMoltInj::cmdAbilita_Click()
 
 void frmVettoriMoltInj::TimerRitardo_Timer()
 {
+    const BusyWindow busy(this, cmdEsc);  // the read it offers is this window's conversation
     offriRilettura(ctx_, TimerRitardo, this, QStringLiteral("MESS_LOADMAPECU1"), ChiediCaricaDati);
 }
 

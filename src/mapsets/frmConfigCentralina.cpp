@@ -517,6 +517,7 @@ void frmConfigCentralina::cmdEsc_Click() { unloadWindow(this); }
 
 void frmConfigCentralina::TimerRitardo_Timer()
 {
+    const BusyWindow busy(this, cmdEsc);  // the read it offers is this window's conversation
     // Off before the question: the upload lets events run, and the offer comes once.
     TimerRitardo->setEnabled(false);
     if (ctx_.dialogs.MsgBox(ctx_.message(QStringLiteral("MESS_LOADMAPECU1")), vbYesNo | vbQuestion) == vbYes)

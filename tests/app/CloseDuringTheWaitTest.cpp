@@ -319,6 +319,9 @@ const WaitCase kCases[] = {
          f.choose("mnuAltriMolt");
          type(f, "frmVettori", "txtNewVal_0", QStringLiteral("1500"));
      }},
+    // An editor's own whole read: its close is held until the read is over.
+    {"VettoriWholeRead", "frmVettori", click("cmdRead"), click("cmdRead"), CloseBy::OwnButton, "cmdEsc",
+     Ecu::Answers, Closed::Destroyed, opened("mnuAltriMolt")},
     {"InjectorsNewValue", "frmVettoriMoltInj", click("cmdNewval_1"), click("cmdNewval_1"), CloseBy::OwnButton,
      "cmdEsc", Ecu::Silent, Closed::Destroyed,
      [](OnTheSimulator& f) {

@@ -303,6 +303,23 @@ TEST_F(CellAccess, AnAcknowledgeCountsOnlyForTheFrameItAnswers)
     }
 }
 
+TEST_F(CellAccess, AnyWaitForAReplyIsAnExchangeUnderWay)
+{
+    // The frame tester sends its own frame and waits for the reply: the polling and the link
+    // supervision, which look at this, skip their turn in that wait as in a read's.
+    EXPECT_FALSE(link.exchangeRunning());
+    bool duringTheRead = false, duringAPlainWait = false;
+    postToEventLoop([&] { duringTheRead = link.exchangeRunning(); });
+    EXPECT_EQ(link.LeggiIndirizzo(441, 2), 0x196);
+    ecu.setCellFault(441, Fault::NoReply, 1);
+    link.InviaFrame(441, QByteArray(), 0);
+    postToEventLoop([&] { duringAPlainWait = link.exchangeRunning(); });
+    EXPECT_FALSE(link.AttendiRisposta());
+    EXPECT_TRUE(duringTheRead);
+    EXPECT_TRUE(duringAPlainWait);
+    EXPECT_FALSE(link.exchangeRunning());
+}
+
 TEST_F(CellAccess, AReplyThatCameInTimeCountsWhenAnEventInTheWaitOutlastsTheWindow)
 {
     // An event handled while the link waits keeps the program busy past the reply window
