@@ -32,14 +32,7 @@ protected:
     {
         program.stopPolling();
         QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps")));  // as installed
-        // A base set the vehicle search finds by its brand: guided calibration only (marks 1).
-        EcuImage set;
-        set.DiagValori[1] = (12 << 5) | 22;
-        writeAnsiLines(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps/Punto.tab")),
-                       mapSetLines(set, DatiMappa{}, QLatin1Char('.')).mid(0, 16) +
-                           QStringList{"BASE", "Fiat", "Punto", "188A4", "1242", "44", "4", "8", "1", "Ostven 3.2", "",
-                                       "0", "1", "0", "0"},
-                       program.ctx.dataCodePage());
+        installTheBaseSetPunto(program);  // guided calibration only (marks 1)
     }
 
     ecusim::EcuSimulator& ecu() { return program.sim.ecu; }

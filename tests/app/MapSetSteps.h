@@ -31,6 +31,21 @@ inline QStringList shorterSetLines(const EcuImage& set)
     return lines;
 }
 
+// A base set "Punto.tab" that the vehicle search finds by its brand ("Fiat"): tuned by a
+// guided calibration only, and saved from an ECU of the simulator's version (a load takes
+// the set's diagnostic values, the version word among them, until the panel reads the
+// ECU's again).
+inline void installTheBaseSetPunto(const ProgramOnScreen& program)
+{
+    EcuImage set;
+    set.DiagValori[1] = (12 << 5) | 22;
+    writeAnsiLines(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps/Punto.tab")),
+                   mapSetLines(set, DatiMappa{}, QLatin1Char('.')).mid(0, 16) +
+                       QStringList{"BASE", "Fiat", "Punto", "188A4", "1242", "44", "4", "8", "1", "Ostven 3.2", "",
+                                   "0", "1", "0", "0"},
+                   program.ctx.dataCodePage());
+}
+
 inline frmMDImain* mainWindowOf(const ProgramOnScreen& program)
 {
     return qobject_cast<frmMDImain*>(program.main.data());
