@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <algorithm>
+#include <optional>
 
 namespace velmaro {
 
@@ -54,12 +55,19 @@ GuidedCalibration::GuidedCalibration(AppContext& ctx, QObject* parent)
 
 GuidedCalibration::~GuidedCalibration() = default;
 
+void GuidedCalibration::setWindow(QWidget* window, QWidget* closeButton)
+{
+    finestra_ = window;
+    chiudi_ = closeButton;
+}
+
 int GuidedCalibration::statoStatus() const { return ctx_.image->SensValori[10]; }
 
 // ---------------- load and unload ----------------
 
 void GuidedCalibration::Form_Load()
 {
+    const EcuConversation conversazione;
     chiudiMappe();
     PassoTaratura = 0;
     display.pannello = 0;
@@ -148,27 +156,39 @@ void GuidedCalibration::chiudiMappe()
 
 // ---------------- the guard ----------------
 
-void GuidedCalibration::eseguiProtetto(const std::function<void()>& f)
+void GuidedCalibration::eseguiOccupato(const std::function<void()>& f)
 {
+    std::optional<BusyWindow> occupata;
+    if (finestra_) occupata.emplace(finestra_, chiudi_);
     ++occupato_;
     f();
     --occupato_;
-    while (occupato_ == 0 && !scaricata_ && (timeoutRinviato_ || rinviata_)) {
-        if (timeoutRinviato_) {
+}
+
+void GuidedCalibration::eseguiProtetto(const std::function<void()>& f)
+{
+    eseguiOccupato(f);
+    while (occupato_ == 0 && !scaricata_) {
+        const bool arresto =
+            rinviata_ && (origineRinviata_ == Origine::Chiudi || origineRinviata_ == Origine::Tronca);
+        if (timeoutRinviato_ && !arresto) {
+            // The stop being asked goes first: the time-out waits for its answer.
+            if (arrestoChiesto()) return;
             timeoutRinviato_ = false;
             rinviata_ = false;
             tmrToComTar_Timer();
             return;
         }
+        if (!rinviata_) return;
         rinviata_ = false;
         auto azione = std::move(azioneRinviata_);
         azioneRinviata_ = nullptr;
         if (!ancoraUsabile(origineRinviata_)) continue;
-        ++occupato_;
-        azione();
-        --occupato_;
+        eseguiOccupato(azione);
     }
 }
+
+bool GuidedCalibration::arrestoChiesto() const { return domandaArresto_ || closingAfterWait(finestra_); }
 
 bool GuidedCalibration::ancoraUsabile(Origine origine) const
 {
@@ -212,9 +232,19 @@ void GuidedCalibration::tmrStep_Timer()
 void GuidedCalibration::cmdChiudi_Click()
 {
     if (scaricata_) return;
+    domandaArresto_ = true;
     const int risposta = ctx_.showMessage(QStringLiteral("MESS_INTERRTAR"), vbYesNo | vbQuestion,
                                           QStringLiteral("INT_INTERRTAR"));
-    if (risposta != vbYes) return;
+    domandaArresto_ = false;
+    if (scaricata_) return;
+    if (risposta != vbYes) {
+        // The calibration goes on: a time-out that ran out meanwhile ends it now.
+        if (timeoutRinviato_ && occupato_ == 0 && !arrestoChiesto()) {
+            timeoutRinviato_ = false;
+            tmrToComTar_Timer();
+        }
+        return;
+    }
     chiedi(Origine::Chiudi, [this] {
         PassoPrimaErrore = PassoTaratura;
         PassoTaratura = 12;
@@ -255,6 +285,8 @@ void GuidedCalibration::CWFattRPM_ValoreCambiato(int posizione)
     EcuImage& image = *ctx_.image;
     image.ParamValori[13] = *fattore;
     image.setParameterKnown(13, true);  // chosen for it
+    std::optional<BusyWindow> occupata;
+    if (finestra_) occupata.emplace(finestra_, chiudi_);
     ctx_.link->ScriviIndirizzo(image.ParamIndirizzi[13], image.ParamDimensioni[13], *fattore);
 }
 
@@ -274,7 +306,7 @@ void GuidedCalibration::tmrTimeout_Timer()
 void GuidedCalibration::tmrToComTar_Timer()
 {
     if (scaricata_) return;
-    if (occupato_ > 0) {
+    if (occupato_ > 0 || arrestoChiesto()) {
         timeoutRinviato_ = true;
         return;
     }

@@ -25,8 +25,20 @@
 // advances (states 199 and 225, step 16) run at once. A poll asked for while an advance
 // runs is skipped (the next tick polls again). The communication time-out expiring
 // during a poll or an advance ends the calibration as soon as that one returns.
+//
+// A stop the technician asked for goes before the time-out: Chiudi or Tronca deferred
+// behind a running poll or advance runs first, and while the window's close is held
+// (closingAfterWait: Chiudi pressed during an exchange) or its question "interrupt?" is
+// open, an expired time-out waits for the answer; Yes stops the calibration (with the link
+// down, the window closes without a word), No lets the time-out end it.
+//
+// One conversation with the ECU at a time: with a window given (setWindow), every poll and
+// advance, and the RPM factor's write, keeps the window busy (BusyWindow): the rest of the
+// program and the window's other controls take no input meanwhile, and its Chiudi is held
+// and asked once the exchange is over. The load is a conversation of its own.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -84,6 +96,9 @@ public:
 
     explicit GuidedCalibration(AppContext& ctx, QObject* parent = nullptr);
     ~GuidedCalibration() override;
+
+    // The window the machine runs in and its Chiudi button (see above).
+    void setWindow(QWidget* window, QWidget* closeButton);
 
     // The window's load: step 0 on panel 0, texts, menus locked, parameters 14 and 31,
     // the knob's range, command 6 (TaraturaInCorso from its acknowledge).
@@ -153,6 +168,8 @@ private:
     void scarica();
     void chiudiMappe();
     int statoStatus() const;
+    bool arrestoChiesto() const;         // the technician's stop is being asked
+    void eseguiOccupato(const std::function<void()>& f);  // f with the window busy
 
     AppContext& ctx_;
     int occupato_ = 0;                   // depth of polls and advances running
@@ -165,6 +182,9 @@ private:
     bool fineDaAvanzamento_ = false;     // the unload comes from advance 14 (Fine)
     bool ecuInTaratura_ = false;         // the ECU acknowledged command 6: it may change its data
     int pannelloPrimaErrore_ = 0;        // the panel on display when the interruption came
+    bool domandaArresto_ = false;        // the question of Chiudi is open
+    QPointer<QWidget> finestra_;
+    QPointer<QWidget> chiudi_;
 };
 
 // What the ECU's guided calibration may change in its memory, from the moment it enters

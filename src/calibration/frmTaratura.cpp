@@ -84,6 +84,7 @@ frmTaratura::frmTaratura(AppContext& ctx, QWidget* parent) : MaximisedWindow(par
     cmdPrec->setEnabled(false);
     cmdPrec->setVisible(false);
     QApplication::restoreOverrideCursor();
+    machine_.setWindow(this, cmdChiudi);
     machine_.Form_Load();
     render();
 }

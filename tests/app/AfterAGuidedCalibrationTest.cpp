@@ -8,7 +8,7 @@
 // brings nothing.
 // The whole program on the simulator with the ECU's side of the calibration, from a fresh
 // start: the ECU found, Dati > "Carica tutti i dati da ECU", then the calibration.
-#include "MapSetSteps.h"
+#include "GuidedCalibrationSteps.h"
 
 #include "CalibrationScript.h"
 #include "calibration/frmTaratura.h"
@@ -63,42 +63,13 @@ protected:
     void startTheCalibration()
     {
         ASSERT_NO_FATAL_FAILURE(askForTheCalibration());
-        calibration = qobject_cast<frmTaratura*>(program.ctx.forms.find(QStringLiteral("frmTaratura")));
         ASSERT_FALSE(calibration.isNull());
         ASSERT_TRUE(program.ctx.state.TaraturaInCorso);
     }
 
-    void askForTheCalibration()
-    {
-        findTheEcu(program);
-        program.choose("mnuUploadECU");  // "ReqUp" answered Yes
-        ASSERT_EQ(dialogs.last().text, text("OkUp"));
-        dialogs.clear();
+    void askForTheCalibration() { calibration = askForTheGuidedCalibration(program); }
 
-        program.choose("mnuTaratura");
-        frmConfigCentralina* vehicle = vehicleWindowOf(program);
-        ASSERT_NE(vehicle, nullptr);
-        vehicle->ComScarica->click();
-        program.settle();
-        ASSERT_TRUE(mainWindow()->TimerEventi->fire()) << "no calibration asked for";
-        program.settle();
-    }
-
-    // The technician follows the calibration (Next whenever it is offered, else a tick of
-    // the panel) until it stands at `step`.
-    void followTo(int step)
-    {
-        for (int action = 0; action < 200 && calibration && calibration->passoTaratura() != step; ++action) {
-            if (calibration->cmdNext->isEnabled()) {
-                calibration->cmdNext->click();
-                program.settle();
-            } else {
-                fireOnce(program, mainWindow()->timerSens);
-            }
-        }
-        ASSERT_FALSE(calibration.isNull()) << "the calibration ended before step " << step;
-        ASSERT_EQ(calibration->passoTaratura(), step);
-    }
+    void followTo(int step) { followTheCalibrationTo(program, calibration, step); }
 
     // On the final panel (step 14) Fine comes with the ECU's next answer.
     void waitForFine()
