@@ -403,6 +403,7 @@ bool frmTaraturaAvanzata::suGas() const { return (ctx_.image->SensValori[kEntryS
 
 void frmTaraturaAvanzata::Form_Load()
 {
+    const EcuConversation conversazione;  // the whole read, the two cells and the presence check
     ProgramState& st = ctx_.state;
     EcuImage& img = *ctx_.image;
     // 1-2.
