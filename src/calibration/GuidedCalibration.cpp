@@ -156,18 +156,18 @@ void GuidedCalibration::chiudiMappe()
 
 // ---------------- the guard ----------------
 
-void GuidedCalibration::eseguiOccupato(const std::function<void()>& f)
+void GuidedCalibration::eseguiOccupato(const std::function<void()>& f, EcuConversation::Cursor cursore)
 {
     std::optional<BusyWindow> occupata;
-    if (finestra_) occupata.emplace(finestra_, chiudi_);
+    if (finestra_) occupata.emplace(finestra_, chiudi_, cursore);
     ++occupato_;
     f();
     --occupato_;
 }
 
-void GuidedCalibration::eseguiProtetto(const std::function<void()>& f)
+void GuidedCalibration::eseguiProtetto(const std::function<void()>& f, EcuConversation::Cursor cursore)
 {
-    eseguiOccupato(f);
+    eseguiOccupato(f, cursore);
     while (occupato_ == 0 && !scaricata_) {
         const bool arresto =
             rinviata_ && (origineRinviata_ == Origine::Chiudi || origineRinviata_ == Origine::Tronca);
@@ -273,7 +273,8 @@ void GuidedCalibration::cmdTronca_Click()
 void GuidedCalibration::ControllaStatoTaratura()
 {
     if (scaricata_ || occupato_ > 0) return;
-    eseguiProtetto([this] { poll(); });
+    // Twice a second: the window is busy, without the wait cursor flickering.
+    eseguiProtetto([this] { poll(); }, EcuConversation::Cursor::Unchanged);
 }
 
 void GuidedCalibration::CWFattRPM_ValoreCambiato(int posizione)

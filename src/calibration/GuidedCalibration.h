@@ -35,7 +35,8 @@
 // One conversation with the ECU at a time: with a window given (setWindow), every poll and
 // advance, and the RPM factor's write, keeps the window busy (BusyWindow): the rest of the
 // program and the window's other controls take no input meanwhile, and its Chiudi is held
-// and asked once the exchange is over. The load is a conversation of its own.
+// and asked once the exchange is over; the poll, twice a second, without the wait cursor.
+// The load is a conversation of its own.
 
 #include <QObject>
 #include <QPointer>
@@ -43,6 +44,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/EventWait.h"
 #include "widgets/VbColor.h"
 
 namespace velmaro {
@@ -153,7 +155,7 @@ private:
 
     void avanza();                       // the advance, unguarded
     void poll();                         // the per-poll step, unguarded
-    void eseguiProtetto(const std::function<void()>& f);
+    void eseguiProtetto(const std::function<void()>& f, EcuConversation::Cursor cursore = EcuConversation::Cursor::Wait);
     void chiedi(Origine origine, std::function<void()> azione);
     bool ancoraUsabile(Origine origine) const;
     void rendiNextPronto(bool riavviaSempre = false);
@@ -169,7 +171,8 @@ private:
     void chiudiMappe();
     int statoStatus() const;
     bool arrestoChiesto() const;         // the technician's stop is being asked
-    void eseguiOccupato(const std::function<void()>& f);  // f with the window busy
+    // f with the window busy.
+    void eseguiOccupato(const std::function<void()>& f, EcuConversation::Cursor cursore = EcuConversation::Cursor::Wait);
 
     AppContext& ctx_;
     int occupato_ = 0;                   // depth of polls and advances running

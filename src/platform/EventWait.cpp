@@ -35,6 +35,8 @@ constexpr const char* kTakesInputWhileTalking = "velmaroTakesInputWhileTalking";
 int waitsRunning = 0;
 // The conversations with the ECU running now: EcuConversation scopes, BusyWindow's among them.
 int conversations = 0;
+// Those of them that show the wait cursor.
+int withWaitCursor = 0;
 
 std::function<void()>& refusedNotice()
 {
@@ -367,16 +369,18 @@ EventWaitScope::~EventWaitScope()
     if (auto* w = waitingWindows()) w->carryOutWhenFree();
 }
 
-EcuConversation::EcuConversation()
+EcuConversation::EcuConversation(Cursor cursor) : cursor_(cursor)
 {
     waitingWindows();
-    if (conversations++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    ++conversations;
+    if (cursor_ == Cursor::Wait && withWaitCursor++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 EcuConversation::~EcuConversation()
 {
-    if (--conversations == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    --conversations;
+    if (cursor_ == Cursor::Wait && --withWaitCursor == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::restoreOverrideCursor();
     if (auto* w = waitingWindows()) w->carryOutWhenFree();
 }
@@ -406,7 +410,8 @@ void sayRefusedWhileTalking()
     if (refusedNotice()) refusedNotice()();
 }
 
-BusyWindow::BusyWindow(QWidget* window, QWidget* closeButton) : window_(window)
+BusyWindow::BusyWindow(QWidget* window, QWidget* closeButton, EcuConversation::Cursor cursor)
+    : window_(window), conversation_(cursor)
 {
     auto* waiting = waitingWindows();
     if (!window || !waiting) return;

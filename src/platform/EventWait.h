@@ -42,10 +42,16 @@ public:
 // cursor stands over the whole program meanwhile (but over the boxes it shows).
 class EcuConversation {
 public:
-    EcuConversation();
+    // A periodic exchange the technician did not ask for (a calibration's poll) refuses
+    // the same input without the wait cursor, which would flicker at every round.
+    enum class Cursor { Wait, Unchanged };
+    explicit EcuConversation(Cursor cursor = Cursor::Wait);
     ~EcuConversation();
     EcuConversation(const EcuConversation&) = delete;
     EcuConversation& operator=(const EcuConversation&) = delete;
+
+private:
+    Cursor cursor_;
 };
 
 // Whether the program talks to the ECU now (an EcuConversation or a BusyWindow lives).
@@ -86,7 +92,7 @@ void closesDuringWaits(QWidget* window);
 // until the outermost ends.
 class BusyWindow {
 public:
-    BusyWindow(QWidget* window, QWidget* closeButton);
+    BusyWindow(QWidget* window, QWidget* closeButton, EcuConversation::Cursor cursor = EcuConversation::Cursor::Wait);
     ~BusyWindow();
     BusyWindow(const BusyWindow&) = delete;
     BusyWindow& operator=(const BusyWindow&) = delete;

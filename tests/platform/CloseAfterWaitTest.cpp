@@ -235,6 +235,36 @@ TEST(EcuConversation, TheRestOfTheProgramTakesNoInputButTheExitAndSaysSoOncePerP
     EXPECT_EQ(w.otherEdit->text(), QStringLiteral("25"));
 }
 
+// The wait cursor stands over the program while it talks to the ECU, but for a periodic
+// exchange (a calibration's poll), which refuses the same input without it; one asked for
+// inside such an exchange shows it, and the cursor goes with the last that showed it.
+TEST(EcuConversation, TheWaitCursorStandsOverItButOverAPeriodicOne)
+{
+    TwoWindows w;
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        const BusyWindow poll(&w.busy, w.busyClose, EcuConversation::Cursor::Unchanged);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        QTest::mouseClick(w.otherButton, Qt::LeftButton);
+        EXPECT_EQ(w.reads, 0);
+        EXPECT_EQ(w.notices, 1);
+        {
+            const BusyWindow advance(&w.busy, w.busyClose);
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(talkingToTheEcu());
+    }
+    {
+        const EcuConversation transfer;
+        const EcuConversation poll(EcuConversation::Cursor::Unchanged);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(talkingToTheEcu());
+}
+
 TEST(EcuConversation, AModalBoxShownMeanwhileAndAWindowAWaitWaitsForTakeInput)
 {
     TwoWindows w;
