@@ -42,21 +42,9 @@ constexpr std::uint32_t kCalibratedMinimum = 95;
 constexpr int kOffsetCell = 418;                   // parameter 18
 constexpr std::uint32_t kCalibratedOffset = 0xFFF6;
 
-class AfterAGuidedCalibration : public ::testing::Test {
+class AfterAGuidedCalibration : public GuidedCalibrationOnTheSimulator {
 protected:
-    AfterAGuidedCalibration()
-    {
-        program.stopPolling();
-        QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps")));  // as installed
-        // Every phase of the ECU one poll long; the minimum phase goes on to the second
-        // timed phase at once.
-        script = ecusim::CalibrationScript::install(ecu(), ecusim::CalibrationScript::brevi());
-        script->setPressureScript({119});
-    }
-
-    ecusim::EcuSimulator& ecu() { return program.sim.ecu; }
     QString text(const char* key) const { return program.ctx.languageText(QLatin1String(key)); }
-    frmMDImain* mainWindow() const { return mainWindowOf(program); }
 
     // The ECU found and read whole; then Strumenti -> "Taratura", "Avvia taratura", and
     // half a second later the dispatcher opens the guided calibration.
@@ -152,11 +140,6 @@ protected:
         return dialogs.texts();
     }
 
-    ProgramOnScreen program{0, false};
-    ProgramWrites writes{*program.ctx.link, program.sim};
-    FakeDialogs& dialogs = program.t.dialogs;
-    std::shared_ptr<ecusim::CalibrationScript> script;
-    QPointer<frmTaratura> calibration;
 };
 
 }  // namespace

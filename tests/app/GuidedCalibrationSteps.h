@@ -6,9 +6,15 @@
 
 #include "MapSetSteps.h"
 
+#include "CalibrationScript.h"
 #include "calibration/frmTaratura.h"
+#include "support/SimulatedEcuLine.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 namespace velmaro::test {
 
@@ -49,5 +55,28 @@ inline void followTheCalibrationTo(ProgramOnScreen& program, const QPointer<frmT
     ASSERT_FALSE(calibration.isNull()) << "the calibration ended before step " << step;
     ASSERT_EQ(calibration->passoTaratura(), step);
 }
+
+// The whole program from a fresh start, its polling and link supervision left to the test,
+// on the simulator with the ECU's side of the calibration: every phase one poll long, the
+// minimum phase going on to the second timed phase at once.
+class GuidedCalibrationOnTheSimulator : public ::testing::Test {
+protected:
+    GuidedCalibrationOnTheSimulator()
+    {
+        program.stopPolling();
+        QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps")));  // as installed
+        script = ecusim::CalibrationScript::install(ecu(), ecusim::CalibrationScript::brevi());
+        script->setPressureScript({119});
+    }
+
+    ecusim::EcuSimulator& ecu() { return program.sim.ecu; }
+    frmMDImain* mainWindow() const { return mainWindowOf(program); }
+
+    ProgramOnScreen program{0, false};
+    ProgramWrites writes{*program.ctx.link, program.sim};
+    FakeDialogs& dialogs = program.t.dialogs;
+    std::shared_ptr<ecusim::CalibrationScript> script;
+    QPointer<frmTaratura> calibration;
+};
 
 }  // namespace velmaro::test

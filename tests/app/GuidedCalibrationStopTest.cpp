@@ -31,18 +31,8 @@ namespace {
 
 constexpr int kCalibrationRegister = 485;
 
-class GuidedCalibrationStop : public ::testing::Test {
+class GuidedCalibrationStop : public GuidedCalibrationOnTheSimulator {
 protected:
-    GuidedCalibrationStop()
-    {
-        program.stopPolling();
-        QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps")));
-        script = ecusim::CalibrationScript::install(ecu(), ecusim::CalibrationScript::brevi());
-        script->setPressureScript({119});
-    }
-
-    ecusim::EcuSimulator& ecu() { return program.sim.ecu; }
-    frmMDImain* mainWindow() const { return mainWindowOf(program); }
     QString message(const char* name) const { return program.ctx.message(QLatin1String(name)); }
 
     void startAndFollowToTheRpmFactor()
@@ -126,11 +116,6 @@ protected:
     }
 
     bool askedInsideAnExchange = false;
-    ProgramOnScreen program{0, false};
-    ProgramWrites writes{*program.ctx.link, program.sim};
-    FakeDialogs& dialogs = program.t.dialogs;
-    std::shared_ptr<ecusim::CalibrationScript> script;
-    QPointer<frmTaratura> calibration;
 };
 
 }  // namespace
