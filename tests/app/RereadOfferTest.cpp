@@ -96,11 +96,14 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     EXPECT_EQ(timer->Interval(), 800);
     EXPECT_FALSE(timer->Enabled());
     unloadWindow(w);
-    program.settle();
+    ASSERT_TRUE(program.settle());
+    ASSERT_EQ(w, nullptr) << "the first window is still there after its close";
 
     ctx.state.RiletturaNecessaria = true;
     w = program.open(QLatin1String(c.name));
     ASSERT_NE(w, nullptr);
+    // The window the link's return looks for is this one.
+    ASSERT_EQ(ctx.forms.find(QLatin1String(c.name)), w.data()) << why();
     timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Enabled(), c.armedWhenOpened);
