@@ -17,14 +17,12 @@
 #include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
 
 using namespace velmaro;
 using namespace velmaro::test;
@@ -139,7 +137,6 @@ protected:
         program.settle();
         return dialogs.texts();
     }
-
 };
 
 }  // namespace

@@ -10,19 +10,16 @@
 #include "GuidedCalibrationSteps.h"
 #include "InTheWait.h"
 
-#include "CalibrationScript.h"
 #include "calibration/CalibrationCodes.h"
 #include "support/FrameLog.h"
 #include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 using namespace velmaro;
 using namespace velmaro::test;
