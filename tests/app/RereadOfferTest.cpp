@@ -102,11 +102,18 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     ctx.state.RiletturaNecessaria = true;
     w = program.open(QLatin1String(c.name));
     ASSERT_NE(w, nullptr);
-    // The window the link's return looks for is this one.
+    // The window the link's return looks for is this one, and the only one of the table open:
+    // the return arms the first open window of its list only.
     ASSERT_EQ(ctx.forms.find(QLatin1String(c.name)), w.data()) << why();
+    for (const OfferingWindow& other : kOffering)
+        if (QLatin1String(other.name) != QLatin1String(c.name))
+            ASSERT_FALSE(ctx.forms.isLoaded(QLatin1String(other.name))) << other.name << " is open; " << why();
     timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Enabled(), c.armedWhenOpened);
+    // The offer the opening armed is taken back, so that what follows shows the link's return
+    // arming it by itself: armed already, a window the return passed over would look armed.
+    timer->setEnabled(false);
     AvviaRiletturaDati(ctx);  // the link is back
     ASSERT_TRUE(timer->Enabled()) << why();
     boxes = dialogs.texts();
