@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTest>
 
-
 using namespace velmaro;
 using namespace velmaro::test;
 
