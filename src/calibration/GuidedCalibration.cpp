@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace velmaro {
 
@@ -156,24 +157,33 @@ void GuidedCalibration::chiudiMappe()
 
 // ---------------- the guard ----------------
 
-void GuidedCalibration::eseguiOccupato(const std::function<void()>& f, EcuConversation::Cursor cursore)
+void GuidedCalibration::eseguiOccupato(const std::function<void()>& f, Chi chi)
 {
+    // What the technician asked for keeps the window busy; the poll, which nobody asked for,
+    // holds what he does meanwhile until it is over.
     std::optional<BusyWindow> occupata;
-    if (finestra_) occupata.emplace(finestra_, chiudi_, cursore);
+    std::optional<OwnExchange> proprio;
+    if (chi == Chi::Programma) proprio.emplace();
+    else if (finestra_) occupata.emplace(finestra_, chiudi_);
     ++occupato_;
     f();
     --occupato_;
 }
 
-void GuidedCalibration::eseguiProtetto(const std::function<void()>& f, EcuConversation::Cursor cursore)
+void GuidedCalibration::eseguiProtetto(const std::function<void()>& f, Chi chi)
 {
-    eseguiOccupato(f, cursore);
+    eseguiOccupato(f, chi);
     while (occupato_ == 0 && !scaricata_) {
         const bool arresto =
             rinviata_ && (origineRinviata_ == Origine::Chiudi || origineRinviata_ == Origine::Tronca);
         if (timeoutRinviato_ && !arresto) {
-            // The stop being asked goes first: the time-out waits for its answer.
+            // The stop being asked goes first: the time-out waits for its answer, and for
+            // the presses held meanwhile (Chiudi among them), which come first.
             if (arrestoChiesto()) return;
+            if (inputHeld()) {
+                afterHeldInput(this, [this] { timeoutDopoInput(); });
+                return;
+            }
             timeoutRinviato_ = false;
             rinviata_ = false;
             tmrToComTar_Timer();
@@ -186,6 +196,18 @@ void GuidedCalibration::eseguiProtetto(const std::function<void()>& f, EcuConver
         if (!ancoraUsabile(origineRinviata_)) continue;
         eseguiOccupato(azione);
     }
+}
+
+void GuidedCalibration::timeoutDopoInput()
+{
+    if (scaricata_ || !timeoutRinviato_ || occupato_ > 0 || arrestoChiesto()) return;
+    if (inputHeld()) {
+        afterHeldInput(this, [this] { timeoutDopoInput(); });
+        return;
+    }
+    timeoutRinviato_ = false;
+    rinviata_ = false;
+    tmrToComTar_Timer();
 }
 
 bool GuidedCalibration::arrestoChiesto() const { return domandaArresto_ || closingAfterWait(finestra_); }
@@ -226,6 +248,12 @@ void GuidedCalibration::cmdNext_Click()
 void GuidedCalibration::tmrStep_Timer()
 {
     tmrStep->setEnabled(false);
+    // Under the question whether to stop, the calibration stands still: the advance's wait
+    // begins again if the answer is No.
+    if (domandaArresto_) {
+        passoSospeso_ = true;
+        return;
+    }
     chiedi(Origine::Next, [this] { avanza(); });
 }
 
@@ -237,7 +265,11 @@ void GuidedCalibration::cmdChiudi_Click()
                                           QStringLiteral("INT_INTERRTAR"));
     domandaArresto_ = false;
     if (scaricata_) return;
+    const bool passoSospeso = std::exchange(passoSospeso_, false);
     if (risposta != vbYes) {
+        // The step goes on where it stood: its automatic advance, due under the question,
+        // waits its time again.
+        if (passoSospeso && !tmrStep->Enabled()) riavvia(tmrStep, IntervalloStepMs);
         // The calibration goes on: a time-out that ran out meanwhile ends it now.
         if (timeoutRinviato_ && occupato_ == 0 && !arrestoChiesto()) {
             timeoutRinviato_ = false;
@@ -273,22 +305,37 @@ void GuidedCalibration::cmdTronca_Click()
 void GuidedCalibration::ControllaStatoTaratura()
 {
     if (scaricata_ || occupato_ > 0) return;
-    // Twice a second: the window is busy, without the wait cursor flickering.
-    eseguiProtetto([this] { poll(); }, EcuConversation::Cursor::Unchanged);
+    // Twice a second, nobody asked for it: a press meanwhile comes right after it.
+    eseguiProtetto([this] { poll(); }, Chi::Programma);
 }
 
 void GuidedCalibration::CWFattRPM_ValoreCambiato(int posizione)
 {
     display.fattRPM = posizione;
     if (ctx_.state.EcuConnessa != 1) return;
-    const auto fattore = fattoreRpmDaPosizione(posizione, ctx_.state.TipoECU);
-    if (!fattore) return;  // a position outside the table sends nothing
-    EcuImage& image = *ctx_.image;
-    image.ParamValori[13] = *fattore;
-    image.setParameterKnown(13, true);  // chosen for it
+    if (fattoreInScrittura_) {
+        // The knob moved on while the write of its last position waits: the position it
+        // shows is written once that write is over.
+        fattoreDaScrivere_ = posizione;
+        return;
+    }
+    fattoreInScrittura_ = true;
     std::optional<BusyWindow> occupata;
     if (finestra_) occupata.emplace(finestra_, chiudi_);
-    ctx_.link->ScriviIndirizzo(image.ParamIndirizzi[13], image.ParamDimensioni[13], *fattore);
+    EcuImage& image = *ctx_.image;
+    for (std::optional<int> prossima = posizione; prossima; prossima = std::exchange(fattoreDaScrivere_, std::nullopt)) {
+        const auto fattore = fattoreRpmDaPosizione(*prossima, ctx_.state.TipoECU);
+        if (!fattore) continue;  // a position outside the table sends nothing
+        image.ParamValori[13] = *fattore;
+        image.setParameterKnown(13, true);  // chosen for it
+        if (!ctx_.link->ScriviIndirizzo(image.ParamIndirizzi[13], image.ParamDimensioni[13], *fattore)) {
+            fattoreDaScrivere_.reset();
+            if (!scaricata_ && !closingAfterWait(finestra_))
+                ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+            break;
+        }
+    }
+    fattoreInScrittura_ = false;
 }
 
 void GuidedCalibration::tmrTimeout_Timer()
@@ -596,6 +643,12 @@ void GuidedCalibration::poll()
         TestiPassiTaratura(false);
     }
 
+    // Under the question whether to stop, the calibration stands still: it shows what it
+    // reads, and neither moves on nor asks anything of the ECU until the answer.
+    if (domandaArresto_) {
+        emit changed();
+        return;
+    }
     if (stato == TarStatoAnnullata || (stato == TarStatoNessuno && !state.ModoMessaggiTest)) {
         emit changed();
         fineConErrore();

@@ -32,17 +32,23 @@
 // open, an expired time-out waits for the answer; Yes stops the calibration (with the link
 // down, the window closes without a word), No lets the time-out end it.
 //
-// One conversation with the ECU at a time: with a window given (setWindow), every poll and
-// advance, and the RPM factor's write, keeps the window busy (BusyWindow): the rest of the
-// program and the window's other controls take no input meanwhile, and its Chiudi is held
-// and asked once the exchange is over; the poll, twice a second, without the wait cursor.
-// The load is a conversation of its own.
+// One conversation with the ECU at a time: with a window given (setWindow), every advance,
+// and the RPM factor's write, keeps the window busy (BusyWindow): the rest of the program
+// and the window's other controls take no input meanwhile, and its Chiudi is held and asked
+// once the exchange is over. The poll, twice a second, is the program's own (OwnExchange):
+// a press meanwhile, Next or Chiudi, is held and taken right after it. The load is a
+// conversation of its own. While the question "interrupt?" is open the calibration stands
+// still: the polls show what they read, and nothing advances or asks the ECU for anything;
+// No goes on from the same step (an automatic advance due meanwhile waits its time again).
+// The knob's position reached while its write waits is written once that write is over; a
+// write that fails says so.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "platform/EventWait.h"
 #include "widgets/VbColor.h"
@@ -152,10 +158,15 @@ signals:
 
 private:
     enum class Origine { Next, Chiudi, Continua, Tronca };
+    // Who asked for a poll or an advance: the technician (the window is busy with it) or the
+    // program (the poll: what the technician does meanwhile is held until it is over).
+    enum class Chi { Tecnico, Programma };
 
     void avanza();                       // the advance, unguarded
     void poll();                         // the per-poll step, unguarded
-    void eseguiProtetto(const std::function<void()>& f, EcuConversation::Cursor cursore = EcuConversation::Cursor::Wait);
+    void eseguiProtetto(const std::function<void()>& f, Chi chi = Chi::Tecnico);
+    // The time-out that ran out during a poll, once the presses held meanwhile are handled.
+    void timeoutDopoInput();
     void chiedi(Origine origine, std::function<void()> azione);
     bool ancoraUsabile(Origine origine) const;
     void rendiNextPronto(bool riavviaSempre = false);
@@ -172,7 +183,7 @@ private:
     int statoStatus() const;
     bool arrestoChiesto() const;         // the technician's stop is being asked
     // f with the window busy.
-    void eseguiOccupato(const std::function<void()>& f, EcuConversation::Cursor cursore = EcuConversation::Cursor::Wait);
+    void eseguiOccupato(const std::function<void()>& f, Chi chi = Chi::Tecnico);
 
     AppContext& ctx_;
     int occupato_ = 0;                   // depth of polls and advances running
@@ -186,6 +197,9 @@ private:
     bool ecuInTaratura_ = false;         // the ECU acknowledged command 6: it may change its data
     int pannelloPrimaErrore_ = 0;        // the panel on display when the interruption came
     bool domandaArresto_ = false;        // the question of Chiudi is open
+    bool passoSospeso_ = false;          // the automatic advance fell due under that question
+    bool fattoreInScrittura_ = false;    // the RPM factor's write waits for its answer
+    std::optional<int> fattoreDaScrivere_;  // the knob's position reached meanwhile
     QPointer<QWidget> finestra_;
     QPointer<QWidget> chiudi_;
 };

@@ -24,7 +24,8 @@ bool parolaValida(int cell, int command)
     return cell >= 0 && cell < ecumap::NumCelle && command >= 0 && command <= 31;
 }
 
-// An exchange under way, for as long as it lives.
+// An exchange under way, for as long as it lives: the technician's input that comes in its
+// waits is held until it is over (OwnExchange), so that nothing starts inside it.
 class Scambio {
 public:
     explicit Scambio(int& running) : running_(running) { ++running_; }
@@ -34,6 +35,7 @@ public:
 
 private:
     int& running_;
+    OwnExchange held_;
 };
 }  // namespace
 

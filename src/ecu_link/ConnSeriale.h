@@ -4,12 +4,13 @@
 // the cell access every window uses: read and write a cell or a table element, send a
 // command, each with 3 attempts and its own acceptance rule.
 //
-// Single thread: a wait for a reply runs the event loop, so timers and clicks may
-// start exchanges of their own in the middle of one (the program keeps its own clicks and
-// timers out of them: EcuConversation, and the polling and link supervision skip their turn
-// while an exchange waits). A reply is the exchange's own: an attempt during whose wait
-// another frame went out (an exchange nested in it) counts as unanswered, since the reply
-// that came may be the nested one's; otherwise the caller's check decides whether it fits.
+// Single thread: a wait for a reply runs the event loop, so timers and clicks could start
+// exchanges of their own in the middle of one. The program keeps them out: the technician's
+// input that comes during an exchange is held until it is over (OwnExchange), or refused
+// during a conversation (EcuConversation); the polling and link supervision skip their turn
+// while an exchange waits. A reply is the exchange's own all the same: an attempt during
+// whose wait another frame went out counts as unanswered, since the reply that came may be
+// the other one's; otherwise the caller's check decides whether it fits.
 //
 // Bootloader mode (ProgramState::ModoBootLoader), for the firmware window:
 //   - while it is set, frames are not written, every wait ends at once with False, so

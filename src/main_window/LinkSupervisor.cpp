@@ -4,6 +4,7 @@
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/LinkState.h"
 #include "main_window/LinkPort.h"
+#include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
 namespace velmaro {
@@ -26,6 +27,8 @@ void LinkSupervisor::TimerLink_Timer()
     // While the serial-port settings are open the port may be changing: send nothing.
     if (ctx_.forms.isLoaded(QStringLiteral("frmImpostazioni"))) return;
 
+    // Nobody pressed for the check: what the technician does meanwhile comes after it.
+    const OwnExchange check;
     flags_.VerificaLinkInCorso = true;
     timer_.setEnabled(false);
 

@@ -9,6 +9,7 @@
 #include "main_window/LinkSupervisor.h"
 #include "main_window/PollingHooks.h"
 #include "main_window/ProgramEnd.h"
+#include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
 #include <QWidget>
@@ -68,6 +69,8 @@ void PollingLoop::timerSens_Timer()
     // 1. A tick that falls due while another runs is dropped, and so is one that falls
     // inside another exchange's wait (a window's read or write, a whole read, a download).
     if (tickInCorso_ || exchangeUnderWay(ctx_)) return;
+    // Nobody pressed for the tick: what the technician does meanwhile comes after it.
+    const OwnExchange tick;
     tickInCorso_ = true;
     // Every read lets events run, the closing of the main window included: after each
     // wait the tick goes on only while this loop still exists.

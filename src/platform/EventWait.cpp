@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,10 @@ int waitsRunning = 0;
 int conversations = 0;
 // Those of them that show the wait cursor.
 int withWaitCursor = 0;
+// The program's own exchanges running now (OwnExchange), and for each, innermost last, the
+// modal window that was active when it began: one that opened after it takes its input.
+int ownExchanges = 0;
+std::vector<QPointer<QWidget>> modalAtOwnExchange;
 
 std::function<void()>& refusedNotice()
 {
@@ -70,6 +76,41 @@ bool isInput(QEvent::Type type)
     default:
         return false;
     }
+}
+
+// The input an own exchange holds: the technician's, and the pointer's moves with a button
+// down, so that a drag goes on where it was (a move without one only hovers: it passes).
+// Drags between programs are not held (what they carry is the other program's, for as long
+// as the drag lasts): they pass.
+bool isHeldInput(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return false;
+    case QEvent::MouseMove: return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default: return isInput(event->type());
+    }
+}
+
+// The top-level widget of an input's receiver (a window of the window system, a widget, or
+// an action or shortcut of a window's), or nullptr.
+QWidget* widgetOf(const QWindow* window);
+QWidget* windowOfReceiver(QObject* receiver)
+{
+    if (!receiver) return nullptr;
+    if (receiver->isWindowType()) return widgetOf(static_cast<QWindow*>(receiver));
+    for (QObject* o = receiver; o; o = o->parent())
+        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
+    return nullptr;
+}
+
+// Whether `top` is `window` or lies over it (a popup or a dialog of its own).
+bool withinWindow(const QWidget* top, const QWidget* window)
+{
+    for (const QWidget* w = top; w; w = w->parentWidget())
+        if (w == window) return true;
+    return false;
 }
 
 // The input that asks for something (a press, a key, a drop), which a refusal says once.
@@ -181,11 +222,29 @@ public:
         carryOutWhenFree();
     }
 
+    bool inputHeld() const { return ownExchanges > 0 || !heldInput_.empty(); }
+
+    void afterHeldInput(QObject* context, std::function<void()> what)
+    {
+        heldInput_.push_back({nullptr, nullptr, context, context != nullptr, std::move(what)});
+        deliverWhenFree();
+    }
+
+    // An own exchange has ended: the input it held is delivered from the event loop once no
+    // other one runs and the program is not in a conversation with the ECU.
+    void deliverWhenFree()
+    {
+        if (heldInput_.empty() || deliveryQueued_ || ownExchanges > 0 || conversations > 0) return;
+        deliveryQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { deliverHeldInput(); }, Qt::QueuedConnection);
+    }
+
     // A wait or a conversation has ended: what was held is carried out from the event loop,
     // not from inside the method that waited, once neither runs.
     void carryOutWhenFree()
     {
-        if (held_.empty() || carryOutQueued_ || waitsRunning > 0 || conversations > 0) return;
+        deliverWhenFree();
+        if (held_.empty() || carryOutQueued_ || waitsRunning > 0 || conversations > 0 || ownExchanges > 0) return;
         carryOutQueued_ = true;
         QMetaObject::invokeMethod(this, [this] { carryOut(); }, Qt::QueuedConnection);
     }
@@ -195,6 +254,11 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (conversations > 0 && isInput(type)) return refusedWhileTalking(watched, event);
+        if (isHeldInput(event)) {
+            if (holdsInput(watched, event)) return true;
+            if (delivering_ > 0 && type == QEvent::MouseButtonPress && watched->isWidgetType() && !event->spontaneous())
+                giveClickFocus(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint());
+        }
         if (type != QEvent::Close || waitsRunning == 0 || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!closesAsAWindow(w) || w->window()->isModal() || w->property(kClosesDuringWaits).toBool()) return false;
@@ -216,6 +280,79 @@ private:
     };
 
     explicit WaitingWindows(QObject* parent) : QObject(parent) {}
+
+    // Input held by an own exchange, or something to run once that input is delivered.
+    struct HeldInput {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+        QPointer<QObject> context;
+        bool hasContext = false;
+        std::function<void()> then;
+    };
+
+    // Whether the input is held (true) because an own exchange runs, or input held before it
+    // still waits to be delivered (which keeps the order).
+    bool holdsInput(QObject* watched, QEvent* event)
+    {
+        // In a conversation the pointer's moves pass (a knob follows the hand while its
+        // write waits); the rest of the input is the conversation's to refuse.
+        if (conversations > 0) return false;
+        if (ownExchanges == 0 && (heldInput_.empty() || delivering_ > 0)) return false;
+        if (!watched->isWindowType() && !watched->isWidgetType() && event->type() != QEvent::Shortcut) return false;
+        if (QWidget* top = windowOfReceiver(watched)) {
+            if (top->property(kClosesDuringWaits).toBool()) return false;
+            // A box that opened inside the exchange: its answer is what the exchange waits for.
+            auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+            QWidget* modal = app ? QApplication::activeModalWidget() : nullptr;
+            if (modal && ownExchanges > 0 && modal != modalAtOwnExchange.back() && withinWindow(top, modal)) return false;
+        }
+        heldInput_.push_back({watched, std::unique_ptr<QEvent>(event->clone()), nullptr, false, {}});
+        event->accept();
+        return true;
+    }
+
+    // Input for a window that a modal one blocks now goes nowhere, as it would had it come now.
+    static bool blockedByAModalWindow(QObject* receiver)
+    {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        QWidget* modal = app ? QApplication::activeModalWidget() : nullptr;
+        QWidget* top = windowOfReceiver(receiver);
+        return modal && top && !withinWindow(top, modal);
+    }
+
+    // A click delivered late gives the focus as the click itself would have (the window
+    // system's own press does it; a press handed on later does not).
+    static void giveClickFocus(QWidget* w, QPoint pos)
+    {
+        for (; w; w = w->parentWidget()) {
+            QWidget* f = w->focusProxy() ? w->focusProxy() : w;
+            if (w->isEnabled() && w->rect().contains(pos) && (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+                if (!f->hasFocus()) f->setFocus(Qt::MouseFocusReason);
+                return;
+            }
+            if (w->isWindow()) return;
+            pos += w->pos();
+        }
+    }
+
+    void deliverHeldInput()
+    {
+        deliveryQueued_ = false;
+        while (!heldInput_.empty()) {
+            if (ownExchanges > 0 || conversations > 0) return;  // its end delivers the rest
+            HeldInput h = std::move(heldInput_.front());
+            heldInput_.pop_front();
+            if (h.then) {
+                if (!h.hasContext || h.context) h.then();
+                continue;
+            }
+            if (!h.receiver || blockedByAModalWindow(h.receiver)) continue;
+            ++delivering_;
+            QCoreApplication::sendEvent(h.receiver, h.event.get());
+            --delivering_;
+        }
+        carryOutWhenFree();
+    }
 
     // A window, a page's frame in the work area, or the page inside one.
     static bool closesAsAWindow(QWidget* w)
@@ -339,7 +476,8 @@ private:
     void carryOut()
     {
         carryOutQueued_ = false;
-        if (waitsRunning > 0 || conversations > 0) return;  // begun again meanwhile: their end carries it out
+        // Begun again meanwhile: their end carries it out.
+        if (waitsRunning > 0 || conversations > 0 || ownExchanges > 0) return;
         std::vector<Held> held = std::move(held_);
         held_.clear();
         for (Held& h : held)
@@ -348,6 +486,9 @@ private:
 
     std::vector<Held> held_;
     bool carryOutQueued_ = false;
+    std::deque<HeldInput> heldInput_;
+    bool deliveryQueued_ = false;
+    int delivering_ = 0;  // held input being delivered (nested when a box opens from it)
 };
 
 WaitingWindows* waitingWindows()
@@ -387,11 +528,43 @@ EcuConversation::~EcuConversation()
 
 bool talkingToTheEcu() { return conversations > 0; }
 
+OwnExchange::OwnExchange()
+{
+    waitingWindows();
+    ++ownExchanges;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    modalAtOwnExchange.emplace_back(app ? QApplication::activeModalWidget() : nullptr);
+}
+
+OwnExchange::~OwnExchange()
+{
+    --ownExchanges;
+    modalAtOwnExchange.pop_back();
+    if (auto* w = waitingWindows()) w->carryOutWhenFree();
+}
+
+bool inputHeld()
+{
+    auto* w = waitingWindows();
+    return w && w->inputHeld();
+}
+
+void afterHeldInput(QObject* context, std::function<void()> what)
+{
+    if (!what) return;
+    auto* w = waitingWindows();
+    if (!w || !w->inputHeld()) {
+        what();
+        return;
+    }
+    w->afterHeldInput(context, std::move(what));
+}
+
 void whenTheEcuIsFree(QObject* context, std::function<void()> what)
 {
     if (!what) return;
     auto* w = waitingWindows();
-    if (!w || (waitsRunning == 0 && conversations == 0)) {
+    if (!w || (waitsRunning == 0 && conversations == 0 && ownExchanges == 0)) {
         what();
         return;
     }

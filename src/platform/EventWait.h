@@ -57,6 +57,31 @@ private:
 // Whether the program talks to the ECU now (an EcuConversation or a BusyWindow lives).
 bool talkingToTheEcu();
 
+// An exchange with the ECU that nobody pressed for (the polling tick, the link check, a
+// calibration's poll), and every read, write or command on the line while it waits: the
+// technician's input that arrives meanwhile is neither refused nor handled inside it (where
+// a press could start an exchange of its own, or ask a question, in the middle of its wait),
+// but held, and delivered right after it, in its order: a press and its release reach the
+// same place, a few milliseconds late. A box or a dialog that opens inside it takes its own
+// input as usual; input for a window that such a box blocks is dropped, as it would be had
+// it come then. During a conversation (above) the conversation's rule comes first: refused.
+class OwnExchange {
+public:
+    OwnExchange();
+    ~OwnExchange();
+    OwnExchange(const OwnExchange&) = delete;
+    OwnExchange& operator=(const OwnExchange&) = delete;
+};
+
+// Whether the technician's input is held now: an OwnExchange runs, or input it held is still
+// to be delivered.
+bool inputHeld();
+
+// Runs `what` after the input held now has been delivered (a press that asks for something
+// goes first): at once when none is held and no OwnExchange runs; never when `context` is
+// gone by then.
+void afterHeldInput(QObject* context, std::function<void()> what);
+
 // Runs `what` once the program no longer talks to the ECU and no wait runs: at once when
 // that is so now, else from the event loop then, in the order asked; never when `context`
 // is gone by then. What a request made during a conversation does after it.

@@ -40,7 +40,7 @@ bool VbTimer::fire()
     QObject* owner = parent();
     while (owner && !owner->isWidgetType()) owner = owner->parent();
     if (owner && closingAfterWait(static_cast<QWidget*>(owner))) return false;
-    if (heldWhileTalking_ && talkingToTheEcu()) {
+    if (heldWhileTalking_ && (talkingToTheEcu() || inputHeld())) {
         if (!tickHeld_) {
             tickHeld_ = true;
             whenTheEcuIsFree(this, [this] {

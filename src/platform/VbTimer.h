@@ -4,7 +4,8 @@
 // enabled) restarts the count, and a one-shot timer switches itself off in its handler.
 // A timer of a window that is to close once the waits are over (closingAfterWait) fires no
 // more; one whose handler talks to the ECU or asks the technician something can be held
-// while the program talks to the ECU: its tick then comes once the conversation is over.
+// while the program talks to the ECU (a conversation, or an exchange of its own): its tick
+// then comes once that is over.
 
 #include <QObject>
 #include <QTimer>

@@ -4,6 +4,7 @@
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationCodes.h"
 #include "ecu_link/ConnSeriale.h"
+#include "platform/EventWait.h"
 #include "support/QStringPrinter.h"
 
 #include <QSignalSpy>
@@ -487,7 +488,10 @@ TEST_F(CalibrationTest, PollDuringAnAdvanceIsSkippedAndATimeOutDuringAPollWaitsF
         EXPECT_FALSE(m.scaricata());
     });
     ASSERT_TRUE(fired);
-    EXPECT_TRUE(m.scaricata());
+    // The time-out ends the run after the tick, once a press held during it (none here) was
+    // taken: a stop asked for goes first.
+    EXPECT_FALSE(m.scaricata());
+    EXPECT_TRUE(waitWithEvents(2000, [&] { return m.scaricata(); }));
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(dialogs().texts(), QStringList{t.ctx.message("MESS_ERRCOMTAR")});
 }

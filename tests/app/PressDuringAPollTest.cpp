@@ -1,0 +1,214 @@
+// The program's own exchanges with the ECU (the panel's polling tick, the link check, the
+// guided calibration's poll) are nobody's press: a press that lands in one of their waits is
+// neither handled inside it nor lost. It is taken right after the exchange, once, and its
+// command goes out after the exchange's frames, each of which goes out once. A technician's
+// exchange, in turn, is never joined by the polling tick or the link check.
+// The whole program on the simulator at a real line's pace, every gesture as the technician
+// makes it.
+#include "GuidedCalibrationSteps.h"
+#include "InTheWait.h"
+
+#include "calibration/CalibrationCodes.h"
+#include "main_window/frmMDImain.h"
+#include "support/FrameLog.h"
+#include "support/QStringPrinter.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+using namespace velmaro;
+using namespace velmaro::test;
+
+namespace {
+
+constexpr int kLineBaud = 38400;
+
+// The frames as (cell, command), one per exchange.
+std::vector<std::pair<int, int>> shapeOf(const std::vector<Exchange>& sent) { return viewOf(sent, cellAndCommandOf); }
+
+class PressDuringAPoll : public ::testing::Test {
+public:
+    PressDuringAPoll()
+    {
+        program.stopPolling();
+        ecu.setWireTiming(kLineBaud);
+        findTheEcu(program);
+        // A tick as every later one goes (the first after the link came back also re-reads the
+        // ECU's version), kept as the pattern of the ticks to come.
+        ecu.clearLog();
+        (void)writes.frames();
+        fireOnce(program, mainWindow()->timerSens);
+        oneTick = shapeOf(exchanges(writes.frames()));
+        dialogs.clear();
+        ecu.clearLog();
+    }
+
+    frmMDImain* mainWindow() const { return mainWindowOf(program); }
+    QString message(const char* name) const { return program.ctx.message(QLatin1String(name)); }
+
+    // The next tick of the panel, with the gesture made in the wait for the answer to its
+    // third frame (a read of a live value); then what follows from it.
+    void gestureInsideAPollingRead(const std::function<void()>& gesture)
+    {
+        InTheNextWait during(*program.ctx.link, gesture, 2);
+        fireOnce(program, mainWindow()->timerSens);
+        ASSERT_TRUE(during.ran()) << "the tick sent fewer than three frames";
+    }
+
+    ProgramOnScreen program{0, true};
+    ProgramWrites writes{*program.ctx.link, program.sim};
+    FakeDialogs& dialogs = program.t.dialogs;
+    ecusim::EcuSimulator& ecu = program.sim.ecu;
+    std::vector<std::pair<int, int>> oneTick;
+};
+
+struct PressRow {
+    const char* name;
+    std::function<void(PressDuringAPoll&)> open;    // what the technician has open first
+    std::function<void(PressDuringAPoll&)> press;   // the press, in a polling read's wait
+    int command;                                     // the command it sends (cell 0)
+    const char* box;                                 // the box it ends with ("" none)
+};
+
+void PrintTo(const PressRow& row, std::ostream* os) { *os << row.name; }
+
+class PressDuringAPollingRead : public PressDuringAPoll, public ::testing::WithParamInterface<PressRow> {};
+
+// The fuel switch on the main window's bottom row, the sensors window's Reset and File >
+// "Controllo comunicazione" by its shortcut: the tick's frames each go out once and whole,
+// and the command once, after them.
+TEST_P(PressDuringAPollingRead, SendsItsCommandOnceAfterTheTick)
+{
+    const PressRow& row = GetParam();
+    ASSERT_FALSE(oneTick.empty());
+    if (row.open) {
+        row.open(*this);
+        dialogs.clear();
+        ecu.clearLog();
+        (void)writes.frames();
+    }
+    ASSERT_NO_FATAL_FAILURE(gestureInsideAPollingRead([this, &row] { row.press(*this); }));
+
+    std::vector<std::pair<int, int>> expected = oneTick;
+    expected.emplace_back(0, row.command);
+    EXPECT_EQ(shapeOf(exchanges(writes.frames())), expected) << framelog::describe(writes.frames());
+    if (*row.box) EXPECT_EQ(dialogs.texts(), QStringList{message(row.box)});
+    else EXPECT_EQ(dialogs.texts(), QStringList{});
+}
+
+void openTheSensorsWindow(PressDuringAPoll& t)
+{
+    t.program.choose("mnuSensori");
+    ASSERT_NE(t.program.ctx.forms.find(QStringLiteral("frmSensori")), nullptr);
+}
+
+void pressTheSensorsReset(PressDuringAPoll& t)
+{
+    QWidget* sensors = t.program.ctx.forms.find(QStringLiteral("frmSensori"));
+    ASSERT_NE(sensors, nullptr);
+    auto* reset = sensors->findChild<QAbstractButton*>(QStringLiteral("cmdReset"));
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PressDuringAPollingRead,
+    ::testing::Values(
+        PressRow{"MainFuelSwitch", nullptr,
+                 [](PressDuringAPoll& t) { QTest::mouseClick(t.mainWindow()->CmdCommuta, Qt::LeftButton); },
+                 // The simulator's ECU runs on gas: the switch asks for petrol.
+                 12, ""},
+        PressRow{"SensorsReset", openTheSensorsWindow, pressTheSensorsReset, 7, "MESS_RESETOK"},
+        PressRow{"LinkCheckByItsShortcut", nullptr,
+                 [](PressDuringAPoll& t) {
+                     t.program.main->activateWindow();
+                     QTest::keyClick(t.program.main, Qt::Key_C, Qt::ControlModifier);
+                 },
+                 2, ""}),
+    [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
+
+// The polling tick and the link check fall due while the technician's own exchange waits for
+// its answer: they skip their turn, and nothing of theirs goes out inside it.
+TEST_F(PressDuringAPoll, TheTickAndTheLinkCheckSkipTheirTurnInsideATechniciansExchange)
+{
+    bool inside = false, ticked = false, checked = false;
+    InTheNextWait during(*program.ctx.link, [&] {
+        inside = program.ctx.link->exchangeRunning();
+        for (VbTimer* timer : {mainWindow()->timerSens, mainWindow()->TimerLink}) {
+            timer->setEnabled(true);
+            (timer == mainWindow()->timerSens ? ticked : checked) = timer->fire();
+        }
+    });
+    QTest::mouseClick(mainWindow()->CmdCommuta, Qt::LeftButton);
+    program.settle();
+    ASSERT_TRUE(during.ran());
+    ASSERT_TRUE(inside && ticked && checked);
+    EXPECT_EQ(shapeOf(exchanges(writes.frames())), (std::vector<std::pair<int, int>>{{0, 12}}))
+        << framelog::describe(writes.frames());
+    EXPECT_EQ(dialogs.texts(), QStringList{});
+}
+
+// The guided calibration waits for Avanti at the RPM factor; the technician presses it as the
+// calibration's poll (twice a second) begins: the press before the poll and the release in
+// its wait, or both in its wait. The click is taken once, right after the poll.
+class AvantiDuringTheCalibrationsPoll : public GuidedCalibrationOnTheSimulator,
+                                        public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AvantiDuringTheCalibrationsPoll, IsTakenOnceAfterThePoll)
+{
+    const bool pressedBefore = GetParam();
+    calibration = askForTheGuidedCalibration(program);
+    ASSERT_FALSE(calibration.isNull());
+    ASSERT_NO_FATAL_FAILURE(followTheCalibrationTo(program, calibration, 4));
+    ASSERT_TRUE(calibration->cmdNext->isEnabled()) << "Avanti is not offered at the RPM factor";
+    ecu().setWireTiming(kLineBaud);
+    (void)writes.frames();
+    ecu().clearLog();
+
+    QPushButton* avanti = calibration->cmdNext;
+    if (pressedBefore) QTest::mousePress(avanti, Qt::LeftButton);
+    bool inThePoll = false;
+    QMetaObject::Connection poll;
+    poll = QObject::connect(program.ctx.link, &ConnSeriale::aboutToWrite, program.ctx.link, [&](const QByteArray& bytes) {
+        if (bytes.size() < 3) return;
+        const int word = static_cast<quint8>(bytes[2]) * 256 + static_cast<quint8>(bytes[1]);
+        if (word >> 10 != taratura::CmdPollTaratura) return;
+        QObject::disconnect(poll);
+        QMetaObject::invokeMethod(program.ctx.link, [&, avanti, pressedBefore] {
+            inThePoll = program.ctx.link->exchangeRunning();
+            if (!pressedBefore) QTest::mousePress(avanti, Qt::LeftButton);
+            QTest::mouseRelease(avanti, Qt::LeftButton);
+        }, Qt::QueuedConnection);
+    });
+    fireOnce(program, mainWindow()->timerSens);
+    QObject::disconnect(poll);
+    ASSERT_TRUE(inThePoll) << "the release was not made inside the calibration's poll";
+
+    ASSERT_FALSE(calibration.isNull());
+    EXPECT_EQ(calibration->passoTaratura(), 5);
+    // The first sampling's request (70), once, after the poll's frames.
+    const std::vector<Exchange> sent = exchanges(writes.frames());
+    std::vector<int> requests;
+    std::size_t firstRequest = sent.size(), lastPoll = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].command == taratura::CmdPollTaratura) lastPoll = i;
+        if (sent[i].command == 1 && sent[i].cell == 485) {
+            requests.push_back(static_cast<int>(sent[i].data & 0xFF));
+            firstRequest = std::min(firstRequest, i);
+        }
+    }
+    EXPECT_EQ(requests, std::vector<int>{70}) << framelog::describe(writes.frames());
+    EXPECT_GT(firstRequest, lastPoll + 1) << "the request went out inside the poll";
+    EXPECT_EQ(dialogs.texts(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, AvantiDuringTheCalibrationsPoll, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "PressedBeforeReleasedInside" : "PressedAndReleasedInside");
+                         });
+
+}  // namespace
