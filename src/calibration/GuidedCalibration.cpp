@@ -330,8 +330,7 @@ void GuidedCalibration::CWFattRPM_ValoreCambiato(int posizione)
         image.setParameterKnown(13, true);  // chosen for it
         if (!ctx_.link->ScriviIndirizzo(image.ParamIndirizzi[13], image.ParamDimensioni[13], *fattore)) {
             fattoreDaScrivere_.reset();
-            if (!scaricata_ && !closingAfterWait(finestra_))
-                ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+            ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
             break;
         }
     }

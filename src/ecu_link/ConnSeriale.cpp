@@ -93,6 +93,8 @@ int ConnSeriale::setPortOpen(bool open)
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (port_.open(QIODevice::ReadWrite)) {
         port_.setBreakEnabled(false);
+        // Whatever answers on the port opened may be another ECU than the last one.
+        forgetTheEcuOnTheLine(&image_);
         return comOpenOk;
     }
     const int code = commOpenErrorOf(port_.error());

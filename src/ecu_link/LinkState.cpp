@@ -8,7 +8,12 @@ namespace velmaro {
 void setEcuConnessa(ProgramState& state, EcuImage* image, bool answers)
 {
     state.EcuConnessa = answers ? 1 : 0;
-    if (!answers && image) image->calibrationMarksKnown = false;
+    if (!answers) forgetTheEcuOnTheLine(image);
+}
+
+void forgetTheEcuOnTheLine(EcuImage* image)
+{
+    if (image) image->calibrationMarksKnown = false;
 }
 
 }  // namespace velmaro

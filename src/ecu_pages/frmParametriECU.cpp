@@ -462,7 +462,9 @@ void frmParametriECU::segnalaErroreSeriale() const
 
 void frmParametriECU::segnala(EsitoScrittura esito) const
 {
-    if (esito == EsitoScrittura::Fallito) segnalaErroreSeriale();
+    // A value that went only into the image (the link known to be down) did not reach the
+    // ECU either: the technician is told so, as for a write the ECU did not acknowledge.
+    if (esito != EsitoScrittura::Scritto) segnalaErroreSeriale();
 }
 
 void frmParametriECU::RefreshParam()
@@ -622,8 +624,8 @@ void frmParametriECU::cmdAgg_Click()
         }
         if (esito == EsitoSalvataggio::Rifiutato)
             ctx_.showMessage(QStringLiteral("MESS_ERR_VAL"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_VAL"));
-        else if (esito == EsitoSalvataggio::Fallito)
-            fallito = true;
+        else if (esito == EsitoSalvataggio::Fallito || esito == EsitoSalvataggio::SoloImmagine)
+            fallito = true;  // not in the ECU: the link is down, or the ECU did not acknowledge
         else if (esito == EsitoSalvataggio::Scritto)
             mostraInPrincipale(n - 1);
     }

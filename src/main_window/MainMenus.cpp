@@ -239,6 +239,9 @@ void frmMDImain::mnuConCom_Click()
         const EcuConversation conversazione;  // the program's exit waits for its end
         risponde = comm1_.InviaComando(0, 2);
     }
+    // The line checked by hand: the adapter may have moved to another car meanwhile (with
+    // the polling paused nothing saw the link go).
+    forgetTheEcuOnTheLine(ctx_.image);
     if (risponde) {
         setEcuConnessa(ctx_.state, ctx_.image, true);
         ComunicazioneSeriale->setText(ctx_.message(QStringLiteral("iniMESS_OKCOMSER")));

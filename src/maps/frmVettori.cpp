@@ -227,6 +227,7 @@ void frmVettori::CmdNewVal_Click(int Index)
     // The grid may go while the writes let events run.
     QPointer<frmVettori> self(this);
     setScreenHourglass(true);
+    bool scritto = true;
     for (int r = std::max(r1, 1); r <= r2; ++r) {
         for (int c = std::max(c1, 1); c <= c2; ++c) {
             if (!self) {
@@ -235,11 +236,15 @@ void frmVettori::CmdNewVal_Click(int Index)
             }
             g->setRowCol(r, c);
             g->setText(entry);
-            if (ctx_.image && ctx_.link) vettori::applicaColonna(*ctx_.image, *ctx_.link, Index, c, *valore, Pausa);
+            if (ctx_.image && ctx_.link)
+                scritto = vettori::applicaColonna(*ctx_.image, *ctx_.link, Index, c, *valore, Pausa) && scritto;
         }
     }
     setScreenHourglass(false);
     if (!self) return;
+    // The grid and the image keep the value (a later download writes it); the ECU did not
+    // take it, and the technician is told, once for the whole press.
+    if (!scritto) ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
     if (!GrigliaCliccata) g->setRowCol(rigaAtt, colAtt);
 }
 

@@ -1,9 +1,11 @@
 // The guided calibration window and the calibration test tool, opened by name as the
 // main window opens them, driven by the main window double's polling tick and by clicks.
 #include "CalibrationFixture.h"
+#include "app/InTheWait.h"
 #include "calibration/CalibrationForms.h"
 #include "calibration/frmTaratura.h"
 #include "calibration/frmTestTaratura.h"
+#include "support/QStringPrinter.h"
 #include "widgets/Knob.h"
 #include "widgets/Led.h"
 #include "widgets/Slide.h"
@@ -152,6 +154,44 @@ TEST_F(CalibrationWindowTest, KnobTurnedByTheTechnicianWritesTheFactor)
     EXPECT_EQ(w->CWFattRPM->Value(), 4);
     EXPECT_EQ(line.ecu().cell(413), 9u);
     EXPECT_EQ(image.ParamValori[13], 9);
+}
+
+// The knob dragged on while the write of the position it was pressed at waits for its
+// answer: the ECU ends at the position the knob shows, written once the first write is
+// over, and the image holds that factor. A write the ECU leaves unanswered says so.
+TEST_F(CalibrationWindowTest, KnobDraggedDuringItsWriteEndsWithTheEcuAtItsPosition)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    w->macchina().PassoTaratura = 3;
+    w->macchina().cmdNext_Click();
+    ASSERT_EQ(w->CWFattRPM->Value(), 3);
+    Knob* knob = w->CWFattRPM;
+    // The scale runs clockwise from 225 degrees (position 1) to -45 (position 5).
+    auto at = [knob](int position) { return knob->pointAt(225.0 - (position - 1) * 270.0 / 4, 0.5).toPoint(); };
+    line.ecu().clearLog();
+    t.dialogs.clear();
+
+    bool dragged = false;
+    InTheNextWait during(line.link, [&] {
+        QTest::mouseMove(knob, at(5));
+        dragged = knob->Value() == 5;
+    });
+    QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, at(2));
+    QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, at(5));
+    ASSERT_TRUE(dragged) << "the knob did not follow the drag during the write";
+
+    EXPECT_EQ(knob->Value(), 5);
+    EXPECT_EQ(writesOf(line.frames()), (CellWrites{{413, 4}, {413, 12}}));
+    EXPECT_EQ(line.ecu().cell(413), 12u);
+    EXPECT_EQ(image.ParamValori[13], 12);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{});
+
+    line.ecu().setCellFault(413, ecusim::Fault::NoReply, 3);
+    knob->setFocus();
+    QTest::keyClick(knob, Qt::Key_Down);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{t.ctx.message("MESS_ERR_SER1")});
+    EXPECT_EQ(line.ecu().cell(413), 12u);
 }
 
 TEST_F(CalibrationWindowTest, CloseAfterFineHandsOverAndUnlocksTheMenus)

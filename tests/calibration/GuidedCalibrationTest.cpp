@@ -7,6 +7,7 @@
 #include "platform/EventWait.h"
 #include "support/QStringPrinter.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace velmaro::test {
@@ -254,6 +255,41 @@ TEST_F(CalibrationTest, DisconnectedInjectorsTruncateTheRunWithoutHandOff)
     EXPECT_EQ(t.ctx.state.EventoPendente, 0);
     EXPECT_FALSE(main.TimerEventi->Enabled());
     EXPECT_FALSE(t.ctx.state.FlagAutoTaratura);
+}
+
+// Chiudi asks whether to stop, and the technician takes his time: the automatic advance
+// falls due and the panel keeps polling while the question is open. The calibration stands
+// still under it: no advance, no request. "No" goes on from the same step, whose automatic
+// advance waits its time again.
+TEST_F(CalibrationTest, TheCalibrationStandsStillUnderTheStopQuestion)
+{
+    GuidedCalibration& m = startedMachine();
+    tick();
+    ASSERT_EQ(m.PassoTaratura, 1);
+    ASSERT_TRUE(m.tmrStep->Enabled());
+    const std::vector<int> before = requestsWritten();
+    std::vector<int> underTheQuestion;
+    int stepUnderTheQuestion = -1;
+    dialogs().queueAnswer(vbNo);
+    dialogs().whileShown = [&](const ShownMessage&) {
+        m.tmrStep->fire();
+        for (int i = 0; i < 3; ++i) tick();
+        underTheQuestion = requestsWritten();
+        stepUnderTheQuestion = m.PassoTaratura;
+    };
+    window->cmdChiudi->click();
+    dialogs().whileShown = nullptr;
+
+    EXPECT_EQ(dialogs().texts(), QStringList{t.ctx.message("MESS_INTERRTAR")});
+    EXPECT_EQ(underTheQuestion, before);
+    EXPECT_EQ(stepUnderTheQuestion, 1);
+    EXPECT_EQ(m.PassoTaratura, 1);
+    EXPECT_EQ(requestsWritten(), before);
+    ASSERT_TRUE(m.tmrStep->Enabled()) << "the step's automatic advance was dropped";
+    m.tmrStep->fire();
+    EXPECT_EQ(m.PassoTaratura, 2);
+    ASSERT_FALSE(requestsWritten().empty());
+    EXPECT_EQ(requestsWritten().back(), 20);
 }
 
 TEST_F(CalibrationTest, ChiudiAsksAndTruncatesOrClosesWhenTheLinkIsDown)

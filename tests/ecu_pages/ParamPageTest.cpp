@@ -274,7 +274,9 @@ TEST_F(ParamPage, ARefusedCommandGivesOneMessageAndTheOthersStillGo)
     EXPECT_EQ(dialogs.last().style, vbOKOnly | vbExclamation);
 }
 
-TEST_F(ParamPage, LinkDownChangesTheImageOnlyAndSendsNothing)
+// The value goes into the image for a later download; the ECU does not get it, and the
+// technician is told so.
+TEST_F(ParamPage, LinkDownChangesTheImageOnlySendsNothingAndSaysSo)
 {
     open();
     mainWindow.findChild<QLineEdit*>("TXTTipoDiCambio")->setText("read earlier");
@@ -283,7 +285,46 @@ TEST_F(ParamPage, LinkDownChangesTheImageOnlyAndSendsNothing)
     EXPECT_EQ(image.ParamValori[9], 2);
     EXPECT_EQ(mainWindow.box("TXTTipoDiCambio"), "read earlier");
     EXPECT_EQ(frames(), std::vector<Frame>{});
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.texts(), QStringList{ctx.message("MESS_ERR_SER1")});
+}
+
+// "Salva parametri" with a typed value that does not reach the ECU: its write unanswered, the
+// link found down by the save's own read of the time unit (its presence check unanswered
+// too), or the link known down already. One box each time; the image keeps the value for a
+// later download, and the main window's box is not changed.
+TEST_F(ParamPage, ASavedValueThatDidNotReachTheEcuIsSaidOnce)
+{
+    enum class Way { WriteUnanswered, LinkFoundDownByTheSave, LinkKnownDown };
+    struct Row {
+        Way way;
+        const char* typed;
+    };
+    for (const Row& row : {Row{Way::WriteUnanswered, "2700"}, Row{Way::LinkFoundDownByTheSave, "2800"},
+                           Row{Way::LinkKnownDown, "2900"}}) {
+        const Way way = row.way;
+        SCOPED_TRACE(static_cast<int>(way));
+        ctx.state.EcuConnessa = 1;
+        open();
+        mainWindow.findChild<QLineEdit*>("TextSogliaRPM")->setText("1800");
+        switch (way) {
+        case Way::WriteUnanswered: ecu.setCellFault(417, ecusim::Fault::NoReply, 3); break;
+        case Way::LinkFoundDownByTheSave:
+            ecu.setCellFault(399, ecusim::Fault::NoReply, 3);
+            ecu.setCommandFault(2, ecusim::Fault::NoReply, 3);
+            break;
+        case Way::LinkKnownDown: ctx.state.EcuConnessa = 0; break;
+        }
+        page->txtSoglia_cambio->setText(QLatin1String(row.typed));
+        page->cmdAgg->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{ctx.message("MESS_ERR_SER1")});
+        EXPECT_EQ(image.ParamValori[17], QByteArray(row.typed).toInt());
+        EXPECT_EQ(mainWindow.box("TextSogliaRPM"), "1800");
+        EXPECT_EQ(ecu.cell(417), 1800u);
+        ecu.clearFaults();
+        dialogs.clear();
+        unloadWindow(page);
+        settle();
+    }
 }
 
 TEST_F(ParamPage, ImmediateControlsWriteTheirCells)

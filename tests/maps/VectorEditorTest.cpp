@@ -195,8 +195,38 @@ TEST_F(VectorEditor, TheWritesGoOutWithTheLinkDown)
     apply(5, "1", 3);
     ASSERT_FALSE(line.exchanges().empty());
     EXPECT_EQ(line.exchanges().front().cell, 359);
-    EXPECT_EQ(image.VettMoltPortata[2], 1.0f);  // memory keeps the value; nothing is reported
-    EXPECT_TRUE(t.dialogs.messages.empty());
+    EXPECT_EQ(image.VettMoltPortata[2], 1.0f);  // memory keeps the value for a later download
+    EXPECT_EQ(t.dialogs.texts(), QStringList{ctx.message("MESS_ERR_SER1")});
+}
+
+// A point the ECU does not acknowledge: the grid and the image keep the value (a download
+// writes it later), the ECU keeps its own, and the technician is told once for the press,
+// however many of its points failed.
+TEST_F(VectorEditor, AWriteTheEcuDidNotTakeIsSaidOncePerPress)
+{
+    open();
+    const std::uint32_t before = line.ecu().cell(23);
+    line.ecu().setCellFault(23, ecusim::Fault::NoReply, 3);
+    apply(0, "1700", 2);
+    EXPECT_EQ(writes(), (std::vector<Write>{{23, 1700}, {21, 0}}));
+    EXPECT_EQ(line.ecu().cell(23), before);
+    EXPECT_EQ(image.VettIntervalliRpm[2], 1700);
+    EXPECT_EQ(w->Griglia1[0]->TextMatrix(1, 2), "1700");
+    EXPECT_EQ(t.dialogs.texts(), QStringList{ctx.message("MESS_ERR_SER1")});
+
+    // Two of three points unanswered: one box.
+    t.dialogs.clear();
+    line.ecu().setCellFault(24, ecusim::Fault::NoReply, 3);
+    line.ecu().setCellFault(26, ecusim::Fault::NoReply, 3);
+    apply(0, "1800", 3, 5);
+    EXPECT_EQ(line.ecu().cell(25), 1800u);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{ctx.message("MESS_ERR_SER1")});
+
+    // All taken: nothing said.
+    t.dialogs.clear();
+    apply(0, "1900", 2);
+    EXPECT_EQ(line.ecu().cell(23), 1900u);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{});
 }
 
 TEST_F(VectorEditor, RefreshShowsTheImageAndHoldsPointOneAtZero)
