@@ -19,6 +19,7 @@
 #include "platform/VbRound.h"
 #include "platform/VbTimer.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -128,6 +129,7 @@ void frmMDImain::wireCommands()
     takesInputWhileTalking(PictureButton[6]);
     takesInputWhileTalking(LabelBottoni[6]);
     setRefusedWhileTalkingNotice([this] { sayEcuBusy(); });
+    installInputRules();
 
     for (int i = 0; i < 7; ++i) {
         PictureButton[i]->installEventFilter(this);
@@ -174,6 +176,12 @@ bool frmMDImain::eventFilter(QObject* watched, QEvent* event)
         else if (type == QEvent::MouseButtonPress) PictureHelp_MouseDown(i, button, shift, twips.x(), twips.y());
         else PictureHelp_MouseUp(i, button, shift, twips.x(), twips.y());
         return false;
+    }
+    // A big button's press ends there: it does not go on to the bar around it, where the
+    // exit's press, taken during a conversation, would be said to be refused.
+    if (type == QEvent::MouseButtonPress && widget) {
+        for (int i = 0; i < 7; ++i)
+            if (widget == PictureButton[i] || widget == LabelBottoni[i]) return true;
     }
     // A click is a left button released over the button; a disabled button takes none.
     if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && widget && widget->isEnabled()
@@ -410,11 +418,16 @@ bool frmMDImain::refusedWhileTalking(bool exit, std::function<void()> again)
     if (!exit) {
         sayEcuBusy();
     } else if (!uscitaInAttesa_) {
-        // Asked once, however often the exit was chosen meanwhile.
+        // Asked once, however often the exit was chosen meanwhile, and once with a close of
+        // the main window's frame held with it: its answer stands for both.
         uscitaInAttesa_ = true;
         whenTheEcuIsFree(this, [this, again = std::move(again)] {
             uscitaInAttesa_ = false;
+            const QPointer<frmMDImain> self(this);
             again();
+            if (!self || unloaded_) return;
+            uscitaRifiutata_ = true;
+            QMetaObject::invokeMethod(this, [this] { uscitaRifiutata_ = false; }, Qt::QueuedConnection);
         });
     }
     return true;
@@ -423,8 +436,19 @@ bool frmMDImain::refusedWhileTalking(bool exit, std::function<void()> again)
 void frmMDImain::sayEcuBusy()
 {
     if (!ComunicazioneSeriale) return;
+    const QString avviso = ctx_.languageText(QStringLiteral("EcuOccupata"));
+    if (!avvisoEcuOccupata_) {
+        // The line says again what it said once the conversation is over, also while the
+        // polling (which shows the link's state at every tick) is stopped.
+        testoPrimaDellAvviso_ = ComunicazioneSeriale->text();
+        whenTheEcuIsFree(this, [this, avviso] {
+            if (!avvisoEcuOccupata_) return;
+            avvisoEcuOccupata_ = false;
+            if (ComunicazioneSeriale->text() == avviso) ComunicazioneSeriale->setText(testoPrimaDellAvviso_);
+        });
+    }
     avvisoEcuOccupata_ = true;
-    ComunicazioneSeriale->setText(ctx_.languageText(QStringLiteral("EcuOccupata")));
+    ComunicazioneSeriale->setText(avviso);
 }
 
 void frmMDImain::PictureButton_Click(int Index)

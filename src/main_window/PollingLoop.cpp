@@ -168,7 +168,20 @@ bool PollingLoop::GestioneVersione(const std::weak_ptr<int>& vivo)
     const bool excluded = ver.Minore == 7 && ver.CampoMaggiore == 6;
     if (ecuMajor == version_.major || excluded || flags_.VersioneSegnalata) return true;
     flags_.VersioneSegnalata = true;
+    if (talkingToTheEcu()) {
+        // A tick inside a conversation (under one of its questions): the report comes once
+        // the conversation is over, never over it.
+        whenTheEcuIsFree(nullptr, [this, vivo, ver] {
+            if (!vivo.expired()) SegnalaVersione(ver, vivo);
+        });
+        return true;
+    }
+    return SegnalaVersione(ver, vivo);
+}
 
+bool PollingLoop::SegnalaVersione(const ParolaVersioneEcu& ver, const std::weak_ptr<int>& vivo)
+{
+    const int ecuMajor = ver.Maggiore();
     QString text = QStringLiteral("ECU ver. %1.%2 --- ").arg(ecuMajor).arg(ver.Minore) +
                    ctx_.message(QStringLiteral("MESS_ERR_VER")) +
                    QStringLiteral(" %1.%2").arg(version_.major).arg(version_.minor);

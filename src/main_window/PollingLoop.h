@@ -17,6 +17,7 @@
 namespace velmaro {
 
 struct AppContext;
+struct ParolaVersioneEcu;
 struct MainWindowFlags;
 class VbTimer;
 
@@ -70,6 +71,9 @@ private:
     bool LettureSensori();
     // The version handling of a re-read tick.
     bool GestioneVersione(const std::weak_ptr<int>& vivo);
+    // The report of an ECU whose major version differs from the program's (false: the tick
+    // stops, the program ends or the loop is gone).
+    bool SegnalaVersione(const ParolaVersioneEcu& ver, const std::weak_ptr<int>& vivo);
     // The linked part after the version: time unit, cursors, panel, calibration steps.
     bool ParteCollegata(const std::weak_ptr<int>& vivo);
     void IndicazioneLink();

@@ -4,6 +4,7 @@
 #include "core/Twips.h"
 #include "main_window/NotesWrap.h"
 #include "main_window/RtfText.h"
+#include "platform/EventWait.h"
 #include "platform/SafeWrite.h"
 
 #include <QAction>
@@ -108,11 +109,22 @@ frmAnnotazioni::frmAnnotazioni(AppContext& ctx, QWidget* parent) : QMainWindow(p
     mnuStyle->setObjectName(QStringLiteral("mnuStyle"));
     mnuFont = addCommand(mnuStyle, "mnuFont", "&Carattere", "Ctrl+F");
 
-    connect(mnuOpen, &QAction::triggered, this, &frmAnnotazioni::mnuOpen_Click);
-    connect(mnuSave, &QAction::triggered, this, &frmAnnotazioni::mnuSave_Click);
-    connect(mnuPrint, &QAction::triggered, this, &frmAnnotazioni::mnuPrint_Click);
-    connect(mnuExit, &QAction::triggered, this, &frmAnnotazioni::mnuExit_Click);
-    connect(mnuFont, &QAction::triggered, this, &frmAnnotazioni::mnuFont_Click);
+    // Its menus open while the program talks to the ECU, as the main window's do; their
+    // entries, which open dialogs, are refused then and said so.
+    const auto entry = [this](QAction* action, void (frmAnnotazioni::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            if (talkingToTheEcu()) {
+                sayRefusedWhileTalking();
+                return;
+            }
+            (this->*handler)();
+        });
+    };
+    entry(mnuOpen, &frmAnnotazioni::mnuOpen_Click);
+    entry(mnuSave, &frmAnnotazioni::mnuSave_Click);
+    entry(mnuPrint, &frmAnnotazioni::mnuPrint_Click);
+    entry(mnuExit, &frmAnnotazioni::mnuExit_Click);
+    entry(mnuFont, &frmAnnotazioni::mnuFont_Click);
 
     // Positions 2, 3, 4 and 6 carry the commands; 1 and 5 hold none.
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));

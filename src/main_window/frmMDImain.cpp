@@ -419,6 +419,12 @@ void frmMDImain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A close of the frame held during a conversation together with the exit: the exit's
+    // question decides for both (asked still, or just answered No).
+    if (uscitaInAttesa_ || uscitaRifiutata_) {
+        event->ignore();
+        return;
+    }
     // The child windows close first; the sensors window and the data logger are
     // closed by the unload itself, in that order.
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {

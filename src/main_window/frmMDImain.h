@@ -259,6 +259,8 @@ private:
     bool dispatchInCorso_ = false;  // a pending-event tick runs
     bool avvisoEcuOccupata_ = false;  // the link line says the ECU is busy
     bool uscitaInAttesa_ = false;     // the exit waits for the end of a conversation with the ECU
+    bool uscitaRifiutata_ = false;    // that exit was just answered No: a close held with it goes too
+    QString testoPrimaDellAvviso_;    // what the link line said before the busy notice
     // The settings window the load showed for a port that failed, to bring over this window
     // once this window is up.
     QPointer<QWidget> impostazioniDaPortareAvanti_;

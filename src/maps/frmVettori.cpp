@@ -89,6 +89,10 @@ frmVettori::frmVettori(AppContext& ctx, QWidget* parent) : MaximisedWindow(paren
         row->addLayout(side);
         const int index = i;
         connect(CmdNewVal[i], &QPushButton::clicked, this, [this, index] { CmdNewVal_Click(index); });
+        // Enter in the value box takes it, as its button does (not while the button is locked).
+        connect(txtNewVal[i], &QLineEdit::returnPressed, this, [this, index] {
+            if (CmdNewVal[index]->isEnabled() && !CmdNewVal[index]->isHidden()) CmdNewVal_Click(index);
+        });
         connect(Griglia1[i], &FlexGrid::Click, this, [this, index] { Griglia1_Click(index); });
         connect(Griglia1[i], &FlexGrid::SelChange, this, [this, index] { Griglia1_SelChange(index); });
         connect(Griglia1[i], &FlexGrid::KeyDown, this, [this, index](int k, int s) { Griglia1_KeyDown(index, k, s); });

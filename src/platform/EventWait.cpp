@@ -1,6 +1,8 @@
 #include "platform/EventWait.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QPushButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -111,6 +113,25 @@ bool withinWindow(const QWidget* top, const QWidget* window)
     for (const QWidget* w = top; w; w = w->parentWidget())
         if (w == window) return true;
     return false;
+}
+
+// Enter or Return on a push button that has the focus presses it, as Space does, outside the
+// dialogs (where the default button takes it): the habit of the platform the technicians
+// come from. Whether the key was taken so.
+bool pressedByEnter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) return false;
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || !button->hasFocus() || !button->isEnabled()) return false;
+    for (QWidget* w = button; w; w = w->parentWidget()) {
+        if (qobject_cast<QDialog*>(w)) return false;
+        if (w->isWindow()) break;
+    }
+    if (!key->isAutoRepeat()) button->click();
+    return true;
 }
 
 // The input that asks for something (a press, a key, a drop), which a refusal says once.
@@ -258,6 +279,7 @@ protected:
             if (holdsInput(watched, event)) return true;
             if (delivering_ > 0 && type == QEvent::MouseButtonPress && watched->isWidgetType() && !event->spontaneous())
                 giveClickFocus(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (pressedByEnter(watched, event)) return true;
         }
         if (type != QEvent::Close || waitsRunning == 0 || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
@@ -542,6 +564,8 @@ OwnExchange::~OwnExchange()
     modalAtOwnExchange.pop_back();
     if (auto* w = waitingWindows()) w->carryOutWhenFree();
 }
+
+void installInputRules() { waitingWindows(); }
 
 bool inputHeld()
 {

@@ -73,6 +73,11 @@ public:
     OwnExchange& operator=(const OwnExchange&) = delete;
 };
 
+// The program's rules for the technician's input (refused during a conversation, held during
+// an own exchange, Enter on a focused push button pressing it as Space does, outside the
+// dialogs) hold from now on; without this they come with the first wait.
+void installInputRules();
+
 // Whether the technician's input is held now: an OwnExchange runs, or input it held is still
 // to be delivered.
 bool inputHeld();

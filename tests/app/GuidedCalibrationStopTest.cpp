@@ -138,19 +138,19 @@ TEST_F(GuidedCalibrationStop, TheTimeOutRunningOutUnderTheQuestionSaysNothing)
 // and the time-out, armed by a silence a moment before, runs out in the same wait: before
 // the press or after it.
 // The press is held until the poll is over: its question opens inside no exchange.
-TEST_F(GuidedCalibrationStop, TheTimeOutRunningOutBeforeAPressDuringThePollYieldsToTheStop)
+class GuidedCalibrationStopDuringThePoll : public GuidedCalibrationStop, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GuidedCalibrationStopDuringThePoll, TheTimeOutRunningOutInThePollYieldsToTheStop)
 {
-    ASSERT_NO_FATAL_FAILURE(stopDuringThePoll(true));
+    ASSERT_NO_FATAL_FAILURE(stopDuringThePoll(GetParam()));
     stoppedWithoutAWord();
     EXPECT_FALSE(askedInsideAnExchange);
 }
 
-TEST_F(GuidedCalibrationStop, TheTimeOutRunningOutAfterAPressDuringThePollYieldsToTheStop)
-{
-    ASSERT_NO_FATAL_FAILURE(stopDuringThePoll(false));
-    stoppedWithoutAWord();
-    EXPECT_FALSE(askedInsideAnExchange);
-}
+INSTANTIATE_TEST_SUITE_P(TimeOut, GuidedCalibrationStopDuringThePoll, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BeforeThePress" : "AfterThePress");
+                         });
 
 // "No" to the question: the calibration goes on, and the time-out that ran out meanwhile
 // ends it then, with its box.

@@ -13,6 +13,7 @@
 #include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -189,4 +190,52 @@ TEST_F(OneConversation, ClosingTheParameterPageDuringAWriteAsksAfterItAndSavesTh
     EXPECT_EQ(cells[1], (std::pair<int, std::uint32_t>{kCellSoglia, 2500}));
     EXPECT_EQ(ecu.cell(kCellSoglia), 2500u);
     EXPECT_EQ(w, nullptr) << "the page did not close";
+}
+
+// The program's exit asked during a conversation, by "Uscita" and by the main window's frame,
+// in either order: no busy notice for it, one question once the conversation is over, and
+// its answer stands for both ("No": the program goes on).
+TEST_F(OneConversation, TheExitAndTheFrameCloseDuringAWaitAskOnceAndTheAnswerStandsForBoth)
+{
+    for (const bool frameFirst : {false, true}) {
+        SCOPED_TRACE(frameFirst ? "the frame's close first" : "Uscita first");
+        const QString before = mainWindow()->ComunicazioneSeriale->text();
+        dialogs.clear();
+        dialogs.queueAnswer(vbNo);
+        bool said = true;
+        InTheNextWait during(*program.ctx.link, [&] {
+            if (frameFirst) program.main->close();
+            QTest::mouseClick(mainWindow()->PictureButton[6], Qt::LeftButton);
+            said = linkLineSaysBusy();
+            if (!frameFirst) program.main->close();
+        });
+        QTest::mouseClick(mainWindow()->CmdCommuta, Qt::LeftButton);
+        program.settle();
+        ASSERT_TRUE(during.ran());
+        EXPECT_FALSE(said) << "the exit, held, was said to be refused";
+        EXPECT_EQ(dialogs.texts(), QStringList{message("MESS_EXIT")});
+        EXPECT_FALSE(program.ctx.state.programEnding) << "the program ended after No";
+        ASSERT_FALSE(program.main.isNull());
+        EXPECT_TRUE(program.main->isVisible());
+        EXPECT_EQ(mainWindow()->ComunicazioneSeriale->text(), before);
+    }
+}
+
+// A press refused during a conversation is said in the link line; once the conversation is
+// over the line says again what it said before, also with the polling stopped.
+TEST_F(OneConversation, TheBusyNoticeGoesWithTheConversation)
+{
+    const QString before = mainWindow()->ComunicazioneSeriale->text();
+    ASSERT_FALSE(before.isEmpty());
+    bool said = false;
+    InTheNextWait during(*program.ctx.link, [&] {
+        QTest::mouseClick(mainWindow()->PictureButton[0], Qt::LeftButton);
+        said = linkLineSaysBusy();
+    });
+    QTest::mouseClick(mainWindow()->CmdCommuta, Qt::LeftButton);
+    program.settle();
+    ASSERT_TRUE(during.ran());
+    EXPECT_TRUE(said);
+    EXPECT_EQ(mainWindow()->ComunicazioneSeriale->text(), before);
+    EXPECT_EQ(page("frmMappe"), nullptr);
 }

@@ -206,6 +206,21 @@ TEST_P(AvantiDuringTheCalibrationsPoll, IsTakenOnceAfterThePoll)
     EXPECT_EQ(dialogs.texts(), QStringList{});
 }
 
+// Enter on the focused Avanti presses it, as Space does (the calibration gives it the focus
+// when it turns green).
+TEST_F(GuidedCalibrationOnTheSimulator, EnterOnTheFocusedAvantiPressesIt)
+{
+    calibration = askForTheGuidedCalibration(program);
+    ASSERT_FALSE(calibration.isNull());
+    ASSERT_NO_FATAL_FAILURE(followTheCalibrationTo(program, calibration, 4));
+    ASSERT_TRUE(calibration->cmdNext->isEnabled());
+    calibration->cmdNext->setFocus();
+    QTest::keyClick(calibration->cmdNext, Qt::Key_Return);
+    program.settle();
+    ASSERT_FALSE(calibration.isNull());
+    EXPECT_EQ(calibration->passoTaratura(), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Presses, AvantiDuringTheCalibrationsPoll, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "PressedBeforeReleasedInside" : "PressedAndReleasedInside");

@@ -3,6 +3,7 @@
 #include "main_window/RtfText.h"
 #include "LongParagraph.h"
 #include "main_window/frmAnnotazioni.h"
+#include "platform/EventWait.h"
 #include "support/FakeDialogs.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestContext.h"
@@ -164,6 +165,26 @@ TEST_F(NotesTest, CancelInEveryDialogChangesNothing)
     EXPECT_TRUE(t.dialogs.messages.empty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(window->isVisible());
+}
+
+// Its own menus' entries chosen while the program talks to the ECU open no dialog inside
+// the conversation: refused, and said as the rest of the program's refused presses are.
+TEST_F(NotesTest, ItsMenuEntriesDuringAConversationOpenNothingAndSaySo)
+{
+    int notices = 0;
+    setRefusedWhileTalkingNotice([&] { ++notices; });
+    {
+        const EcuConversation reading;
+        for (QAction* entry : {window->mnuOpen, window->mnuSave, window->mnuPrint, window->mnuFont})
+            entry->trigger();
+    }
+    setRefusedWhileTalkingNotice({});
+    EXPECT_EQ(notices, 4);
+    EXPECT_TRUE(t.dialogs.fileDialogs.empty());
+    EXPECT_TRUE(t.dialogs.fontDialogs.empty());
+    EXPECT_TRUE(t.dialogs.printDialogs.isEmpty());
+    window->mnuOpen->trigger();  // afterwards as ever
+    EXPECT_EQ(t.dialogs.fileDialogs.size(), 1u);
 }
 
 TEST_F(NotesTest, SalvaDoesNothing)

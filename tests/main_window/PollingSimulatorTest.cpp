@@ -10,6 +10,7 @@
 #include "main_window/MainWindowForms.h"
 #include "main_window/PollingLoop.h"
 #include "main_window/frmMDImain.h"
+#include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 #include "FollowingWindows.h"
 #include "support/QStringPrinter.h"
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -280,6 +282,23 @@ TEST_F(PollingOnSimulator, TimeUnitRule)
     }
     EXPECT_EQ(UnitaTempo(-1), 16.0f);
     EXPECT_EQ(UnitaTempo(5), 5.3333001f);
+}
+
+// A tick that runs while a window's conversation with the ECU waits under one of its
+// questions: the report comes once that conversation is over, not over it.
+TEST_F(PollingOnSimulator, MismatchFoundDuringAConversationIsReportedAfterIt)
+{
+    sim.ecu.setCell(kVersionCell, versionWord(3, 5));
+    {
+        const EcuConversation window;
+        tick();
+        EXPECT_TRUE(t.dialogs.messages.empty()) << t.dialogs.texts().join(" | ").toStdString();
+    }
+    for (int i = 0; i < 200 && t.dialogs.messages.empty(); ++i) QTest::qWait(10);
+    ASSERT_EQ(t.dialogs.messages.size(), 1u);
+    EXPECT_EQ(t.dialogs.last().text, "ECU ver. 3.5 --- " + t.ctx.message("MESS_ERR_VER") + " 2.22");
+    tick();
+    EXPECT_EQ(t.dialogs.messages.size(), 1u);
 }
 
 TEST_F(PollingOnSimulator, MismatchIsReportedOnceAndAFailedRereadKeepsTheFamily)

@@ -229,6 +229,21 @@ TEST_F(VectorEditor, AWriteTheEcuDidNotTakeIsSaidOncePerPress)
     EXPECT_EQ(t.dialogs.texts(), QStringList{});
 }
 
+// Enter in the value box takes the value, as the button does; not while the button is locked.
+TEST_F(VectorEditor, EnterInTheValueBoxTakesTheValue)
+{
+    open();
+    w->Griglia1[0]->setRowCol(1, 2);
+    w->txtNewVal[0]->setText(QStringLiteral("1600"));
+    QTest::keyClick(w->txtNewVal[0], Qt::Key_Return);
+    EXPECT_EQ(writes(), (std::vector<Write>{{23, 1600}, {21, 0}}));
+    line.ecu().clearLog();
+    w->CmdNewVal[0]->setEnabled(false);
+    w->txtNewVal[0]->setText(QStringLiteral("1650"));
+    QTest::keyClick(w->txtNewVal[0], Qt::Key_Return);
+    EXPECT_EQ(writes(), std::vector<Write>{});
+}
+
 TEST_F(VectorEditor, RefreshShowsTheImageAndHoldsPointOneAtZero)
 {
     for (int p = 1; p <= 11; ++p) image.VettIntervalliRpm[p - 1] = static_cast<std::int16_t>(500 * p);
