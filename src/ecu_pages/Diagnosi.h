@@ -52,7 +52,8 @@ std::size_t readCellsUntilLinkLost(ConnSeriale& link, const ProgramState& state,
 
 // What a read of the 33 cells did.
 struct EsitoLettura {
-    std::array<bool, NumVoci> letta{};  // the entry was read (a failed single read stores -1 and counts)
+    std::array<bool, NumVoci> letta{};  // the entry was read (a cell left unanswered was not: it stores -1)
+    int senzaRisposta = 0;              // cells left unanswered while the link held
     bool collegamentoPerso = false;     // the reading stopped: the link was found down
 };
 

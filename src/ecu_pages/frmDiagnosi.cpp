@@ -245,7 +245,8 @@ void frmDiagnosi::cmdLeggi_Click()
     bool perso = false;
     if (risposta == vbYes && ctx_.state.EcuConnessa == 1 && ctx_.link && ctx_.image) {
         const diagnosi::EsitoLettura esito = diagnosi::LeggiDiagnosi(*ctx_.link, *ctx_.image, ctx_.state);
-        perso = esito.collegamentoPerso;
+        // The link lost, or cells the ECU left unanswered (shown empty): said once.
+        perso = esito.collegamentoPerso || esito.senzaRisposta > 0;
         if (self)
             for (int k = 0; k < diagnosi::NumVoci; ++k) nonLetta_[k] = !esito.letta[k];
     }
@@ -259,6 +260,7 @@ void frmDiagnosi::Mostra()
     if (!ctx_.image) return;
     const auto& v = ctx_.image->DiagValori;
     auto testo = [&](int k, const QString& t) { return nonLetta_[k] ? QString() : t; };
+
     const std::pair<int, QLineEdit*> semplici[] = {{0, txtDIAGN_GEN},   {3, txtDiagn_Trail},  {4, txtDiagn_Trid},
                                                    {5, txtDiagn_Prail}, {6, txtDiagn_Pmap},   {7, txtDiagn_Lambda},
                                                    {8, txtContRid_Freddo}, {22, txtDiagn_Rele}};
@@ -280,6 +282,9 @@ void frmDiagnosi::Mostra()
         txtFail[r - 1]->setText(testo(22 + r, guasto));
         txtTempoFail[r - 1]->setText(testo(27 + r, diagnosi::FormattaOre(v[27 + r])));
     }
+    // A box narrower than its value (the fault history's times on a small screen) shows the
+    // value from its start, not its end.
+    for (QLineEdit* box : findChildren<QLineEdit*>()) box->setCursorPosition(0);
 }
 
 void frmDiagnosi::Reset(int comando)

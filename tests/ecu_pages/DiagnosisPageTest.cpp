@@ -305,6 +305,36 @@ TEST_F(DiagnosisPage, ALinkLostMidwayStopsTheReadingWithAMessage)
     for (int k = 5; k < 33; ++k) EXPECT_EQ(image.DiagValori[static_cast<std::size_t>(k)], 100 + k) << "entry " << k;
 }
 
+// Cells the ECU leaves unanswered while it still answers its presence check: the reading
+// goes on, their boxes stay empty (never "-1"), and the page says so once.
+TEST_F(DiagnosisPage, CellsLeftUnansweredShowNothingAndAreSaidOnce)
+{
+    line.ecu().setCellFault(445, ecusim::Fault::NoReply, 3);  // Prail's counter
+    line.ecu().setCellFault(467, ecusim::Fault::NoReply, 3);  // the first fault's time
+    open(vbYes);
+    EXPECT_EQ(readCells(), allCells());
+    EXPECT_EQ(ctx.state.EcuConnessa, 1);
+    EXPECT_EQ(t.dialogs.texts(), (QStringList{ctx.message("MESS_LOADDIAGNOSI"), ctx.message("MESS_ERR_SER1")}));
+    EXPECT_EQ(w->txtDiagn_Prail->text(), "");
+    EXPECT_EQ(w->txtTempoFail[0]->text(), "");
+    EXPECT_EQ(w->txtDiagn_Trail->text(), "3");
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) EXPECT_NE(box->text(), "-1") << box->objectName().toStdString();
+}
+
+// A time wider than its box (a small screen) shows from its start.
+TEST_F(DiagnosisPage, ATimeWiderThanItsBoxShowsFromItsStart)
+{
+    line.ecu().setCell(460, 466 * 60 + 40);  // the time on gas
+    open(vbYes);
+    QLineEdit* box = w->txtTIMER_GAS;
+    ASSERT_EQ(box->text(), "466 h  40 m");
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("466 h")));
+    t.dialogs.queueAnswer(vbYes);
+    w->cmdLeggi->click();  // read again: shown in the narrow box
+    // The line shows the text around its cursor: at the start, not at the end.
+    EXPECT_EQ(box->cursorPosition(), 0) << "the box shows the end of its value";
+}
+
 TEST_F(DiagnosisPage, TheFlagsButtonOpensTheFlagsPageOnce)
 {
     open(vbNo);
