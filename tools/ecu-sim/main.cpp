@@ -1,6 +1,6 @@
 // ecu-sim: the simulated gas ECU on a pseudo-terminal.
 //   ecu-sim [--link PATH] [--baud N] [--bootloader INI] [--drive] [--cell N=VALUE ...]
-//           [--no-reply N:COUNT ...]
+//           [--no-reply N:COUNT ...] [--log FILE]
 //   ecu-sim --make-firmware OUT.cpt BYTES INI
 // Prints the slave device on standard output (and links PATH to it), then answers
 // frames until interrupted. --baud N makes it keep the timing of a real line at N baud.
@@ -9,8 +9,11 @@
 // working points, 20 polls at each (DriveScript.h). --cell N=VALUE starts cell N (0..1023)
 // with VALUE (decimal, or hexadecimal after 0x) instead of its default, as a trial against
 // an ECU holding something else there needs. --no-reply N:COUNT leaves the next COUNT frames
-// for cell N unanswered (a read that misses a value). --make-firmware writes a test
+// for cell N unanswered (a read that misses a value). --log FILE writes, when it ends, every
+// frame it received, in order, one a line: milliseconds since the first, cell, command, data
+// (hexadecimal), the program's retries included. --make-firmware writes a test
 // firmware of about BYTES bytes enciphered with the key of INI.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,13 +47,26 @@ bool parseCellValue(const std::string& text, char sep, std::pair<int, std::uint3
     out = {static_cast<int>(cell), static_cast<std::uint32_t>(v)};
     return true;
 }
+
+// The frames received, one a line (see above).
+bool writeFrameLog(const std::vector<ecusim::Request>& log, const std::string& file)
+{
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    if (!out) return false;
+    const auto start = log.empty() ? ecusim::Clock::time_point{} : log.front().arrival;
+    for (const ecusim::Request& r : log) {
+        const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(r.arrival - start).count() / 1000.0;
+        std::fprintf(out, "%.3f %d %d %08X\n", ms, r.cell, r.command, static_cast<unsigned>(r.data));
+    }
+    return std::fclose(out) == 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string link;
     int baud = 0;
-    std::string bootIni;
+    std::string bootIni, logFile;
     bool drive = false;
     std::vector<std::pair<int, std::uint32_t>> cells, unanswered;
     for (int i = 1; i < argc; ++i) {
@@ -60,6 +76,7 @@ int main(int argc, char** argv)
         else if (a == "--baud" && i + 1 < argc) baud = std::atoi(argv[++i]);
         else if (a == "--bootloader" && i + 1 < argc) bootIni = argv[++i];
         else if (a == "--drive") drive = true;
+        else if (a == "--log" && i + 1 < argc) logFile = argv[++i];
         else if (a == "--cell" && i + 1 < argc && parseCellValue(argv[i + 1], '=', cell)) {
             cells.push_back(cell);
             ++i;
@@ -72,7 +89,7 @@ int main(int argc, char** argv)
             return ecusim::writeTestFirmware(argv[i + 1], std::strtoul(argv[i + 2], nullptr, 10), argv[i + 3]) ? 0 : 1;
         else {
             std::fprintf(stderr, "usage: %s [--link PATH] [--baud N] [--bootloader INI] [--drive] [--cell N=VALUE ...]\n"
-                                 "       [--no-reply N:COUNT ...]\n"
+                                 "       [--no-reply N:COUNT ...] [--log FILE]\n"
                                  "       %s --make-firmware OUT.cpt BYTES INI\n", argv[0], argv[0]);
             return 2;
         }
@@ -111,5 +128,9 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     while (!g_stop) usleep(100000);
     sim.stop();
+    if (!logFile.empty() && !writeFrameLog(sim.ecu.log(), logFile)) {
+        std::fprintf(stderr, "ecu-sim: cannot write %s: %s\n", logFile.c_str(), std::strerror(errno));
+        return 1;
+    }
     return 0;
 }
