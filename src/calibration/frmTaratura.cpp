@@ -7,6 +7,7 @@
 #include "widgets/NumEdit.h"
 #include "widgets/Slide.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -68,7 +69,13 @@ frmTaratura::frmTaratura(AppContext& ctx, QWidget* parent) : MaximisedWindow(par
     setTexts();
 
     connect(&machine_, &GuidedCalibration::changed, this, &frmTaratura::render);
-    connect(&machine_, &GuidedCalibration::nextFocusRequested, this, [this] { cmdNext->setFocus(); });
+    connect(&machine_, &GuidedCalibration::nextFocusRequested, this, [this] {
+        // Not from under a button the technician holds down (Chiudi pressed as a poll makes
+        // Next ready again): the focus taken from it would drop the press.
+        for (const QAbstractButton* b : findChildren<QAbstractButton*>())
+            if (b->isDown() && b != cmdNext) return;
+        cmdNext->setFocus();
+    });
     connect(&machine_, &GuidedCalibration::unloadRequested, this, &frmTaratura::closeWindow);
     connect(cmdNext, &QPushButton::clicked, this, &frmTaratura::cmdNext_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmTaratura::cmdChiudi_Click);

@@ -95,6 +95,44 @@ bool isHeldInput(QEvent* event)
     }
 }
 
+// The input held, made again to be delivered as it came. A pointer's event shares its point
+// with the pointing device, which the device's next events move: it is kept as its values and
+// made anew at its delivery, which puts the device's point back where the event was.
+using HeldEvent = std::function<std::unique_ptr<QEvent>()>;
+HeldEvent heldCopyOf(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto* m = static_cast<const QMouseEvent*>(event);
+        return [type = m->type(), local = m->position(), scene = m->scenePosition(), global = m->globalPosition(),
+                button = m->button(), buttons = m->buttons(), modifiers = m->modifiers(), device = m->pointingDevice(),
+                time = m->timestamp()]() -> std::unique_ptr<QEvent> {
+            auto copy = std::make_unique<QMouseEvent>(type, local, scene, global, button, buttons, modifiers, device);
+            copy->setTimestamp(time);
+            return copy;
+        };
+    }
+    case QEvent::Wheel: {
+        const auto* w = static_cast<const QWheelEvent*>(event);
+        return [local = w->position(), global = w->globalPosition(), pixels = w->pixelDelta(), angle = w->angleDelta(),
+                buttons = w->buttons(), modifiers = w->modifiers(), phase = w->phase(), inverted = w->inverted(),
+                source = w->source(), device = w->pointingDevice(), time = w->timestamp()]() -> std::unique_ptr<QEvent> {
+            auto copy = std::make_unique<QWheelEvent>(local, global, pixels, angle, buttons, modifiers, phase, inverted,
+                                                      source, device);
+            copy->setTimestamp(time);
+            return copy;
+        };
+    }
+    default: {
+        std::shared_ptr<QEvent> copy(event->clone());
+        return [copy]() -> std::unique_ptr<QEvent> { return std::unique_ptr<QEvent>(copy->clone()); };
+    }
+    }
+}
+
 // The top-level widget of an input's receiver (a window of the window system, a widget, or
 // an action or shortcut of a window's), or nullptr.
 QWidget* widgetOf(const QWindow* window);
@@ -306,7 +344,7 @@ private:
     // Input held by an own exchange, or something to run once that input is delivered.
     struct HeldInput {
         QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
+        HeldEvent event;
         QPointer<QObject> context;
         bool hasContext = false;
         std::function<void()> then;
@@ -328,7 +366,7 @@ private:
             QWidget* modal = app ? QApplication::activeModalWidget() : nullptr;
             if (modal && ownExchanges > 0 && modal != modalAtOwnExchange.back() && withinWindow(top, modal)) return false;
         }
-        heldInput_.push_back({watched, std::unique_ptr<QEvent>(event->clone()), nullptr, false, {}});
+        heldInput_.push_back({watched, heldCopyOf(event), nullptr, false, {}});
         event->accept();
         return true;
     }
@@ -369,8 +407,9 @@ private:
                 continue;
             }
             if (!h.receiver || blockedByAModalWindow(h.receiver)) continue;
+            const std::unique_ptr<QEvent> event = h.event();
             ++delivering_;
-            QCoreApplication::sendEvent(h.receiver, h.event.get());
+            QCoreApplication::sendEvent(h.receiver, event.get());
             --delivering_;
         }
         carryOutWhenFree();

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -192,6 +193,26 @@ TEST_F(CalibrationWindowTest, KnobDraggedDuringItsWriteEndsWithTheEcuAtItsPositi
     QTest::keyClick(knob, Qt::Key_Down);
     EXPECT_EQ(t.dialogs.texts(), QStringList{t.ctx.message("MESS_ERR_SER1")});
     EXPECT_EQ(line.ecu().cell(413), 12u);
+}
+
+// Chiudi held down while a poll makes Next ready again (and would give it the focus): the
+// press is the technician's, and its release asks whether to stop.
+TEST_F(CalibrationWindowTest, ChiudiHeldDownWhileAPollOffersNextIsStillPressed)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    GuidedCalibration& m = w->macchina();
+    runUntilStep(m, 2);
+    tick();
+    ASSERT_TRUE(m.display.nextEnabled) << "the injectors are not ready";
+    QSignalSpy offered(&m, &GuidedCalibration::nextFocusRequested);
+    t.dialogs.clear();
+    t.dialogs.queueAnswer(vbNo);
+    QTest::mousePress(w->cmdChiudi, Qt::LeftButton);
+    tick();
+    ASSERT_GE(offered.count(), 1) << "the poll did not offer Next again";
+    QTest::mouseRelease(w->cmdChiudi, Qt::LeftButton);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{t.ctx.message("MESS_INTERRTAR")});
 }
 
 TEST_F(CalibrationWindowTest, CloseAfterFineHandsOverAndUnlocksTheMenus)

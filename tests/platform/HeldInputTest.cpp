@@ -103,6 +103,23 @@ TEST(HeldInput, APressAndItsReleaseReachTheSamePlace)
     EXPECT_EQ(p.clicks.size(), 2u);
 }
 
+// Pressed and released on the button, then the pointer moved away and pressed elsewhere, all
+// during the exchange: each goes where it was made (what the pointer did later does not move
+// an earlier press or release).
+TEST(HeldInput, EachPressIsDeliveredWhereItWasMade)
+{
+    Panel p;
+    {
+        const OwnExchange tick;
+        QTest::mouseClick(p.handle(), Qt::LeftButton, Qt::NoModifier, p.at(p.button));
+        QTest::mouseMove(p.handle(), p.at(p.edit));
+        QTest::mouseClick(p.handle(), Qt::LeftButton, Qt::NoModifier, p.at(p.edit));
+    }
+    ASSERT_TRUE(Panel::delivered());
+    EXPECT_EQ(p.clicks.size(), 1u);
+    EXPECT_TRUE(p.edit->hasFocus());
+}
+
 // A click into a box during the exchange gives it the focus when it is delivered, as the
 // click would have.
 TEST(HeldInput, AClickDeliveredLateGivesTheFocus)
