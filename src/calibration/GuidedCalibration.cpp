@@ -177,16 +177,7 @@ void GuidedCalibration::eseguiProtetto(const std::function<void()>& f, Chi chi)
         const bool arresto =
             rinviata_ && (origineRinviata_ == Origine::Chiudi || origineRinviata_ == Origine::Tronca);
         if (timeoutRinviato_ && !arresto) {
-            // The stop being asked goes first: the time-out waits for its answer, and for
-            // the presses held meanwhile (Chiudi among them), which come first.
-            if (arrestoChiesto()) return;
-            if (inputHeld()) {
-                afterHeldInput(this, [this] { timeoutDopoInput(); });
-                return;
-            }
-            timeoutRinviato_ = false;
-            rinviata_ = false;
-            tmrToComTar_Timer();
+            timeoutDopoInput();
             return;
         }
         if (!rinviata_) return;
@@ -200,6 +191,8 @@ void GuidedCalibration::eseguiProtetto(const std::function<void()>& f, Chi chi)
 
 void GuidedCalibration::timeoutDopoInput()
 {
+    // The stop being asked goes first: the time-out waits for its answer, and for the
+    // presses held meanwhile (Chiudi among them), which come first.
     if (scaricata_ || !timeoutRinviato_ || occupato_ > 0 || arrestoChiesto()) return;
     if (inputHeld()) {
         afterHeldInput(this, [this] { timeoutDopoInput(); });

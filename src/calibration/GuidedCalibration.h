@@ -165,7 +165,8 @@ private:
     void avanza();                       // the advance, unguarded
     void poll();                         // the per-poll step, unguarded
     void eseguiProtetto(const std::function<void()>& f, Chi chi = Chi::Tecnico);
-    // The time-out that ran out during a poll, once the presses held meanwhile are handled.
+    // The time-out that ran out during a poll or an advance: it ends the calibration unless a
+    // stop is being asked, and only once the presses held meanwhile are handled.
     void timeoutDopoInput();
     void chiedi(Origine origine, std::function<void()> azione);
     bool ancoraUsabile(Origine origine) const;
