@@ -71,8 +71,8 @@ EsitoLettura LeggiDiagnosi(ConnSeriale& link, EcuImage& image, const ProgramStat
         cells[k] = {image.DiagIndirizzi[k], image.DiagDimensioni[k], &image.DiagValori[k]};
     const std::size_t stored = readCellsUntilLinkLost(link, state, cells);
     EsitoLettura esito;
-    // A cell the ECU left unanswered (its presence check answered) stores -1, which no cell
-    // of these (two bytes at most) holds: nothing was read for it either.
+    // A cell the ECU left unanswered (its presence check answered) stores -1: nothing was
+    // read for it either (no counter or running time of these ever holds all ones).
     for (std::size_t k = 0; k < stored; ++k) {
         esito.letta[k] = image.DiagValori[k] != -1;
         if (!esito.letta[k]) ++esito.senzaRisposta;
