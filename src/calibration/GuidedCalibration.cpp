@@ -189,13 +189,13 @@ void GuidedCalibration::eseguiProtetto(const std::function<void()>& f, Chi chi)
     }
 }
 
-void GuidedCalibration::timeoutDopoInput()
+void GuidedCalibration::timeoutDopoInput(bool inputConsegnato)
 {
     // The stop being asked goes first: the time-out waits for its answer, and for the
     // presses held meanwhile (Chiudi among them), which come first.
     if (scaricata_ || !timeoutRinviato_ || occupato_ > 0 || arrestoChiesto()) return;
-    if (inputHeld()) {
-        afterHeldInput(this, [this] { timeoutDopoInput(); });
+    if (!inputConsegnato) {
+        afterHeldInput(this, [this] { timeoutDopoInput(true); });
         return;
     }
     timeoutRinviato_ = false;
@@ -261,8 +261,10 @@ void GuidedCalibration::cmdChiudi_Click()
     const bool passoSospeso = std::exchange(passoSospeso_, false);
     if (risposta != vbYes) {
         // The step goes on where it stood: its automatic advance, due under the question,
-        // waits its time again.
+        // waits its time again, and a ready Next has the focus back (Enter on Chiudi would
+        // ask again, and the question's default is to stop).
         if (passoSospeso && !tmrStep->Enabled()) riavvia(tmrStep, IntervalloStepMs);
+        if (display.nextEnabled) emit nextFocusRequested();
         // The calibration goes on: a time-out that ran out meanwhile ends it now.
         if (timeoutRinviato_ && occupato_ == 0 && !arrestoChiesto()) {
             timeoutRinviato_ = false;
@@ -383,9 +385,12 @@ void GuidedCalibration::nascondiPannello() { display.pannello = -1; }
 
 void GuidedCalibration::rendiNextPronto(bool riavviaSempre)
 {
+    // Next takes the focus when it becomes ready; found ready already, the focus stays where
+    // the technician put it.
+    const bool giaPronto = display.nextEnabled && display.nextColor == ColoreVerde;
     display.nextEnabled = true;
     display.nextColor = ColoreVerde;
-    emit nextFocusRequested();
+    if (!giaPronto) emit nextFocusRequested();
     if (riavviaSempre || !tmrStep->Enabled()) riavvia(tmrStep, IntervalloStepMs);
 }
 

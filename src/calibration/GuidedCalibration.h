@@ -153,7 +153,7 @@ public:
 
 signals:
     void changed();             // display changed: render it
-    void nextFocusRequested();  // give the Next button the focus
+    void nextFocusRequested();  // give the Next button the focus, once it shows ready
     void unloadRequested();     // the window must close (Form_Unload already ran)
 
 private:
@@ -167,7 +167,7 @@ private:
     void eseguiProtetto(const std::function<void()>& f, Chi chi = Chi::Tecnico);
     // The time-out that ran out during a poll or an advance: it ends the calibration unless a
     // stop is being asked, and only once the presses held meanwhile are handled.
-    void timeoutDopoInput();
+    void timeoutDopoInput(bool inputConsegnato = false);
     void chiedi(Origine origine, std::function<void()> azione);
     bool ancoraUsabile(Origine origine) const;
     void rendiNextPronto(bool riavviaSempre = false);

@@ -1,6 +1,7 @@
 #include "calibration/frmTaratura.h"
 
 #include "core/AppContext.h"
+#include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 #include "widgets/Knob.h"
 #include "widgets/Led.h"
@@ -70,11 +71,17 @@ frmTaratura::frmTaratura(AppContext& ctx, QWidget* parent) : MaximisedWindow(par
 
     connect(&machine_, &GuidedCalibration::changed, this, &frmTaratura::render);
     connect(&machine_, &GuidedCalibration::nextFocusRequested, this, [this] {
-        // Not from under a button the technician holds down (Chiudi pressed as a poll makes
-        // Next ready again): the focus taken from it would drop the press.
-        for (const QAbstractButton* b : findChildren<QAbstractButton*>())
-            if (b->isDown() && b != cmdNext) return;
-        cmdNext->setFocus();
+        // After the presses the technician made meanwhile (a key goes where the focus was when
+        // it was pressed), and on the button shown ready: a disabled one takes no focus.
+        render();
+        afterHeldInput(this, [this] {
+            if (!cmdNext->isEnabled() || !cmdNext->isVisible()) return;
+            // Not from under a button the technician holds down: the focus taken from it would
+            // drop the press.
+            for (const QAbstractButton* b : findChildren<QAbstractButton*>())
+                if (b->isDown() && b != cmdNext) return;
+            cmdNext->setFocus();
+        });
     });
     connect(&machine_, &GuidedCalibration::unloadRequested, this, &frmTaratura::closeWindow);
     connect(cmdNext, &QPushButton::clicked, this, &frmTaratura::cmdNext_Click);

@@ -57,6 +57,9 @@ frmLogin::frmLogin(AppContext& ctx) : QDialog(nullptr), ctx_(ctx)
 
     tmrUnload = new VbTimer(this, 10000, false);
     tmrFlash = new VbTimer(this, 1000, false);
+    // Neither talks to the ECU nor asks anything, and a wait may be waiting for this window.
+    tmrUnload->setHeldWhileTalking(false);
+    tmrFlash->setHeldWhileTalking(false);
     connect(tmrUnload, &VbTimer::Timer, this, &frmLogin::tmrUnload_Timer);
     connect(tmrFlash, &VbTimer::Timer, this, &frmLogin::tmrFlash_Timer);
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);

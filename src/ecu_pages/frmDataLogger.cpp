@@ -148,8 +148,6 @@ frmDataLogger::frmDataLogger(AppContext& ctx, QWidget* parent) : MaximisedWindow
     cmdChiudi = button(QStringLiteral("cmdChiudi"), QStringLiteral("&Quit"));
     Timer1 = new VbTimer(this, 0, false);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    // Its tick writes the log and may say a write failed: never inside a conversation.
-    Timer1->setHeldWhileTalking(true);
 
     auto* switches = new QVBoxLayout;
     switches->addWidget(chkPoints);

@@ -192,7 +192,6 @@ void frmParametriECU::buildControls()
     cmdChiudi = button("cmdChiudi", QStringLiteral("&Chiudi"), 5475, 735);
 
     TimerRitardo = new VbTimer(this, 800, false);
-    TimerRitardo->setHeldWhileTalking(true);  // its offer never comes inside another conversation with the ECU
     TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
 
     // Design places: every control at its design top.

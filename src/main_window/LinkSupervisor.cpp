@@ -23,7 +23,7 @@ void LinkSupervisor::TimerLink_Timer()
 {
     if (flags_.VerificaLinkInCorso) return;
     // Another exchange waits for its reply: this turn is skipped, the timer stays armed.
-    if (exchangeUnderWay(ctx_)) return;
+    if (exchangeUnderWay()) return;
     // While the serial-port settings are open the port may be changing: send nothing.
     if (ctx_.forms.isLoaded(QStringLiteral("frmImpostazioni"))) return;
 
@@ -50,11 +50,6 @@ void LinkSupervisor::TimerLink_Timer()
     }
 
     flags_.VerificaLinkInCorso = false;
-}
-
-bool exchangeUnderWay(const AppContext& ctx)
-{
-    return ctx.link && ctx.link->exchangeRunning();
 }
 
 QString linkFailureText(AppContext& ctx)

@@ -40,10 +40,6 @@ private:
     int failures_ = 0;
 };
 
-// Whether an exchange with the ECU is under way (a read, a write or a command waits for its
-// reply): the polling tick and the link supervision send nothing inside it and skip their turn.
-bool exchangeUnderWay(const AppContext& ctx);
-
 // The text of the link label when the ECU does not answer: "<INT_ERR_SER1>. <MESS_ERR_SER1>".
 QString linkFailureText(AppContext& ctx);
 

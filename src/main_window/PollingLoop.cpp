@@ -68,7 +68,7 @@ void PollingLoop::timerSens_Timer()
 {
     // 1. A tick that falls due while another runs is dropped, and so is one that falls
     // inside another exchange's wait (a window's read or write, a whole read, a download).
-    if (tickInCorso_ || exchangeUnderWay(ctx_)) return;
+    if (tickInCorso_ || exchangeUnderWay()) return;
     // Nobody pressed for the tick: what the technician does meanwhile comes after it.
     const OwnExchange tick;
     tickInCorso_ = true;

@@ -108,10 +108,10 @@ frmMDImain::frmMDImain(AppContext& ctx, LinkPort& comm1, QWidget* parent)
     TimerAggiornamentoMappeGpl = makeTimer(this, "TimerAggiornamentoMappeGpl", 7000, true);
     new DropFolderUpdates(ctx_, *TimerAggiornamentoManuali, *TimerAggiornamentoMappeCng, *TimerAggiornamentoMappeGpl, this);
     TimerSeriale = makeTimer(this, "TimerSeriale", 0, false);
-    // What these open (a window that reads on opening, an error box) waits for the end of a
-    // conversation with the ECU.
-    for (VbTimer* t : {TimerEventi, TimerAggiornamentoManuali, TimerAggiornamentoMappeCng, TimerAggiornamentoMappeGpl})
-        t->setHeldWhileTalking(true);
+    // The polling tick and the link check skip their turn while the ECU is not free, where
+    // every other timer's tick waits for it.
+    timerSens->setHeldWhileTalking(false);
+    TimerLink->setHeldWhileTalking(false);
 
     // The tooltip's version comes from the start-up's version text "Ver. 2.22.0".
     const QStringList version = ctx_.state.VersioneProgramma.section(QLatin1Char(' '), -1).split(QLatin1Char('.'));

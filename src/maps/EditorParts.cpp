@@ -37,7 +37,6 @@ VbTimer* creaTimerRitardo(QObject* window)
 {
     auto* t = new VbTimer(window, 800, false);
     t->setObjectName(QStringLiteral("TimerRitardo"));
-    t->setHeldWhileTalking(true);  // its offer never comes inside another conversation with the ECU
     return t;
 }
 

@@ -90,7 +90,6 @@ frmConfigCentralina::frmConfigCentralina(AppContext& ctx, QWidget* parent)
     root->addLayout(buttons);
 
     TimerRitardo = new VbTimer(this, 800, false);
-    TimerRitardo->setHeldWhileTalking(true);  // its offer never comes inside another conversation with the ECU
     TimerRitardo->setObjectName(QStringLiteral("TimerRitardo"));
 
     connect(ComTrova, &QPushButton::clicked, this, &frmConfigCentralina::ComTrova_Click);

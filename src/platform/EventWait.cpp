@@ -1,6 +1,7 @@
 #include "platform/EventWait.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QPushButton>
 #include <QApplication>
@@ -46,6 +47,28 @@ int withWaitCursor = 0;
 int ownExchanges = 0;
 std::vector<QPointer<QWidget>> modalAtOwnExchange;
 
+// Whether the waits now leave the window system's input in Qt's queue: an own exchange runs,
+// outside a conversation (which refuses the input itself, saying so), and no box opened
+// inside it and no window that a wait waits for (a login) stands open, which take their
+// input as usual.
+bool inputWaitsInQueue()
+{
+    if (ownExchanges == 0 || conversations > 0) return false;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return true;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != modalAtOwnExchange.back()) return false;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::none_of(tops.begin(), tops.end(), [](const QWidget* w) {
+        return w->isVisible() && w->property(kClosesDuringWaits).toBool();
+    });
+}
+
+QEventLoop::ProcessEventsFlags waitFlags()
+{
+    return inputWaitsInQueue() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+}
+
 std::function<void()>& refusedNotice()
 {
     static std::function<void()> notice;
@@ -78,79 +101,6 @@ bool isInput(QEvent::Type type)
     default:
         return false;
     }
-}
-
-// The input an own exchange holds: the technician's, and the pointer's moves with a button
-// down, so that a drag goes on where it was (a move without one only hovers: it passes).
-// Drags between programs are not held (what they carry is the other program's, for as long
-// as the drag lasts): they pass.
-bool isHeldInput(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: return false;
-    case QEvent::MouseMove: return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
-    default: return isInput(event->type());
-    }
-}
-
-// The input held, made again to be delivered as it came. A pointer's event shares its point
-// with the pointing device, which the device's next events move: it is kept as its values and
-// made anew at its delivery, which puts the device's point back where the event was.
-using HeldEvent = std::function<std::unique_ptr<QEvent>()>;
-HeldEvent heldCopyOf(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-        const auto* m = static_cast<const QMouseEvent*>(event);
-        return [type = m->type(), local = m->position(), scene = m->scenePosition(), global = m->globalPosition(),
-                button = m->button(), buttons = m->buttons(), modifiers = m->modifiers(), device = m->pointingDevice(),
-                time = m->timestamp()]() -> std::unique_ptr<QEvent> {
-            auto copy = std::make_unique<QMouseEvent>(type, local, scene, global, button, buttons, modifiers, device);
-            copy->setTimestamp(time);
-            return copy;
-        };
-    }
-    case QEvent::Wheel: {
-        const auto* w = static_cast<const QWheelEvent*>(event);
-        return [local = w->position(), global = w->globalPosition(), pixels = w->pixelDelta(), angle = w->angleDelta(),
-                buttons = w->buttons(), modifiers = w->modifiers(), phase = w->phase(), inverted = w->inverted(),
-                source = w->source(), device = w->pointingDevice(), time = w->timestamp()]() -> std::unique_ptr<QEvent> {
-            auto copy = std::make_unique<QWheelEvent>(local, global, pixels, angle, buttons, modifiers, phase, inverted,
-                                                      source, device);
-            copy->setTimestamp(time);
-            return copy;
-        };
-    }
-    default: {
-        std::shared_ptr<QEvent> copy(event->clone());
-        return [copy]() -> std::unique_ptr<QEvent> { return std::unique_ptr<QEvent>(copy->clone()); };
-    }
-    }
-}
-
-// The top-level widget of an input's receiver (a window of the window system, a widget, or
-// an action or shortcut of a window's), or nullptr.
-QWidget* widgetOf(const QWindow* window);
-QWidget* windowOfReceiver(QObject* receiver)
-{
-    if (!receiver) return nullptr;
-    if (receiver->isWindowType()) return widgetOf(static_cast<QWindow*>(receiver));
-    for (QObject* o = receiver; o; o = o->parent())
-        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
-    return nullptr;
-}
-
-// Whether `top` is `window` or lies over it (a popup or a dialog of its own).
-bool withinWindow(const QWidget* top, const QWidget* window)
-{
-    for (const QWidget* w = top; w; w = w->parentWidget())
-        if (w == window) return true;
-    return false;
 }
 
 // Enter or Return on a push button that has the focus presses it, as Space does, outside the
@@ -281,29 +231,29 @@ public:
         carryOutWhenFree();
     }
 
-    bool inputHeld() const { return ownExchanges > 0 || !heldInput_.empty(); }
+    bool inputHeld() const { return ownExchanges > 0 || !afterInput_.empty(); }
 
     void afterHeldInput(QObject* context, std::function<void()> what)
     {
-        heldInput_.push_back({nullptr, nullptr, context, context != nullptr, std::move(what)});
-        deliverWhenFree();
+        afterInput_.push_back({context, context != nullptr, std::move(what)});
+        afterInputWhenFree();
     }
 
-    // An own exchange has ended: the input it held is delivered from the event loop once no
-    // other one runs and the program is not in a conversation with the ECU.
-    void deliverWhenFree()
+    // What waits for the input held by the own exchanges runs from the event loop once none
+    // runs and the program is not in a conversation with the ECU.
+    void afterInputWhenFree()
     {
-        if (heldInput_.empty() || deliveryQueued_ || ownExchanges > 0 || conversations > 0) return;
-        deliveryQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { deliverHeldInput(); }, Qt::QueuedConnection);
+        if (afterInput_.empty() || afterInputQueued_ || !theEcuIsFree()) return;
+        afterInputQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { runAfterInput(); }, Qt::QueuedConnection);
     }
 
     // A wait or a conversation has ended: what was held is carried out from the event loop,
     // not from inside the method that waited, once neither runs.
     void carryOutWhenFree()
     {
-        deliverWhenFree();
-        if (held_.empty() || carryOutQueued_ || waitsRunning > 0 || conversations > 0 || ownExchanges > 0) return;
+        afterInputWhenFree();
+        if (held_.empty() || carryOutQueued_ || waitsRunning > 0 || !theEcuIsFree()) return;
         carryOutQueued_ = true;
         QMetaObject::invokeMethod(this, [this] { carryOut(); }, Qt::QueuedConnection);
     }
@@ -313,12 +263,7 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (conversations > 0 && isInput(type)) return refusedWhileTalking(watched, event);
-        if (isHeldInput(event)) {
-            if (holdsInput(watched, event)) return true;
-            if (delivering_ > 0 && type == QEvent::MouseButtonPress && watched->isWidgetType() && !event->spontaneous())
-                giveClickFocus(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (pressedByEnter(watched, event)) return true;
-        }
+        if (pressedByEnter(watched, event)) return true;
         if (type != QEvent::Close || waitsRunning == 0 || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!closesAsAWindow(w) || w->window()->isModal() || w->property(kClosesDuringWaits).toBool()) return false;
@@ -341,77 +286,36 @@ private:
 
     explicit WaitingWindows(QObject* parent) : QObject(parent) {}
 
-    // Input held by an own exchange, or something to run once that input is delivered.
-    struct HeldInput {
-        QPointer<QObject> receiver;
-        HeldEvent event;
+    // Something to run once the input held by the own exchanges has been delivered.
+    struct AfterInput {
         QPointer<QObject> context;
         bool hasContext = false;
-        std::function<void()> then;
+        std::function<void()> what;
     };
 
-    // Whether the input is held (true) because an own exchange runs, or input held before it
-    // still waits to be delivered (which keeps the order).
-    bool holdsInput(QObject* watched, QEvent* event)
+    // The input the window system brought during the own exchanges waits in Qt's own queue
+    // (their waits leave it there): it is delivered first, as Qt delivers it, then what
+    // waited for it runs.
+    void runAfterInput()
     {
-        // In a conversation the pointer's moves pass (a knob follows the hand while its
-        // write waits); the rest of the input is the conversation's to refuse.
-        if (conversations > 0) return false;
-        if (ownExchanges == 0 && (heldInput_.empty() || delivering_ > 0)) return false;
-        if (!watched->isWindowType() && !watched->isWidgetType() && event->type() != QEvent::Shortcut) return false;
-        if (QWidget* top = windowOfReceiver(watched)) {
-            if (top->property(kClosesDuringWaits).toBool()) return false;
-            // A box that opened inside the exchange: its answer is what the exchange waits for.
-            auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-            QWidget* modal = app ? QApplication::activeModalWidget() : nullptr;
-            if (modal && ownExchanges > 0 && modal != modalAtOwnExchange.back() && withinWindow(top, modal)) return false;
+        if (!theEcuIsFree()) {
+            afterInputQueued_ = false;  // its end runs it
+            return;
         }
-        heldInput_.push_back({watched, heldCopyOf(event), nullptr, false, {}});
-        event->accept();
-        return true;
-    }
-
-    // Input for a window that a modal one blocks now goes nowhere, as it would had it come now.
-    static bool blockedByAModalWindow(QObject* receiver)
-    {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        QWidget* modal = app ? QApplication::activeModalWidget() : nullptr;
-        QWidget* top = windowOfReceiver(receiver);
-        return modal && top && !withinWindow(top, modal);
-    }
-
-    // A click delivered late gives the focus as the click itself would have (the window
-    // system's own press does it; a press handed on later does not).
-    static void giveClickFocus(QWidget* w, QPoint pos)
-    {
-        for (; w; w = w->parentWidget()) {
-            QWidget* f = w->focusProxy() ? w->focusProxy() : w;
-            if (w->isEnabled() && w->rect().contains(pos) && (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
-                if (!f->hasFocus()) f->setFocus(Qt::MouseFocusReason);
-                return;
-            }
-            if (w->isWindow()) return;
-            pos += w->pos();
+        {
+            const EventWaitScope scope;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
-    }
-
-    void deliverHeldInput()
-    {
-        deliveryQueued_ = false;
-        while (!heldInput_.empty()) {
-            if (ownExchanges > 0 || conversations > 0) return;  // its end delivers the rest
-            HeldInput h = std::move(heldInput_.front());
-            heldInput_.pop_front();
-            if (h.then) {
-                if (!h.hasContext || h.context) h.then();
-                continue;
-            }
-            if (!h.receiver || blockedByAModalWindow(h.receiver)) continue;
-            const std::unique_ptr<QEvent> event = h.event();
-            ++delivering_;
-            QCoreApplication::sendEvent(h.receiver, event.get());
-            --delivering_;
+        afterInputQueued_ = false;
+        if (!theEcuIsFree()) {
+            // The input began an exchange of its own: what waits comes after it.
+            afterInputWhenFree();
+            return;
         }
+        std::deque<AfterInput> due = std::move(afterInput_);
+        afterInput_.clear();
+        for (AfterInput& a : due)
+            if (!a.hasContext || a.context) a.what();
         carryOutWhenFree();
     }
 
@@ -538,7 +442,7 @@ private:
     {
         carryOutQueued_ = false;
         // Begun again meanwhile: their end carries it out.
-        if (waitsRunning > 0 || conversations > 0 || ownExchanges > 0) return;
+        if (waitsRunning > 0 || !theEcuIsFree()) return;
         std::vector<Held> held = std::move(held_);
         held_.clear();
         for (Held& h : held)
@@ -547,9 +451,8 @@ private:
 
     std::vector<Held> held_;
     bool carryOutQueued_ = false;
-    std::deque<HeldInput> heldInput_;
-    bool deliveryQueued_ = false;
-    int delivering_ = 0;  // held input being delivered (nested when a box opens from it)
+    std::deque<AfterInput> afterInput_;
+    bool afterInputQueued_ = false;
 };
 
 WaitingWindows* waitingWindows()
@@ -589,6 +492,10 @@ EcuConversation::~EcuConversation()
 
 bool talkingToTheEcu() { return conversations > 0; }
 
+bool theEcuIsFree() { return conversations == 0 && ownExchanges == 0; }
+
+bool exchangeUnderWay() { return ownExchanges > 0; }
+
 OwnExchange::OwnExchange()
 {
     waitingWindows();
@@ -601,6 +508,11 @@ OwnExchange::~OwnExchange()
 {
     --ownExchanges;
     modalAtOwnExchange.pop_back();
+    // The window system's input its waits left in Qt's queue is taken at the event loop's next
+    // turn: the dispatcher is told so (its source of input, once passed over, waits for a
+    // wake-up that input which came earlier does not bring again).
+    if (ownExchanges == 0)
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
     if (auto* w = waitingWindows()) w->carryOutWhenFree();
 }
 
@@ -616,7 +528,7 @@ void afterHeldInput(QObject* context, std::function<void()> what)
 {
     if (!what) return;
     auto* w = waitingWindows();
-    if (!w || !w->inputHeld()) {
+    if (!w) {
         what();
         return;
     }
@@ -627,7 +539,7 @@ void whenTheEcuIsFree(QObject* context, std::function<void()> what)
 {
     if (!what) return;
     auto* w = waitingWindows();
-    if (!w || (waitsRunning == 0 && conversations == 0 && ownExchanges == 0)) {
+    if (!w || (waitsRunning == 0 && theEcuIsFree())) {
         what();
         return;
     }
@@ -699,7 +611,7 @@ bool waitWithEvents(int timeoutMs, const std::function<bool()>& done)
     if (!expired) deadline.start(timeoutMs);
     while (!expired) {
         // Blocks until at least one event (the deadline timer is one) has been handled.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(waitFlags() | QEventLoop::WaitForMoreEvents);
         if (done && done()) return true;
         if (clock.elapsed() >= timeoutMs) expired = true;
     }
@@ -711,7 +623,7 @@ void waitWithEvents(int timeoutMs) { waitWithEvents(timeoutMs, {}); }
 void DoEvents()
 {
     const EventWaitScope scope;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(waitFlags());
 }
 
 namespace {

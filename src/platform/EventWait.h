@@ -57,14 +57,19 @@ private:
 // Whether the program talks to the ECU now (an EcuConversation or a BusyWindow lives).
 bool talkingToTheEcu();
 
-// An exchange with the ECU that nobody pressed for (the polling tick, the link check, a
-// calibration's poll), and every read, write or command on the line while it waits: the
-// technician's input that arrives meanwhile is neither refused nor handled inside it (where
-// a press could start an exchange of its own, or ask a question, in the middle of its wait),
-// but held, and delivered right after it, in its order: a press and its release reach the
-// same place, a few milliseconds late. A box or a dialog that opens inside it takes its own
-// input as usual; input for a window that such a box blocks is dropped, as it would be had
-// it come then. During a conversation (above) the conversation's rule comes first: refused.
+// An exchange with the ECU that nobody pressed for, and every read, write or command on the
+// line while it waits. Where one is opened: the polling tick (its whole tick), the link check,
+// the guided calibration's poll, and each exchange of the cell access (ConnSeriale), whoever
+// asked for it. The technician's input that arrives meanwhile is neither refused nor handled
+// inside it (where a press could start an exchange of its own, or ask a question, in the
+// middle of its wait): its waits run with QEventLoop::ExcludeUserInputEvents, so that the
+// window system's input stays where it is, in Qt's own queue, and Qt delivers it right after
+// the exchange as it came: in its order, to the control that had the focus for a key and to
+// the one under the pointer for a press, its release, a wheel notch or a drag. Nothing of ours
+// holds or copies it. Where Qt takes it at once: a box or a dialog that opens inside the
+// exchange, and a window that a wait waits for (a login), take their input as usual (input for
+// a window that a box blocks goes nowhere, as Qt has it). During a conversation (above) the
+// conversation's rule comes first: the waits take the input, which is refused.
 class OwnExchange {
 public:
     OwnExchange();
@@ -78,18 +83,31 @@ public:
 // dialogs) hold from now on; without this they come with the first wait.
 void installInputRules();
 
-// Whether the technician's input is held now: an OwnExchange runs, or input it held is still
-// to be delivered.
+// Whether the technician's input is held now: an OwnExchange runs, or something waits for
+// the input it held (afterHeldInput).
 bool inputHeld();
 
-// Runs `what` after the input held now has been delivered (a press that asks for something
-// goes first): at once when none is held and no OwnExchange runs; never when `context` is
-// gone by then.
+// Runs `what` after the input held so far has been delivered (a press that asks for something
+// goes first): from the event loop, once no OwnExchange and no conversation runs, right after
+// Qt has delivered the input waiting in its queue; never when `context` is gone by then. What
+// the program does of its own accord at the end of an own exchange (a focus move, a time-out
+// that ran out in it) comes so after the technician's presses.
 void afterHeldInput(QObject* context, std::function<void()> what);
 
-// Runs `what` once the program no longer talks to the ECU and no wait runs: at once when
-// that is so now, else from the event loop then, in the order asked; never when `context`
-// is gone by then. What a request made during a conversation does after it.
+// Whether the ECU is free: no conversation with it and no exchange of the program's own runs.
+// The one test for it: a timer's tick waits for it (VbTimer), and what waits for the ECU
+// (whenTheEcuIsFree, afterHeldInput) runs once it holds.
+bool theEcuIsFree();
+
+// Whether an exchange waits on the line now (a read, a write or a command of the cell access,
+// whoever asked for it, or an exchange of the program's own): the polling tick and the link
+// check skip their turn then. Under a conversation's question, where nothing waits on the
+// line, they go on, and the panel with them.
+bool exchangeUnderWay();
+
+// Runs `what` once the ECU is free (theEcuIsFree) and no wait runs: at once when that is so
+// now, else from the event loop then, in the order asked; never when `context` is gone by
+// then. What a request made during a conversation does after it.
 void whenTheEcuIsFree(QObject* context, std::function<void()> what);
 
 // A widget or a main-window action that takes the technician's input while the program

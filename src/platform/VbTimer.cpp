@@ -40,10 +40,10 @@ bool VbTimer::fire()
     QObject* owner = parent();
     while (owner && !owner->isWidgetType()) owner = owner->parent();
     if (owner && closingAfterWait(static_cast<QWidget*>(owner))) return false;
-    if (heldWhileTalking_ && (talkingToTheEcu() || inputHeld())) {
+    if (heldWhileTalking_ && !theEcuIsFree()) {
         if (!tickHeld_) {
             tickHeld_ = true;
-            whenTheEcuIsFree(this, [this] {
+            afterHeldInput(this, [this] {
                 tickHeld_ = false;
                 fire();
             });

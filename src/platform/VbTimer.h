@@ -3,9 +3,11 @@
 // an interval of 0 never fires, enabling again (or changing the interval while
 // enabled) restarts the count, and a one-shot timer switches itself off in its handler.
 // A timer of a window that is to close once the waits are over (closingAfterWait) fires no
-// more; one whose handler talks to the ECU or asks the technician something can be held
-// while the program talks to the ECU (a conversation, or an exchange of its own): its tick
-// then comes once that is over.
+// more. A tick that falls while the ECU is not free (a conversation, or an exchange of the
+// program's own, see theEcuIsFree) waits for it and comes once it is over: a handler may send
+// a frame or open a box, which must not happen inside another exchange's wait. Only a timer
+// that neither talks to the ECU nor asks anything, or one that skips its own turn, is let
+// through (setHeldWhileTalking(false)).
 
 #include <QObject>
 #include <QTimer>
@@ -26,8 +28,7 @@ public:
     // enabled with a non-zero interval. Returns whether it fired. Tests drive timers this way.
     bool fire();
 
-    // Its handler starts a conversation with the ECU or asks a question: a tick that falls
-    // while the program talks to the ECU waits for the end of the conversation.
+    // Whether a tick that falls while the ECU is not free waits for it (the default).
     void setHeldWhileTalking(bool held) { heldWhileTalking_ = held; }
     bool heldWhileTalking() const { return heldWhileTalking_; }
 
@@ -44,8 +45,8 @@ private:
     QTimer timer_;
     int interval_ = 0;
     bool enabled_ = false;
-    bool heldWhileTalking_ = false;
-    bool tickHeld_ = false;  // a tick waits for the end of a conversation
+    bool heldWhileTalking_ = true;
+    bool tickHeld_ = false;  // a tick waits for the ECU to be free
 };
 
 }  // namespace velmaro

@@ -14,6 +14,7 @@
 #include "support/FrameLog.h"
 #include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
+#include "support/WindowSystemInput.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +91,7 @@ protected:
         (void)writes.frames();
         ecu().clearLog();
 
+        ASSERT_TRUE(scrolledIntoView(calibration->cmdChiudi));
         bool pressed = false;
         dialogs.whileShown = [this](const ShownMessage&) { askedInsideAnExchange |= program.ctx.link->exchangeRunning(); };
         QMetaObject::Connection poll;
@@ -102,7 +104,7 @@ protected:
                                     ecu().setLinkUp(false);
                                     QMetaObject::invokeMethod(program.ctx.link, [&, timeOutFirst] {
                                         if (timeOutFirst) timeOutRunsOut();
-                                        QTest::mouseClick(calibration->cmdChiudi, Qt::LeftButton);  // "Yes"
+                                        queueClick(calibration->cmdChiudi);  // "Yes"
                                         if (!timeOutFirst && calibration) timeOutRunsOut();
                                         pressed = true;
                                     }, Qt::QueuedConnection);

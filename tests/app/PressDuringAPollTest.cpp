@@ -12,6 +12,7 @@
 #include "main_window/frmMDImain.h"
 #include "support/FrameLog.h"
 #include "support/QStringPrinter.h"
+#include "support/WindowSystemInput.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -78,7 +79,7 @@ void PrintTo(const PressRow& row, std::ostream* os) { *os << row.name; }
 
 class PressDuringAPollingRead : public PressDuringAPoll, public ::testing::WithParamInterface<PressRow> {};
 
-// The fuel switch on the main window's bottom row, the sensors window's Reset and File >
+// The fuel switch on the main window's bottom row, the sensors window's own and File >
 // "Controllo comunicazione" by its shortcut: the tick's frames each go out once and whole,
 // and the command once, after them.
 TEST_P(PressDuringAPollingRead, SendsItsCommandOnceAfterTheTick)
@@ -106,27 +107,29 @@ void openTheSensorsWindow(PressDuringAPoll& t)
     ASSERT_NE(t.program.ctx.forms.find(QStringLiteral("frmSensori")), nullptr);
 }
 
-void pressTheSensorsReset(PressDuringAPoll& t)
+void pressTheSensorsFuelSwitch(PressDuringAPoll& t)
 {
     QWidget* sensors = t.program.ctx.forms.find(QStringLiteral("frmSensori"));
     ASSERT_NE(sensors, nullptr);
-    auto* reset = sensors->findChild<QAbstractButton*>(QStringLiteral("cmdReset"));
-    ASSERT_NE(reset, nullptr);
-    QTest::mouseClick(reset, Qt::LeftButton);
+    auto* fuelSwitch = sensors->findChild<QAbstractButton*>(QStringLiteral("CmdCommuta"));
+    ASSERT_NE(fuelSwitch, nullptr);
+    ASSERT_TRUE(fuelSwitch->isVisible() && fuelSwitch->isEnabled());
+    queueClick(fuelSwitch);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PressDuringAPollingRead,
     ::testing::Values(
         PressRow{"MainFuelSwitch", nullptr,
-                 [](PressDuringAPoll& t) { QTest::mouseClick(t.mainWindow()->CmdCommuta, Qt::LeftButton); },
+                 [](PressDuringAPoll& t) { queueClick(t.mainWindow()->CmdCommuta); },
                  // The simulator's ECU runs on gas: the switch asks for petrol.
                  12, ""},
-        PressRow{"SensorsReset", openTheSensorsWindow, pressTheSensorsReset, 7, "MESS_RESETOK"},
+        // (Its Reset shows only in the factory's jig mode, a start-up switch.)
+        PressRow{"SensorsFuelSwitch", openTheSensorsWindow, pressTheSensorsFuelSwitch, 12, ""},
         PressRow{"LinkCheckByItsShortcut", nullptr,
                  [](PressDuringAPoll& t) {
                      t.program.main->activateWindow();
-                     QTest::keyClick(t.program.main, Qt::Key_C, Qt::ControlModifier);
+                     queueKey(t.program.main, Qt::Key_C, Qt::ControlModifier);
                  },
                  2, ""}),
     [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
@@ -170,7 +173,12 @@ TEST_P(AvantiDuringTheCalibrationsPoll, IsTakenOnceAfterThePoll)
     ecu().clearLog();
 
     QPushButton* avanti = calibration->cmdNext;
-    if (pressedBefore) QTest::mousePress(avanti, Qt::LeftButton);
+    // Scrolled into view, as the technician scrolls the work area of a small screen.
+    ASSERT_TRUE(scrolledIntoView(avanti));
+    if (pressedBefore) {
+        queuePress(avanti);
+        ASSERT_TRUE(waitWithEvents(2000, [avanti] { return avanti->isDown(); }));
+    }
     bool inThePoll = false;
     QMetaObject::Connection poll;
     poll = QObject::connect(program.ctx.link, &ConnSeriale::aboutToWrite, program.ctx.link, [&](const QByteArray& bytes) {
@@ -180,8 +188,8 @@ TEST_P(AvantiDuringTheCalibrationsPoll, IsTakenOnceAfterThePoll)
         QObject::disconnect(poll);
         QMetaObject::invokeMethod(program.ctx.link, [&, avanti, pressedBefore] {
             inThePoll = program.ctx.link->exchangeRunning();
-            if (!pressedBefore) QTest::mousePress(avanti, Qt::LeftButton);
-            QTest::mouseRelease(avanti, Qt::LeftButton);
+            if (!pressedBefore) queuePress(avanti);
+            queueRelease(avanti);
         }, Qt::QueuedConnection);
     });
     fireOnce(program, mainWindow()->timerSens);
@@ -219,6 +227,50 @@ TEST_F(GuidedCalibrationOnTheSimulator, EnterOnTheFocusedAvantiPressesIt)
     program.settle();
     ASSERT_FALSE(calibration.isNull());
     EXPECT_EQ(calibration->passoTaratura(), 5);
+}
+
+// The calibration's automatic advance falls due while a read of the panel's tick waits for
+// its answer: it waits for the tick, and its request goes out after the tick's frames, none of
+// which goes out twice.
+TEST_F(GuidedCalibrationOnTheSimulator, AnAutomaticAdvanceDueInAPollingReadComesAfterTheTick)
+{
+    calibration = askForTheGuidedCalibration(program);
+    ASSERT_FALSE(calibration.isNull());
+    ASSERT_NO_FATAL_FAILURE(followTheCalibrationTo(program, calibration, 2));
+    // The polls at the injectors' step find them ready and arm its automatic advance.
+    for (int tick = 0; tick < 5 && calibration && !calibration->tmrStep->Enabled(); ++tick)
+        fireOnce(program, mainWindow()->timerSens);
+    ASSERT_FALSE(calibration.isNull());
+    ASSERT_EQ(calibration->passoTaratura(), 2);
+    ASSERT_TRUE(calibration->tmrStep->Enabled()) << "no automatic advance armed at the injectors' step";
+    ecu().setWireTiming(kLineBaud);
+    (void)writes.frames();
+    ecu().clearLog();
+
+    bool inside = false, firedInside = true;
+    InTheNextWait during(*program.ctx.link, [&] {
+        inside = program.ctx.link->exchangeRunning();
+        firedInside = calibration->tmrStep->fire();
+    }, 2);
+    fireOnce(program, mainWindow()->timerSens);
+    ASSERT_TRUE(during.ran() && inside) << "the advance did not fall inside a read";
+    EXPECT_FALSE(firedInside) << "the advance ran inside the read";
+
+    ASSERT_FALSE(calibration.isNull());
+    EXPECT_EQ(calibration->passoTaratura(), 3);
+    const std::vector<Exchange> sent = exchanges(writes.frames());
+    std::vector<int> requests;
+    std::size_t firstRequest = sent.size(), lastPoll = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].command == taratura::CmdPollTaratura) lastPoll = i;
+        if (sent[i].command == 1 && sent[i].cell == 485) {
+            requests.push_back(static_cast<int>(sent[i].data & 0xFF));
+            firstRequest = std::min(firstRequest, i);
+        }
+    }
+    // The advance's request (30), once.
+    EXPECT_EQ(requests, std::vector<int>{30}) << framelog::describe(writes.frames());
+    EXPECT_GT(firstRequest, lastPoll) << "the request went out inside the tick: " << framelog::describe(writes.frames());
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, AvantiDuringTheCalibrationsPoll, ::testing::Values(true, false),

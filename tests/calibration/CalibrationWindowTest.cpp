@@ -6,6 +6,7 @@
 #include "calibration/frmTaratura.h"
 #include "calibration/frmTestTaratura.h"
 #include "support/QStringPrinter.h"
+#include "support/WindowSystemInput.h"
 #include "widgets/Knob.h"
 #include "widgets/Led.h"
 #include "widgets/Slide.h"
@@ -195,25 +196,112 @@ TEST_F(CalibrationWindowTest, KnobDraggedDuringItsWriteEndsWithTheEcuAtItsPositi
     EXPECT_EQ(line.ecu().cell(413), 12u);
 }
 
-// Chiudi held down while a poll makes Next ready again (and would give it the focus): the
-// press is the technician's, and its release asks whether to stop.
+// Chiudi held down while a poll makes Next ready (and gives it the focus): the press is the
+// technician's, and its release asks whether to stop.
 TEST_F(CalibrationWindowTest, ChiudiHeldDownWhileAPollOffersNextIsStillPressed)
 {
     frmTaratura* w = openGuided();
     ASSERT_NE(w, nullptr);
     GuidedCalibration& m = w->macchina();
     runUntilStep(m, 2);
-    tick();
-    ASSERT_TRUE(m.display.nextEnabled) << "the injectors are not ready";
+    ASSERT_FALSE(m.display.nextEnabled);
     QSignalSpy offered(&m, &GuidedCalibration::nextFocusRequested);
     t.dialogs.clear();
     t.dialogs.queueAnswer(vbNo);
     QTest::mousePress(w->cmdChiudi, Qt::LeftButton);
     tick();
-    ASSERT_GE(offered.count(), 1) << "the poll did not offer Next again";
+    ASSERT_TRUE(m.display.nextEnabled) << "the injectors are not ready";
+    ASSERT_GE(offered.count(), 1) << "the poll did not offer Next";
+    QTest::qWait(20);
     QTest::mouseRelease(w->cmdChiudi, Qt::LeftButton);
     EXPECT_EQ(t.dialogs.texts(), QStringList{t.ctx.message("MESS_INTERRTAR")});
 }
+
+// Where the focus stands during a run: on Avanti when it turns from grey to green; where the
+// technician put it while Avanti stays green, poll after poll; back on Avanti after No to the
+// question whether to stop (else Enter, Enter would ask again and stop).
+TEST_F(CalibrationWindowTest, AvantiTakesTheFocusWhenItTurnsGreenAndAfterNoOnly)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
+    GuidedCalibration& m = w->macchina();
+    runUntilStep(m, 2);
+    ASSERT_FALSE(m.display.nextEnabled);
+    w->cmdChiudi->setFocus();
+    tick();
+    ASSERT_TRUE(m.display.nextEnabled) << "the injectors are not ready";
+    EXPECT_TRUE(waitWithEvents(2000, [w] { return w->cmdNext->hasFocus(); })) << "Avanti turned green without the focus";
+
+    w->cmdChiudi->setFocus();
+    tick();
+    tick();
+    QTest::qWait(30);
+    EXPECT_TRUE(w->cmdChiudi->hasFocus()) << "a poll took the focus from where the technician put it";
+
+    t.dialogs.queueAnswer(vbNo);
+    QTest::mouseClick(w->cmdChiudi, Qt::LeftButton);
+    ASSERT_EQ(t.dialogs.texts().size(), 1);
+    EXPECT_TRUE(waitWithEvents(2000, [w] { return w->cmdNext->hasFocus(); })) << "the focus stayed on Chiudi after No";
+    EXPECT_EQ(m.PassoTaratura, 2);
+}
+
+// Enter or Space on the focused Chiudi while the calibration's poll waits for the ECU, whether
+// the poll makes Avanti ready or finds it so: the key presses Chiudi, where it was pressed,
+// and the question comes; Avanti is not pressed and no request goes out.
+struct KeyDuringThePollRow {
+    const char* name;
+    int key;
+    bool alreadyGreen;
+};
+
+class KeyOnChiudiDuringThePoll : public CalibrationWindowTest, public ::testing::WithParamInterface<KeyDuringThePollRow> {};
+
+TEST_P(KeyOnChiudiDuringThePoll, AsksWhetherToStopAndSendsNoRequest)
+{
+    const KeyDuringThePollRow& row = GetParam();
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
+    GuidedCalibration& m = w->macchina();
+    runUntilStep(m, 2);
+    if (row.alreadyGreen) {
+        tick();
+        ASSERT_TRUE(waitWithEvents(2000, [w] { return w->cmdNext->hasFocus(); }));
+    }
+    ASSERT_EQ(m.display.nextEnabled, row.alreadyGreen);
+    w->cmdChiudi->setFocus();
+    QTest::qWait(30);
+    ASSERT_TRUE(w->cmdChiudi->hasFocus());
+    t.dialogs.clear();
+    t.dialogs.queueAnswer(vbNo);
+    line.ecu().clearLog();
+
+    bool pressed = false;
+    duringPoll(m, [&] {
+        if (pressed) return;
+        pressed = true;
+        queueKey(&main, row.key, Qt::NoModifier, row.key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    });
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(waitWithEvents(2000, [this] { return !t.dialogs.texts().isEmpty(); })) << "no question came";
+    QTest::qWait(30);
+    EXPECT_EQ(t.dialogs.texts(), QStringList{t.ctx.message("MESS_INTERRTAR")});
+    EXPECT_EQ(m.PassoTaratura, 2);
+    CellWrites requests;
+    for (const auto& write : writesOf(line.frames()))
+        if (write.first == 485) requests.push_back(write);
+    EXPECT_EQ(requests, CellWrites{}) << "a request went out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnChiudiDuringThePoll,
+                         ::testing::Values(KeyDuringThePollRow{"EnterAsAvantiTurnsGreen", Qt::Key_Return, false},
+                                           KeyDuringThePollRow{"SpaceAsAvantiTurnsGreen", Qt::Key_Space, false},
+                                           KeyDuringThePollRow{"EnterWithAvantiGreen", Qt::Key_Return, true},
+                                           KeyDuringThePollRow{"SpaceWithAvantiGreen", Qt::Key_Space, true}),
+                         [](const ::testing::TestParamInfo<KeyDuringThePollRow>& info) { return std::string(info.param.name); });
 
 TEST_F(CalibrationWindowTest, CloseAfterFineHandsOverAndUnlocksTheMenus)
 {

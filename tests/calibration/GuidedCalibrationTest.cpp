@@ -514,22 +514,29 @@ TEST_F(CalibrationTest, PollDuringAnAdvanceIsSkippedAndATimeOutDuringAPollWaitsF
     EXPECT_EQ(polls(), before);
     EXPECT_EQ(m.PassoTaratura, 2);
 
-    m.tmrToComTar->setInterval(5000);
-    m.tmrToComTar->setEnabled(true);
-    bool fired = false;
-    duringPoll(m, [&] {
-        if (fired) return;
-        fired = true;
-        m.tmrToComTar->fire();
+    // The communication time-out falls due inside the next poll: it waits for the poll. A poll
+    // whose register read is answered disarms it, and the run goes on; one whose read goes
+    // unanswered leaves it armed, and it ends the run after the tick, once a press held during
+    // it (none here) was taken: a stop asked for goes first.
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "register read answered" : "register read unanswered");
+        if (!answered) line.ecu().setCellFault(485, ecusim::Fault::NoReply, 3);
+        m.tmrToComTar->setInterval(5000);
+        m.tmrToComTar->setEnabled(true);
+        bool fired = false, firedInside = true;
+        duringPoll(m, [&] {
+            if (fired) return;
+            fired = true;
+            firedInside = m.tmrToComTar->fire();
+            EXPECT_FALSE(m.scaricata());
+        });
+        ASSERT_TRUE(fired);
+        EXPECT_FALSE(firedInside) << "the time-out ran inside the poll";
         EXPECT_FALSE(m.scaricata());
-    });
-    ASSERT_TRUE(fired);
-    // The time-out ends the run after the tick, once a press held during it (none here) was
-    // taken: a stop asked for goes first.
-    EXPECT_FALSE(m.scaricata());
-    EXPECT_TRUE(waitWithEvents(2000, [&] { return m.scaricata(); }));
-    EXPECT_EQ(unloads, 1);
-    EXPECT_EQ(dialogs().texts(), QStringList{t.ctx.message("MESS_ERRCOMTAR")});
+        EXPECT_EQ(waitWithEvents(500, [&] { return m.scaricata(); }), !answered);
+        EXPECT_EQ(unloads, answered ? 0 : 1);
+        EXPECT_EQ(dialogs().texts(), answered ? QStringList{} : QStringList{t.ctx.message("MESS_ERRCOMTAR")});
+    }
 }
 
 // ---------------- load: threshold, command 6, knob ----------------

@@ -8,8 +8,11 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
 
 #include "support/SimulatedEcuLine.h"
+#include "support/WindowSystemInput.h"
 #include "platform/EventWait.h"
 #include "platform/VbTimer.h"
 
@@ -318,6 +321,44 @@ TEST_F(CellAccess, AnyWaitForAReplyIsAnExchangeUnderWay)
     EXPECT_TRUE(duringTheRead);
     EXPECT_TRUE(duringAPlainWait);
     EXPECT_FALSE(link.exchangeRunning());
+}
+
+// A click the technician makes while a read, a write or a command waits for its reply (and
+// waits again, when the reply does not come) is taken once the exchange is over, never inside
+// it: whatever the click starts does not go out between a frame and its answer.
+TEST_F(CellAccess, AClickDuringAnExchangeIsTakenAfterIt)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> fault;
+        std::function<void(ConnSeriale&)> exchange;
+    };
+    const Row rows[] = {
+        {"read", [] {}, [](ConnSeriale& l) { l.LeggiIndirizzo(441, 2); }},
+        {"read unanswered twice", [this] { ecu.setCellFault(441, Fault::NoReply, 2); },
+         [](ConnSeriale& l) { l.LeggiIndirizzo(441, 2); }},
+        {"write", [] {}, [](ConnSeriale& l) { l.ScriviIndirizzo(414, 2, 7); }},
+        {"command", [] {}, [](ConnSeriale& l) { l.InviaComando(0, 2); }},
+    };
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Reset"), &window);
+    button->resize(120, 40);
+    window.resize(200, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 2000));
+    std::vector<bool> clickedInside;
+    QObject::connect(button, &QPushButton::clicked, [&] { clickedInside.push_back(link.exchangeRunning()); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clickedInside.clear();
+        row.fault();
+        postToEventLoop([button] { test::queueClick(button); });
+        row.exchange(link);
+        EXPECT_EQ(clickedInside, std::vector<bool>{}) << "taken inside the exchange";
+        ASSERT_TRUE(waitWithEvents(2000, [&] { return !clickedInside.empty(); }));
+        EXPECT_EQ(clickedInside, std::vector<bool>{false});
+    }
 }
 
 TEST_F(CellAccess, AReplyThatCameInTimeCountsWhenAnEventInTheWaitOutlastsTheWindow)

@@ -403,11 +403,13 @@ TEST(EcuConversation, RequestsHeldUntilItIsOverRunInOrderAndOnlyForALiveWindow)
     EXPECT_EQ(ran, (QStringList{"now", "first", "second"}));
 }
 
+// Every timer is held by default; one that neither talks to the ECU nor asks anything can be
+// let through.
 TEST(EcuConversation, AHeldTimerTicksOnceAfterItAndAClosingWindowsTimerNoMore)
 {
     VbTimer offer(nullptr, 800, true);
-    offer.setHeldWhileTalking(true);
     VbTimer plain(nullptr, 800, true);
+    plain.setHeldWhileTalking(false);
     int offers = 0, plains = 0;
     QObject::connect(&offer, &VbTimer::Timer, [&] { ++offers; });
     QObject::connect(&plain, &VbTimer::Timer, [&] { ++plains; });
