@@ -10,6 +10,7 @@
 #include "main_window/MdiChild.h"
 #include "platform/EventWait.h"
 #include "platform/VbRound.h"
+#include "widgets/FitToText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -165,12 +166,15 @@ frmDiagnosi::frmDiagnosi(AppContext& ctx, QWidget* parent) : MaximisedWindow(par
         storico->addWidget(txtFail[r], r + 1, 0);
         storico->addWidget(txtTempoFail[r], r + 1, 1);
     }
+    // The failure names take what room the history has; the times keep their own width.
+    storico->setColumnStretch(0, 1);
     auto* values = new QVBoxLayout(Frame1);
     values->addWidget(frameCntDiagnostici);
+    // The injector counters keep the width they need; the room left goes to the history.
     auto* lower = new QHBoxLayout;
-    lower->addWidget(frameCntInjGas);
-    lower->addWidget(frameCntInjBenz);
-    lower->addWidget(frameStorico);
+    lower->addWidget(frameCntInjGas, 0);
+    lower->addWidget(frameCntInjBenz, 0);
+    lower->addWidget(frameStorico, 1);
     values->addLayout(lower);
 
     auto* version = new QVBoxLayout(Frame2);
@@ -220,6 +224,19 @@ void frmDiagnosi::Form_Load()
     frameStorico->setTitle(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("frameStorico")));
     lblFail->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("lblFail")));
     lblTempo->setText(ctx_.caption(QStringLiteral("frmDiagnosi"), QStringLiteral("lblTempo")));
+
+    // The history's boxes show the longest failure name of the language and the widest time
+    // of its one-byte cells (up to 255 minutes) whole.
+    QStringList guasti, tempi;
+    for (int codice : {1, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27, 30, 40, 50, 60, 70, 80})
+        guasti << diagnosi::DescriviGuasto(ctx_, static_cast<std::int16_t>(codice));
+    for (int minuti = 1; minuti <= 255; ++minuti) tempi << diagnosi::FormattaOre(minuti);
+    const int largoGuasto = lineEditWidthToShow(txtFail[0], guasti);
+    const int largoTempo = lineEditWidthToShow(txtTempoFail[0], tempi);
+    for (int r = 0; r < 5; ++r) {
+        txtFail[r]->setMinimumWidth(largoGuasto);
+        txtTempoFail[r]->setMinimumWidth(largoTempo);
+    }
 
     cmdResTim->setVisible(ctx_.state.ModoSuperUser);
 
@@ -282,8 +299,8 @@ void frmDiagnosi::Mostra()
         txtFail[r - 1]->setText(testo(22 + r, guasto));
         txtTempoFail[r - 1]->setText(testo(27 + r, diagnosi::FormattaOre(v[27 + r])));
     }
-    // A box narrower than its value (the fault history's times on a small screen) shows the
-    // value from its start, not its end.
+    // A box narrower than its value (a history time beyond what its one-byte cell holds)
+    // shows the value from its start, not its end.
     for (QLineEdit* box : findChildren<QLineEdit*>()) box->setCursorPosition(0);
 }
 

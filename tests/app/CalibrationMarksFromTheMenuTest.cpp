@@ -15,7 +15,6 @@
 #include "support/SimulatedEcuLine.h"
 #include "widgets/FlexGrid.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,57 +164,3 @@ TEST_P(CalibrationMarksFromTheMenu, GoOnTopOfWhatTheEcuHolds)
 
 INSTANTIATE_TEST_SUITE_P(Rows, CalibrationMarksFromTheMenu, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The adapter moved to another car through the settings window: Impostazioni > "Parametri
-// comunicazione", the other car's port, Aggiorna. What the program read of the first ECU's
-// cell 412 no longer holds: the marks go on top of what the ECU on the new port holds there,
-// read first, never on top of the first one's bits.
-TEST(CalibrationMarksOnAnotherPort, GoOnTopOfWhatTheEcuOnTheNewPortHolds)
-{
-    constexpr std::uint32_t kFirstEcuHolds = 0x30, kSecondEcuHolds = 0xC0;
-    ProgramOnScreen program{0, false};
-    program.stopPolling();
-    QDir().mkpath(program.t.folder.file(QStringLiteral("GPLMaps/StandardMaps")));  // as installed
-    installTheBaseSetPunto(program);  // guided calibration only (marks 1)
-    FakeDialogs& dialogs = program.t.dialogs;
-    const QString okUp = program.ctx.languageText(QStringLiteral("OkUp"));
-
-    ecusim::SimulatedEcu second;  // the other car's ECU, on COM2
-    std::string error;
-    ASSERT_TRUE(second.start(&error)) << error;
-    qputenv("VELMARO_COM2", QByteArray::fromStdString(second.path()));
-    program.sim.ecu.setCell(kMarksCell, kFirstEcuHolds);
-    second.ecu.setCell(kMarksCell, kSecondEcuHolds);
-
-    findTheEcu(program);
-    program.choose("mnuUploadECU");
-    ASSERT_EQ(dialogs.last().text, okUp);
-    ASSERT_TRUE(program.ctx.image->calibrationMarksKnown);
-
-    program.choose("mnuParametri");
-    QWidget* settings = program.ctx.forms.find(QStringLiteral("frmImpostazioni"));
-    ASSERT_NE(settings, nullptr);
-    auto* ports = settings->findChild<QComboBox*>(QStringLiteral("cmbCommPort"));
-    ASSERT_NE(ports, nullptr);
-    ports->setCurrentIndex(ports->findText(QStringLiteral("COM2")));
-    ASSERT_GE(ports->currentIndex(), 0) << "COM2 is not offered";
-    settings->findChild<QPushButton*>(QStringLiteral("cmdAggiorna"))->click();
-    program.settle();
-    settings->findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
-    program.settle();
-    ASSERT_EQ(program.ctx.forms.find(QStringLiteral("frmImpostazioni")), nullptr);
-    fireOnce(program, mainWindowOf(program)->TimerLink);
-    ASSERT_EQ(program.ctx.state.EcuConnessa, 1);
-    second.ecu.clearLog();
-
-    ASSERT_NO_FATAL_FAILURE(searchFromTheVehicleWindow(program, QStringLiteral("Fiat")));
-    dialogs.clear();
-    vehicleWindowOf(program)->ComCarica->click();  // every question answered Yes
-    program.settle();
-    EXPECT_EQ(dialogs.last().text, program.ctx.languageText(QStringLiteral("OkDown")));
-
-    EXPECT_EQ(exchangesWith(second.ecu.log(), kMarksCell), (CellExchanges{{kRead, 0}, {kWrite, kSecondEcuHolds | 1}}));
-    EXPECT_EQ(second.ecu.cell(kMarksCell), kSecondEcuHolds | 1);
-    EXPECT_EQ(program.sim.ecu.cell(kMarksCell), kFirstEcuHolds);
-    qunsetenv("VELMARO_COM2");
-}

@@ -7,7 +7,9 @@
 #include "WindowSweep.h"
 
 #include "core/ChildWindow.h"
+#include "ecu_pages/frmDiagnosi.h"
 #include "main_window/LinkSupervisor.h"
+#include "main_window/frmMDImain.h"
 #include "support/QStringPrinter.h"
 #include "support/ValueBoxFit.h"
 #include "widgets/ElidingLabel.h"
@@ -365,6 +367,77 @@ TEST_P(WindowTextsFit, TheMainWindowFitsA1024By768Screen)
         QApplication::sendEvent(line, &tip);
         EXPECT_EQ(line->toolTip(), failure) << "the shortened link failure without its whole text";
     }
+}
+
+// The diagnosis page on a 1024 x 768 screen (a task bar of 40 pixels at its foot): the
+// fault history read from the ECU shows each failure's whole name and each time whole, its
+// hours and its minutes. The ECU's history holds every failure code the page names, five at
+// a time, with the widest times of its one-byte cells.
+TEST_P(WindowTextsFit, TheFaultHistoryShowsWholeNamesAndTimesOnA1024By768Screen)
+{
+    struct Row {
+        int code;
+        const char* name;  // the language key of its name; nullptr: the eight slashes
+        int minutes;
+        const char* time;
+    };
+    const Row rows[] = {
+        {10, "frmDiagnosiInjBenzA", 239, "3 h  59 m"}, {11, "frmDiagnosiInjBenzB", 255, "4 h  15 m"},
+        {12, "frmDiagnosiInjBenzC", 178, "2 h  58 m"}, {13, "frmDiagnosiInjBenzD", 119, "1 h  59 m"},
+        {14, "frmDiagnosiInjBenzE", 59, "0 h  59 m"},  {15, "frmDiagnosiInjBenzF", 238, "3 h  58 m"},
+        {16, "frmDiagnosiInjBenzG", 254, "4 h  14 m"}, {17, "frmDiagnosiInjBenzH", 1, "0 h  1 m"},
+        {20, "frmDiagnosiInjGasA", 239, "3 h  59 m"},  {21, "frmDiagnosiInjGasB", 255, "4 h  15 m"},
+        {22, "frmDiagnosiInjGasC", 178, "2 h  58 m"},  {23, "frmDiagnosiInjGasD", 119, "1 h  59 m"},
+        {24, "frmDiagnosiInjGasE", 59, "0 h  59 m"},   {25, "frmDiagnosiInjGasF", 238, "3 h  58 m"},
+        {26, "frmDiagnosiInjGasG", 254, "4 h  14 m"},  {27, "frmDiagnosiInjGasH", 60, "1 h  0 m"},
+        {30, "frmDiagnosiMap", 239, "3 h  59 m"},      {40, "frmDiagnosiPrail", 255, "4 h  15 m"},
+        {50, "frmDiagnosiRid", 178, "2 h  58 m"},      {60, "frmDiagnosiRele", 119, "1 h  59 m"},
+        {70, "frmDiagnosiTrail", 238, "3 h  58 m"},    {80, "frmDiagnosiTrid", 239, "3 h  59 m"},
+        {5, nullptr, 255, "4 h  15 m"},                {80, "frmDiagnosiTrid", 255, "4 h  15 m"},
+        {70, "frmDiagnosiTrail", 239, "3 h  59 m"},
+    };
+    static_assert(std::size(rows) % 5 == 0, "five rows to a read");
+
+    const Case c = GetParam();
+    ProgramOnScreen program(c.language.index, c.superUser);
+    program.stopPolling();
+    program.main->resize(1024, 768 - 40);
+    program.settle();
+    ASSERT_EQ(program.main->size(), QSize(1024, 768 - 40));
+    auto* main = qobject_cast<frmMDImain*>(program.main.data());
+    ASSERT_NE(main, nullptr);
+    main->TimerLink->setEnabled(true);  // the link supervision finds the ECU
+    main->TimerLink->fire();
+    main->TimerLink->setEnabled(false);
+    program.settle();
+    ASSERT_EQ(program.ctx.state.EcuConnessa, 1);
+    program.choose("mnuDiagnosi");  // its question answered Yes: the first read
+    auto* page = qobject_cast<frmDiagnosi*>(program.ctx.forms.find(QStringLiteral("frmDiagnosi")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+
+    for (std::size_t first = 0; first < std::size(rows); first += 5) {
+        for (int r = 0; r < 5; ++r) {
+            program.sim.ecu.setCell(462 + r, static_cast<std::uint32_t>(rows[first + r].code));
+            program.sim.ecu.setCell(467 + r, static_cast<std::uint32_t>(rows[first + r].minutes));
+        }
+        page->cmdLeggi->click();  // Yes: read
+        program.settle();
+        for (int r = 0; r < 5; ++r) {
+            const Row& row = rows[first + r];
+            const QString name = row.name ? program.ctx.languageText(QLatin1String(row.name)) : QStringLiteral("////////");
+            const QString time = QLatin1String(row.time);
+            QLineEdit* nameBox = page->txtFail[r];
+            QLineEdit* timeBox = page->txtTempoFail[r];
+            EXPECT_EQ(nameBox->text(), name);
+            EXPECT_EQ(timeBox->text(), time);
+            EXPECT_GE(nameBox->width(), lineEditWidthFor(nameBox, name))
+                << nameBox->objectName().toStdString() << " cuts \"" << name.toStdString() << "\"";
+            EXPECT_GE(timeBox->width(), lineEditWidthFor(timeBox, time))
+                << timeBox->objectName().toStdString() << " cuts \"" << time.toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(problems(QStringLiteral("frmDiagnosi"), page).join(QStringLiteral("\n")), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFit, ::testing::ValuesIn(cases()), [](const auto& info) {

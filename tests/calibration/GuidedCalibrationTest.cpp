@@ -292,6 +292,94 @@ TEST_F(CalibrationTest, TheCalibrationStandsStillUnderTheStopQuestion)
     EXPECT_EQ(requestsWritten().back(), 20);
 }
 
+// The ECU moves on while the question whether to stop is open: each poll under the question
+// reads the register and shows it, and acts on nothing: the step stays, no request goes to
+// the ECU, no box opens over the question. "No" goes on, and the next poll does what the
+// ECU's state asks.
+struct UnderTheQuestionCase {
+    const char* name;
+    int step;                    // where Chiudi is pressed
+    bool injectorsDisconnected;  // the first timed phase ends with 225
+    enum { Nothing, Interrupt, Cancel } ecu;  // what the ECU does once the question is open
+    const char* shown;           // the state line under the question
+    int stepAfter;               // after "No" and one poll
+    std::vector<int> requestsAfter;  // written after "No" and one poll
+    bool endsAfter;              // the calibration ends (its failure box, the window unloaded)
+};
+
+void PrintTo(const UnderTheQuestionCase& c, std::ostream* os) { *os << c.name; }
+
+class UnderTheStopQuestionTest : public CalibrationTest,
+                                 public ::testing::WithParamInterface<UnderTheQuestionCase> {};
+
+TEST_P(UnderTheStopQuestionTest, PollsShowTheEcuButNeitherAdvanceNorWrite)
+{
+    const UnderTheQuestionCase& c = GetParam();
+    script->setInjectorsDisconnected(c.injectorsDisconnected);
+    GuidedCalibration& m = startedMachine();
+    if (c.step > 0) runUntilStep(m, c.step);
+    ASSERT_FALSE(m.tmrStep->Enabled());  // only the polls could move the calibration
+    const int panel = m.display.pannello;
+    const bool nextEnabled = m.display.nextEnabled;
+    const std::vector<int> before = requestsWritten();
+
+    struct Seen {
+        int step = -1, panel = -1, unloads = -1;
+        bool nextEnabled = false;
+        QString shown;
+        std::vector<int> requests;
+        QStringList boxes;
+    } seen;
+    bool asked = false;
+    dialogs().queueAnswer(vbNo);
+    dialogs().whileShown = [&](const ShownMessage& shown) {
+        if (asked || shown.text != t.ctx.message("MESS_INTERRTAR")) return;
+        asked = true;
+        if (c.ecu == UnderTheQuestionCase::Interrupt) script->interrupt();
+        if (c.ecu == UnderTheQuestionCase::Cancel) script->cancel();
+        for (int i = 0; i < 3; ++i) tick();
+        seen = {m.PassoTaratura, m.display.pannello, unloads, m.display.nextEnabled, m.display.lblStatoTar,
+                requestsWritten(), dialogs().texts()};
+    };
+    window->cmdChiudi->click();
+    dialogs().whileShown = nullptr;
+    ASSERT_TRUE(asked);
+
+    EXPECT_EQ(seen.shown.toStdString(), c.shown) << "the state line under the question";
+    EXPECT_EQ(seen.step, c.step);
+    EXPECT_EQ(seen.panel, panel);
+    EXPECT_EQ(seen.nextEnabled, nextEnabled);
+    EXPECT_EQ(seen.requests, before);
+    EXPECT_EQ(seen.unloads, 0);
+    EXPECT_EQ(seen.boxes.join(QStringLiteral(" | ")).toStdString(), t.ctx.message("MESS_INTERRTAR").toStdString());
+    EXPECT_EQ(m.PassoTaratura, c.step);
+
+    tick();
+    std::vector<int> requestsAfter = before;
+    requestsAfter.insert(requestsAfter.end(), c.requestsAfter.begin(), c.requestsAfter.end());
+    EXPECT_EQ(requestsWritten(), requestsAfter);
+    EXPECT_EQ(unloads, c.endsAfter ? 1 : 0);
+    if (c.endsAfter)
+        EXPECT_EQ(dialogs().texts(), (QStringList{t.ctx.message("MESS_INTERRTAR"), t.ctx.message("MESS_ERRCOMTAR")}));
+    else
+        EXPECT_EQ(m.PassoTaratura, c.stepAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EcuStates, UnderTheStopQuestionTest,
+    ::testing::Values(
+        // Ready for the reducer phase: the poll would make Next ready (step 1).
+        UnderTheQuestionCase{"ReadyForTheReducer", 0, false, UnderTheQuestionCase::Nothing, "19 -- 0", 1, {}, false},
+        // The first timed phase ends with the injectors disconnected: the poll would
+        // truncate the run (request 210).
+        UnderTheQuestionCase{"InjectorsDisconnected", 5, true, UnderTheQuestionCase::Nothing, "225 -- 5", 14, {210},
+                             false},
+        // The ECU interrupts the reducer phase: the poll would show panel 11 (step 15).
+        UnderTheQuestionCase{"Interrupted", 2, false, UnderTheQuestionCase::Interrupt, "199 -- 2", 15, {}, false},
+        // The ECU cancels: the poll would end the calibration with its box over the question.
+        UnderTheQuestionCase{"Cancelled", 2, false, UnderTheQuestionCase::Cancel, "240 -- 2", -1, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CalibrationTest, ChiudiAsksAndTruncatesOrClosesWhenTheLinkIsDown)
 {
     GuidedCalibration& m = startedMachine();
