@@ -151,7 +151,8 @@ void frmSceltaMetanoGas::cmbGplMetano_Click()
     im.setParameterKnown(IndiceCarburante, true);  // chosen for it
     // With the link down only the image takes the fuel, for a later download.
     const EsitoScrittura esito = scriviSeCollegata(ctx_, im.ParamIndirizzi[IndiceCarburante],
-                                                   im.ParamDimensioni[IndiceCarburante], im.ParamValori[IndiceCarburante]);
+                                                   im.ParamDimensioni[IndiceCarburante],
+                                                   im.ParamValori[IndiceCarburante]);
     setScreenHourglass(false);
     segnalaSeNonScritto(ctx_, esito);
 }

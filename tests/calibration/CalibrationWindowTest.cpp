@@ -197,7 +197,9 @@ TEST_F(CalibrationWindowTest, AKnobTurnThatDidNotReachTheEcuIsSaid)
         EXPECT_EQ(line.ecu().cell(413), row.inTheEcu);
         EXPECT_EQ(image.ParamValori[13], row.inTheImage);
         EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{t.ctx.message("MESS_ERR_SER1")} : QStringList{});
-        if (row.said) EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+        if (row.said) {
+            EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+        }
     }
 }
 

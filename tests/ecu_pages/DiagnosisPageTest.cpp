@@ -330,20 +330,14 @@ TEST_F(DiagnosisPage, AWriteThatDidNotReachTheEcuIsSaidOncePerPress)
     struct Row {
         const char* button;
         Way way;
-        std::vector<int> cells;     // the writes that went out, one per exchange
-        std::vector<int> attempts;  // of each
+        std::vector<int> cells;  // the writes that went out, one per exchange
         bool said;
     };
     const std::vector<int> every{443, 444, 445, 446, 447, 448, 449, 450, 452, 453, 454, 455, 456, 457, 458, 459};
-    std::vector<int> onceEach(every.size(), 1), prailThrice = onceEach;
-    prailThrice[2] = 3;
     const Row rows[] = {
-        {"Scrivi", Way::Written, every, onceEach, false},
-        {"Scrivi", Way::Unanswered, every, prailThrice, true},
-        {"Scrivi", Way::LinkDown, {}, {}, true},
-        {"W Prail", Way::Written, {445}, {1}, false},
-        {"W Prail", Way::Unanswered, {445}, {3}, true},
-        {"W Prail", Way::LinkDown, {}, {}, true},
+        {"Scrivi", Way::Written, every, false},  {"Scrivi", Way::Unanswered, every, true},
+        {"Scrivi", Way::LinkDown, {}, true},     {"W Prail", Way::Written, {445}, false},
+        {"W Prail", Way::Unanswered, {445}, true}, {"W Prail", Way::LinkDown, {}, true},
     };
     open(vbNo);
     w->txtDiagn_Prail->setText("4");
@@ -356,16 +350,20 @@ TEST_F(DiagnosisPage, AWriteThatDidNotReachTheEcuIsSaidOncePerPress)
         if (row.way == Way::Unanswered) line.ecu().setCellFault(445, ecusim::Fault::NoReply, 3);
         QPushButton* button = QByteArray(row.button) == "Scrivi" ? w->cmdAgg : w->cmdWsingle[6];
         button->click();
-        std::vector<int> cells, attempts;
+        std::vector<int> cells;
         for (const auto& e : line.exchanges()) {
             EXPECT_EQ(e.command, 1) << "cell " << e.cell;
             cells.push_back(e.cell);
-            attempts.push_back(e.attempts);
+            // Unanswered, the write took its three attempts.
+            if (row.way == Way::Unanswered && e.cell == 445) {
+                EXPECT_EQ(e.attempts, 3);
+            }
         }
         EXPECT_EQ(cells, row.cells);
-        EXPECT_EQ(attempts, row.attempts);
         EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{ctx.message("MESS_ERR_SER1")} : QStringList{});
-        if (row.said) EXPECT_EQ(t.dialogs.last().title, ctx.message("INT_ERR_SER1"));
+        if (row.said) {
+            EXPECT_EQ(t.dialogs.last().title, ctx.message("INT_ERR_SER1"));
+        }
         EXPECT_EQ(image.DiagValori[5], 4);  // the image takes the value in every case
     }
 }

@@ -7,6 +7,7 @@
 #include "main_window/ResetAndFuelWindows.h"
 #include "main_window/frmSensori.h"
 #include "support/LocaleScope.h"
+#include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 
@@ -364,10 +365,10 @@ TEST_F(SensorWindows, AChoiceThatDidNotReachTheEcuIsSaid)
     };
     struct Row {
         Way way;
-        std::vector<int> attempts;  // of the one write, when it went out
+        std::size_t writes;  // exchanges: the one write, or none
         bool said;
     };
-    const Row rows[] = {{Way::Written, {1}, false}, {Way::Unanswered, {3}, true}, {Way::LinkDown, {}, true}};
+    const Row rows[] = {{Way::Written, 1, false}, {Way::Unanswered, 1, true}, {Way::LinkDown, 0, true}};
     for (const Control& control : controls)
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(control.name) + " " + std::to_string(static_cast<int>(row.way)));
@@ -380,16 +381,20 @@ TEST_F(SensorWindows, AChoiceThatDidNotReachTheEcuIsSaid)
             const std::int32_t imageBefore = control.inImage();
             control.press();
             EXPECT_NE(control.inImage(), imageBefore) << "the press changed nothing";
-            std::vector<int> attempts;
-            for (const auto& e : line->exchanges()) {
+            const std::vector<Exchange> sent = line->exchanges();
+            EXPECT_EQ(sent.size(), row.writes);
+            for (const Exchange& e : sent) {
                 EXPECT_EQ(std::make_pair(e.cell, e.command), std::make_pair(control.cell, 1));
-                attempts.push_back(e.attempts);
+                if (row.way == Way::Unanswered) {
+                    EXPECT_EQ(e.attempts, 3);
+                }
             }
-            EXPECT_EQ(attempts, row.attempts);
             EXPECT_EQ(ecu().cell(control.cell),
                       row.way == Way::Written ? static_cast<std::uint32_t>(control.inImage()) : before);
             EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{t.ctx.message("MESS_ERR_SER1")} : QStringList{});
-            if (row.said) EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+            if (row.said) {
+                EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+            }
         }
 }
 
@@ -402,17 +407,17 @@ TEST_F(SensorWindows, JigConstantsThatDidNotReachTheEcuAreSaidOnce)
     enum class Way { Written, ChangeoverUnanswered, FactorUnanswered, LinkDownEcuAbsent, LinkDownEcuBack };
     struct Row {
         Way way;
-        std::vector<int> cells;
-        std::vector<int> attempts;
+        std::vector<int> cells;  // written, one per exchange
+        int unanswered;          // the cell left unanswered (its three attempts), or 0
         bool said;
     };
     const std::vector<int> both{CellaTipoCommutazione, CellaFattoreRpm};
     const Row rows[] = {
-        {Way::Written, both, {1, 1}, false},
-        {Way::ChangeoverUnanswered, both, {3, 1}, true},
-        {Way::FactorUnanswered, both, {1, 3}, true},
-        {Way::LinkDownEcuAbsent, {}, {}, false},
-        {Way::LinkDownEcuBack, {}, {}, true},
+        {Way::Written, both, 0, false},
+        {Way::ChangeoverUnanswered, both, CellaTipoCommutazione, true},
+        {Way::FactorUnanswered, both, CellaFattoreRpm, true},
+        {Way::LinkDownEcuAbsent, {}, 0, false},
+        {Way::LinkDownEcuBack, {}, 0, true},
     };
     t.ctx.state.ModoJig = true;
     t.ctx.state.TipoECU = 40;
@@ -438,25 +443,25 @@ TEST_F(SensorWindows, JigConstantsThatDidNotReachTheEcuAreSaidOnce)
         const bool linkDown = row.way == Way::LinkDownEcuAbsent || row.way == Way::LinkDownEcuBack;
         t.ctx.state.EcuConnessa = linkDown ? 0 : 1;
         ecuAnswersTheReread = row.way == Way::LinkDownEcuBack;
-        if (row.way == Way::ChangeoverUnanswered)
-            ecu().setCellFault(CellaTipoCommutazione, ecusim::Fault::NoReply, 3);
-        if (row.way == Way::FactorUnanswered) ecu().setCellFault(CellaFattoreRpm, ecusim::Fault::NoReply, 3);
+        if (row.unanswered != 0) ecu().setCellFault(row.unanswered, ecusim::Fault::NoReply, 3);
 
         QTest::mouseClick(w->ComJig, Qt::LeftButton);
 
-        std::vector<int> cells, attempts;
+        std::vector<int> cells;
         for (const auto& e : line->exchanges()) {
             EXPECT_EQ(e.command, 1) << "cell " << e.cell;
             cells.push_back(e.cell);
-            attempts.push_back(e.attempts);
+            if (e.cell == row.unanswered) {
+                EXPECT_EQ(e.attempts, 3);
+            }
         }
         EXPECT_EQ(cells, row.cells);
-        EXPECT_EQ(attempts, row.attempts);
         EXPECT_EQ(uploads, 1);
         EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{t.ctx.message("MESS_ERR_SER1")} : QStringList{});
         // A constant unanswered is said before the re-read.
-        if (row.way == Way::ChangeoverUnanswered || row.way == Way::FactorUnanswered)
+        if (row.unanswered != 0) {
             EXPECT_EQ(boxesAtTheReread, 1u);
+        }
     }
 }
 

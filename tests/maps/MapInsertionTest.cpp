@@ -317,7 +317,9 @@ TEST_F(MapInsertion, AWriteThatDidNotReachTheEcuIsSaidOncePerPress)
         }
         EXPECT_EQ(written(), row.writes);
         EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{ctx.message("MESS_ERR_SER1")} : QStringList{});
-        if (row.said) EXPECT_EQ(t.dialogs.last().title, ctx.message("INT_ERR_SER1"));
+        if (row.said) {
+            EXPECT_EQ(t.dialogs.last().title, ctx.message("INT_ERR_SER1"));
+        }
         w->tbsOptions->setCurrentIndex(0);
     }
     EXPECT_EQ(image.Mappa(4, 6).Molt, 192);  // kept in memory with the link down
