@@ -2,6 +2,7 @@
 
 #include "calibration/CalibrationCodes.h"
 #include "core/AppContext.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
@@ -307,7 +308,12 @@ void GuidedCalibration::ControllaStatoTaratura()
 void GuidedCalibration::CWFattRPM_ValoreCambiato(int posizione)
 {
     display.fattRPM = posizione;
-    if (ctx_.state.EcuConnessa != 1) return;
+    if (ctx_.state.EcuConnessa != 1) {
+        // The link is down: the factor goes neither to the ECU nor into the image, and the
+        // technician is told that the ECU did not get it.
+        segnalaNonScritto(ctx_);
+        return;
+    }
     if (fattoreInScrittura_) {
         // The knob moved on while the write of its last position waits: the position it
         // shows is written once that write is over.
@@ -325,7 +331,7 @@ void GuidedCalibration::CWFattRPM_ValoreCambiato(int posizione)
         image.setParameterKnown(13, true);  // chosen for it
         if (!ctx_.link->ScriviIndirizzo(image.ParamIndirizzi[13], image.ParamDimensioni[13], *fattore)) {
             fattoreDaScrivere_.reset();
-            ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+            segnalaNonScritto(ctx_);
             break;
         }
     }

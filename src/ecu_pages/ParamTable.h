@@ -4,6 +4,7 @@
 // immediate writes of the page's other controls. No widgets: the page asks this class
 // and puts the answers on screen; tests call it directly.
 
+#include "ecu_link/AskedWrite.h"
 #include "main_window/ParamRules.h"
 
 #include <QString>
@@ -35,13 +36,6 @@ struct VistaParametri {
     int tipoInj = -1;                    // always set by the injector rule
     std::optional<bool> pickupNascosto;  // expert mode only
     bool interpola = false;
-};
-
-// How a write ended.
-enum class EsitoScrittura {
-    SoloImmagine,  // the link is down: the image changed, nothing was sent
-    Scritto,       // the ECU acknowledged
-    Fallito,       // the ECU did not acknowledge
 };
 
 enum class EsitoSalvataggio { Rifiutato, SoloImmagine, Scritto, Fallito };

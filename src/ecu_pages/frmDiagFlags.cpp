@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_pages/Diagnosi.h"
@@ -222,10 +223,7 @@ void frmDiagFlags::aggiornaAbilitazioni()
     cmdAbilita->setEnabled(bloccata_);
 }
 
-void frmDiagFlags::erroreSeriale() const
-{
-    ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
-}
+void frmDiagFlags::erroreSeriale() const { segnalaNonScritto(ctx_); }
 
 void frmDiagFlags::mostraMaschera(std::int32_t mask)
 {
@@ -290,9 +288,13 @@ void frmDiagFlags::chkAbilDiag_Click(int Index)
     std::int32_t& voce = ctx_.image->DiagValori[kVoceMaschera];
     const std::int32_t prima = voce;
     if (prima == -1) {
-        // The polling loop failed to read the mask since: there is no bit 2 to keep.
-        const QSignalBlocker quiet(chkAbilDiag[Index]);
-        chkAbilDiag[Index]->setChecked(!chkAbilDiag[Index]->isChecked());
+        // The polling loop failed to read the mask since: there is no bit 2 to keep, and
+        // nothing is written; the box goes back, and the technician is told.
+        {
+            const QSignalBlocker quiet(chkAbilDiag[Index]);
+            chkAbilDiag[Index]->setChecked(!chkAbilDiag[Index]->isChecked());
+        }
+        segnalaNonScritto(ctx_);
         return;
     }
     setScreenHourglass(true);
@@ -301,19 +303,16 @@ void frmDiagFlags::chkAbilDiag_Click(int Index)
     const std::int32_t nuova = diagflags::maskFromBoxes(spuntate, prima);
     mostraMaschera(nuova);
     voce = nuova;
-    if (ctx_.state.EcuConnessa == 1 && ctx_.link) {
-        const bool ok =
-            ctx_.link->ScriviIndirizzo(ctx_.image->DiagIndirizzi[kVoceMaschera],
-                                       ctx_.image->DiagDimensioni[kVoceMaschera], nuova);
-        if (!ok) {
-            ctx_.image->DiagValori[kVoceMaschera] = prima;
-            if (self) mostraMaschera(prima);
-            setScreenHourglass(false);
-            erroreSeriale();
-            return;
-        }
+    // With the link down only the image takes the mask (a refresh shows the ECU's own again).
+    const EsitoScrittura esito = scriviSeCollegata(ctx_, ctx_.image->DiagIndirizzi[kVoceMaschera],
+                                                   ctx_.image->DiagDimensioni[kVoceMaschera], nuova);
+    if (esito == EsitoScrittura::Fallito) {
+        // Not acknowledged: the ECU keeps its mask, and so do the image and the boxes.
+        ctx_.image->DiagValori[kVoceMaschera] = prima;
+        if (self) mostraMaschera(prima);
     }
     setScreenHourglass(false);
+    if (self) segnalaSeNonScritto(ctx_, esito);
 }
 
 void frmDiagFlags::CWRidFreddo_ValoreCambiato()

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "ecu_pages/Diagnosi.h"
@@ -343,9 +344,9 @@ void frmDiagnosi::applyWriteGrant()
     for (int k = 4; k <= 9; ++k) cmdWsingle[k]->setEnabled(true);
 }
 
-void frmDiagnosi::scriviVoce(int index)
+EsitoScrittura frmDiagnosi::scriviVoce(int index)
 {
-    if (!ctx_.image || index < 1 || index > 33) return;
+    if (!ctx_.image || index < 1 || index > 33) return EsitoScrittura::SoloImmagine;
     auto& v = ctx_.image->DiagValori;
     const int voce = index - 1;
     const std::pair<int, QLineEdit*> semplici[] = {{4, txtDiagn_Trail}, {5, txtDiagn_Trid},    {6, txtDiagn_Prail},
@@ -358,24 +359,30 @@ void frmDiagnosi::scriviVoce(int index)
         v[voce] = static_cast<std::int32_t>(
             roundHalfEven(numeroIniziale(txtDIA_INJB[i]->text()) + 256 * numeroIniziale(txtDIA_INJA[i]->text())));
     }
-    if (ctx_.state.EcuConnessa == 1 && ctx_.link)
-        ctx_.link->ScriviIndirizzo(ctx_.image->DiagIndirizzi[voce], ctx_.image->DiagDimensioni[voce], v[voce]);
+    return scriviSeCollegata(ctx_, ctx_.image->DiagIndirizzi[voce], ctx_.image->DiagDimensioni[voce], v[voce]);
 }
 
 void frmDiagnosi::cmdWsingle_Click(int Index)
 {
     const BusyWindow busy(this, cmdChiudi);
+    QPointer<frmDiagnosi> self(this);
     setScreenHourglass(true);
-    scriviVoce(Index);
+    const EsitoScrittura esito = scriviVoce(Index);
     setScreenHourglass(false);
+    if (self) segnalaSeNonScritto(ctx_, esito);
 }
 
 void frmDiagnosi::cmdAgg_Click()
 {
     const BusyWindow busy(this, cmdChiudi);
     QPointer<frmDiagnosi> self(this);
+    // A value the ECU did not take, or the link down: said once for the press.
+    EsitoPressione esito;
+    setScreenHourglass(true);
     for (int k = 4; k <= 20 && self; ++k)
-        if (k != 12) cmdWsingle_Click(k);
+        if (k != 12) esito.aggiungi(scriviVoce(k));
+    setScreenHourglass(false);
+    if (self) segnalaSeNonScritto(ctx_, esito);
 }
 
 void registerDiagnosisPage(AppContext& ctx)

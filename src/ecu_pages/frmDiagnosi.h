@@ -5,6 +5,7 @@
 // (command 9) and, in expert mode, the running times (command 10); opens the flags page.
 
 #include "core/MaximisedPage.h"
+#include "ecu_link/AskedWrite.h"
 
 #include <array>
 #include <functional>
@@ -80,7 +81,8 @@ private:
     void Mostra();
     void Reset(int comando);
     void AzzeraTimer();
-    void scriviVoce(int index);
+    // Takes the value of W button `index` into the image and writes it while the link is up.
+    EsitoScrittura scriviVoce(int index);
 
     AppContext& ctx_;
     std::array<bool, 33> nonLetta_{};  // entries the last read could not reach: shown empty

@@ -454,16 +454,13 @@ void frmParametriECU::mostraInPrincipale(int entry) const
     showParametersOnPanel(ctx_, ctx_.mainWindow, entry);
 }
 
-void frmParametriECU::segnalaErroreSeriale() const
-{
-    ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
-}
+void frmParametriECU::segnalaErroreSeriale() const { segnalaNonScritto(ctx_); }
 
 void frmParametriECU::segnala(EsitoScrittura esito) const
 {
     // A value that went only into the image (the link known to be down) did not reach the
     // ECU either: the technician is told so, as for a write the ECU did not acknowledge.
-    if (esito != EsitoScrittura::Scritto) segnalaErroreSeriale();
+    segnalaSeNonScritto(ctx_, esito);
 }
 
 void frmParametriECU::RefreshParam()

@@ -4,6 +4,7 @@
 #include "core/ChildWindow.h"
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/LinkSupervisor.h"
@@ -148,10 +149,12 @@ void frmSceltaMetanoGas::cmbGplMetano_Click()
     EcuImage& im = *ctx_.image;
     im.ParamValori[IndiceCarburante] = cmbGplMetano->currentIndex() != 0 ? 1 : 0;
     im.setParameterKnown(IndiceCarburante, true);  // chosen for it
-    if (ctx_.state.EcuConnessa != 0 && ctx_.link)
-        ctx_.link->ScriviIndirizzo(im.ParamIndirizzi[IndiceCarburante], im.ParamDimensioni[IndiceCarburante],
-                                   im.ParamValori[IndiceCarburante]);
+    // With the link down only the image takes the fuel, for a later download.
+    const EsitoScrittura esito = scriviSeCollegata(ctx_, im.ParamIndirizzi[IndiceCarburante],
+                                                   im.ParamDimensioni[IndiceCarburante],
+                                                   im.ParamValori[IndiceCarburante]);
     setScreenHourglass(false);
+    segnalaSeNonScritto(ctx_, esito);
 }
 
 void frmSceltaMetanoGas::cmdAvanti_Click()

@@ -6,6 +6,7 @@
 #include "core/ChildWindow.h"
 #include "core/MousePointer.h"
 #include "core/Twips.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/FuelSwitch.h"
@@ -272,15 +273,22 @@ void frmSensori::ComJig_Click()
     if (!ctx_.link || !ctx_.image) return;
     setScreenHourglass(true);
     const EcuImage& im = *ctx_.image;
-    if (ctx_.state.EcuConnessa != 0) ctx_.link->ScriviIndirizzo(im.ParamIndirizzi[9], im.ParamDimensioni[9], 1);
+    const bool collegata = ctx_.state.EcuConnessa != 0;
+    EsitoPressione esito;
+    esito.aggiungi(scriviSeCollegata(ctx_, im.ParamIndirizzi[9], im.ParamDimensioni[9], 1));
     Sleep(5);
-    if (ctx_.state.EcuConnessa != 0)
-        ctx_.link->ScriviIndirizzo(im.ParamIndirizzi[13], im.ParamDimensioni[13], ctx_.state.TipoECU < 80 ? 6 : 12);
+    esito.aggiungi(scriviSeCollegata(ctx_, im.ParamIndirizzi[13], im.ParamDimensioni[13],
+                                     ctx_.state.TipoECU < 80 ? 6 : 12));
     setScreenHourglass(false);
+    // A constant the ECU did not take is said before the re-read shows what it holds.
+    if (collegata) segnalaSeNonScritto(ctx_, esito);
     if (caricaDatiEcuSenzaDomanda)
         caricaDatiEcuSenzaDomanda(ctx_);
     else
         ImageTransfer(ctx_).ChiediCaricaDatiECU(false);
+    // With the link down nothing was sent: the re-read's check of the link says so when the
+    // ECU is still absent; when it answers again, the constants are still not in it.
+    if (!collegata && ctx_.state.EcuConnessa == 1) segnalaNonScritto(ctx_);
 }
 
 void frmSensori::chkAbilDiag_Click()
@@ -289,17 +297,23 @@ void frmSensori::chkAbilDiag_Click()
     if (!ctx_.state.AbilDiagDaCodice || !ctx_.image) return;
     EcuImage& im = *ctx_.image;
     // A failed read leaves -1 in the image: a byte built on it would switch on every
-    // other diagnostic, so nothing is changed or written then.
-    if (im.DiagValori[IndiceFlagDiag] < 0 || im.DiagValori[IndiceFlagDiag] > 255) return;
+    // other diagnostic, so nothing is changed or written then, and the technician is told
+    // that the ECU did not get his choice.
+    if (im.DiagValori[IndiceFlagDiag] < 0 || im.DiagValori[IndiceFlagDiag] > 255) {
+        segnalaNonScritto(ctx_);
+        return;
+    }
     setScreenHourglass(true);
     if (chkAbilDiag->isChecked())
         im.DiagValori[IndiceFlagDiag] |= BitAbilDiag;
     else
         im.DiagValori[IndiceFlagDiag] &= 251;
-    if (ctx_.state.EcuConnessa == 1 && ctx_.link)
-        ctx_.link->ScriviIndirizzo(im.DiagIndirizzi[IndiceFlagDiag], im.DiagDimensioni[IndiceFlagDiag],
-                                   im.DiagValori[IndiceFlagDiag]);
+    // With the link down only the image takes the bit.
+    const EsitoScrittura esito =
+        scriviSeCollegata(ctx_, im.DiagIndirizzi[IndiceFlagDiag], im.DiagDimensioni[IndiceFlagDiag],
+                          im.DiagValori[IndiceFlagDiag]);
     setScreenHourglass(false);
+    segnalaSeNonScritto(ctx_, esito);
 }
 
 }  // namespace velmaro

@@ -155,20 +155,23 @@ bool ModificaMappa::modificaCella(GrigliaModifica& grid, int r, int c)
                 return false;
             }
         }
+    } else {
+        soloInMemoria_ = true;
     }
     markKnown(cells.size());
     ++changed_;
     return true;
 }
 
-void ModificaMappa::marcaModificaManuale(bool write)
+bool ModificaMappa::marcaModificaManuale(bool write)
 {
     state_.FlagTaraturaManuale = true;
     // The cell holds bits of the ECU's own besides the marks: the mark goes on top of them,
     // read first when the image does not hold them.
     const CalibrationMarks byHand{kMarcaManuale, kMarcaManuale};
-    if (write && link_) writeCalibrationMarks(*link_, image_, byHand);
-    else putCalibrationMarks(image_, byHand);
+    if (write && link_) return writeCalibrationMarks(*link_, image_, byHand).value_or(true);
+    putCalibrationMarks(image_, byHand);
+    return true;
 }
 
 }  // namespace velmaro

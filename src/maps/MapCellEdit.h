@@ -68,10 +68,14 @@ public:
     // write to cell 412 when the ECU software takes it and `write` is set: on top of the
     // ECU's own bits of the cell, read first when the image does not hold them
     // (writeCalibrationMarks).
-    void marcaModificaManuale(bool write);
+    // False when the mark was to go to the ECU and did not (its write or the read of the
+    // cell's own bits unanswered).
+    bool marcaModificaManuale(bool write);
 
     // Grid cells whose change stayed (all of them unless a write failed).
     int celleModificate() const { return changed_; }
+    // Cells changed in memory only, the link being down: the ECU did not get them.
+    bool soloInMemoria() const { return soloInMemoria_; }
 
 private:
     struct Cella {
@@ -97,6 +101,7 @@ private:
     float typedSingle_ = 0;  // the typed value as a single (tab 1)
     int pct_ = 0;
     int changed_ = 0;
+    bool soloInMemoria_ = false;
 };
 
 // The limits: the largest shown value of the tab (display units or milliseconds).

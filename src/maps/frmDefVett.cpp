@@ -5,6 +5,7 @@
 #include "core/GeneralFunction.h"
 #include "core/MousePointer.h"
 #include "core/frmProgress.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "maps/DefaultSets.h"
@@ -317,7 +318,7 @@ bool frmDefVett::applica(int k, const std::vector<float>& valori)
     setScreenHourglass(false);
     if (fallita) {
         if (linkUp) ctx_.state.RiletturaNecessaria = true;
-        ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+        segnalaNonScritto(ctx_);
         if (linkUp) return false;  // the dialog stays open: a second Chiudi applies again
     }
     return true;

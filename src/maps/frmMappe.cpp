@@ -4,6 +4,7 @@
 #include "core/FormatStandard.h"
 #include "core/GeneralFunction.h"
 #include "core/LoginGate.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "core/ChildWindow.h"
@@ -802,11 +803,11 @@ void frmMappe::applica(ModoModifica modo)
     for (int r = r1; r <= r2 && !failed; ++r)
         for (int c = c1; c <= c2 && !failed; ++c) failed = !edit.modificaCella(grid, r, c);
 
-    if (edit.celleModificate() > 0) edit.marcaModificaManuale(!failed);
+    const bool marcata = edit.celleModificate() == 0 || edit.marcaModificaManuale(!failed);
     g->setRow(row);
     g->setCol(col);
     ridisegnaGrafico();
-    fineScrittureMappa(failed);
+    fineScrittureMappa(failed, edit.soloInMemoria() || !marcata);
     RiprendiPolling();
 }
 
@@ -821,12 +822,16 @@ void frmMappe::ridisegnaGrafico()
         ctx_.forms.call(QStringLiteral("frmGraficoMappa"), "cmdDisegna_Click");
 }
 
-void frmMappe::fineScrittureMappa(bool fallita)
+void frmMappe::fineScrittureMappa(bool fallita, bool nonArrivata)
 {
     if (fallita) {
         ctx_.state.RiletturaNecessaria = true;
-        ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+        segnalaNonScritto(ctx_);
         TimerRitardo->setEnabled(true);
+    } else if (nonArrivata) {
+        // Kept in memory (the link down) or the hand-edit mark unanswered: the grid holds what
+        // was asked for, the ECU did not get all of it.
+        segnalaNonScritto(ctx_);
     }
 }
 
@@ -869,11 +874,12 @@ void frmMappe::cmdInsK_Click()
         ctx_.image->SensValori[13] = k;
         const bool ok = ctx_.link->ScriviIndirizzo(ctx_.image->SensIndirizzi[13], ctx_.image->SensDimensioni[13], k);
         if (!self) return;
-        if (!ok)
-            ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+        if (!ok) segnalaNonScritto(ctx_);
         if (Pausa) Pausa(1500);
         if (ChiediCaricaDati) ChiediCaricaDati(false);
         if (!self) return;
+    } else {
+        segnalaNonScritto(ctx_);  // the link is down: K was not sent
     }
     RiprendiPolling();
 }
@@ -940,7 +946,7 @@ bool frmMappe::inserisciCella(int tab, const QString& testo, int riga, int colon
     const bool ok = edit.modificaCella(grid, riga, colonna);
     if (!self) return false;
     if (tab == 0) ridisegnaGrafico();  // the chart shows the multipliers only
-    fineScrittureMappa(!ok);
+    fineScrittureMappa(!ok, edit.soloInMemoria());
     RiprendiPolling();
     return ok;
 }

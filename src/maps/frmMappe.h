@@ -181,8 +181,10 @@ private:
     // The chart, when it is open, drawn again from the image.
     void ridisegnaGrafico();
     // The end of map writes: after a write the ECU did not acknowledge, the image is due
-    // for a re-read (offered by TimerRitardo) and the user is told once.
-    void fineScrittureMappa(bool fallita);
+    // for a re-read (offered by TimerRitardo) and the user is told once; what the ECU did
+    // not get otherwise (`nonArrivata`: the link down, the hand-edit mark unanswered) is
+    // said the same way, without the re-read.
+    void fineScrittureMappa(bool fallita, bool nonArrivata = false);
     void rifiutaValore();
 
     AppContext& ctx_;

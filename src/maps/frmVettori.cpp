@@ -7,6 +7,7 @@
 #include "core/GeneralFunction.h"
 #include "core/LoginGate.h"
 #include "core/MousePointer.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "main_window/MdiChild.h"
@@ -231,7 +232,7 @@ void frmVettori::CmdNewVal_Click(int Index)
     // The grid may go while the writes let events run.
     QPointer<frmVettori> self(this);
     setScreenHourglass(true);
-    bool scritto = true;
+    EsitoPressione esito;
     for (int r = std::max(r1, 1); r <= r2; ++r) {
         for (int c = std::max(c1, 1); c <= c2; ++c) {
             if (!self) {
@@ -241,14 +242,14 @@ void frmVettori::CmdNewVal_Click(int Index)
             g->setRowCol(r, c);
             g->setText(entry);
             if (ctx_.image && ctx_.link)
-                scritto = vettori::applicaColonna(*ctx_.image, *ctx_.link, Index, c, *valore, Pausa) && scritto;
+                esito.aggiungi(vettori::applicaColonna(*ctx_.image, *ctx_.link, Index, c, *valore, Pausa));
         }
     }
     setScreenHourglass(false);
     if (!self) return;
     // The grid and the image keep the value (a later download writes it); the ECU did not
     // take it, and the technician is told, once for the whole press.
-    if (!scritto) ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+    segnalaSeNonScritto(ctx_, esito);
     if (!GrigliaCliccata) g->setRowCol(rigaAtt, colAtt);
 }
 

@@ -4,6 +4,7 @@
 #include "core/GeneralFunction.h"
 #include "core/LoginGate.h"
 #include "core/frmProgress.h"
+#include "ecu_link/AskedWrite.h"
 #include "ecu_link/ConnSeriale.h"
 #include "ecu_link/EcuImage.h"
 #include "maps/EditorParts.h"
@@ -266,7 +267,7 @@ void frmVettoriMoltInj::CmdNewVal_Click(int Index)
     if (edit.partnerRead()) showMultipliers(EcuImage::injectorPartner(Index));
     if (edit.writeFailed()) {
         if (linkUp) ctx_.state.RiletturaNecessaria = true;
-        ctx_.showMessage(QStringLiteral("MESS_ERR_SER1"), vbOKOnly | vbExclamation, QStringLiteral("INT_ERR_SER1"));
+        segnalaNonScritto(ctx_);
         if (!self) return;
         // The re-read question's 800 ms start after the box, as in the map editor: it neither
         // opens over the box nor starts an upload while this apply still runs.

@@ -158,6 +158,52 @@ TEST_F(CalibrationWindowTest, KnobTurnedByTheTechnicianWritesTheFactor)
     EXPECT_EQ(image.ParamValori[13], 9);
 }
 
+// Each turn of the knob by the technician: written, nothing said; left unanswered by the ECU,
+// or with the link known down (nothing goes out, and parameter 13 keeps its value), the
+// technician is told once for the turn.
+TEST_F(CalibrationWindowTest, AKnobTurnThatDidNotReachTheEcuIsSaid)
+{
+    frmTaratura* w = openGuided();
+    ASSERT_NE(w, nullptr);
+    w->macchina().PassoTaratura = 3;
+    w->macchina().cmdNext_Click();  // the knob on position 3 (factor 6)
+    ASSERT_EQ(w->CWFattRPM->Value(), 3);
+    enum class Way { Written, Unanswered, LinkDown };
+    struct Row {
+        Way way;
+        int key;
+        int position;            // the knob's, after the turn
+        CellWrites writes;       // what went out
+        std::uint32_t inTheEcu;  // cell 413 afterwards
+        std::int32_t inTheImage;
+        bool said;
+    };
+    const Row rows[] = {
+        {Way::Written, Qt::Key_Up, 4, {{413, 9}}, 9, 9, false},
+        {Way::Unanswered, Qt::Key_Up, 5, {{413, 12}}, 9, 12, true},
+        {Way::LinkDown, Qt::Key_Down, 4, {}, 9, 12, true},
+        {Way::LinkDown, Qt::Key_Down, 3, {}, 9, 12, true},
+    };
+    w->CWFattRPM->setFocus();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.way));
+        line.ecu().clearLog();
+        line.ecu().clearFaults();
+        t.dialogs.clear();
+        t.ctx.state.EcuConnessa = row.way == Way::LinkDown ? 0 : 1;
+        if (row.way == Way::Unanswered) line.ecu().setCellFault(413, ecusim::Fault::NoReply, 3);
+        QTest::keyClick(w->CWFattRPM, static_cast<Qt::Key>(row.key));
+        EXPECT_EQ(w->CWFattRPM->Value(), row.position);
+        EXPECT_EQ(writesOf(line.frames()), row.writes);
+        EXPECT_EQ(line.ecu().cell(413), row.inTheEcu);
+        EXPECT_EQ(image.ParamValori[13], row.inTheImage);
+        EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{t.ctx.message("MESS_ERR_SER1")} : QStringList{});
+        if (row.said) {
+            EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+        }
+    }
+}
+
 // The knob dragged on while the write of the position it was pressed at waits for its
 // answer: the ECU ends at the position the knob shows, written once the first write is
 // over, and the image holds that factor. A write the ECU leaves unanswered says so.

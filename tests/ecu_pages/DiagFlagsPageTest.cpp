@@ -283,7 +283,8 @@ TEST_F(FlagsPage, ALinkLostDuringTheRefreshStopsItAtTheFailedRead)
     EXPECT_EQ(image.DiagValori[9], 0x05);
 }
 
-TEST_F(FlagsPage, WithTheLinkDroppedAClickChangesOnlyTheImage)
+// The mask goes into the image only; the ECU does not get it, and the technician is told so.
+TEST_F(FlagsPage, WithTheLinkDroppedAClickChangesOnlyTheImageAndSaysSo)
 {
     open();
     clearFrames();
@@ -292,7 +293,8 @@ TEST_F(FlagsPage, WithTheLinkDroppedAClickChangesOnlyTheImage)
     EXPECT_TRUE(line.frames().empty());
     EXPECT_EQ(image.DiagValori[9], 0x07);
     EXPECT_TRUE(page->chkAbilDiag[1]->isChecked());
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.texts(), QStringList{ctx.message("MESS_ERR_SER1")});
+    EXPECT_EQ(dialogs.last().title, ctx.message("INT_ERR_SER1"));
 
     // Back again, a refresh shows the ECU's own mask.
     ctx.state.EcuConnessa = 1;

@@ -321,6 +321,53 @@ TEST_F(DiagnosisPage, CellsLeftUnansweredShowNothingAndAreSaidOnce)
     for (QLineEdit* box : w->findChildren<QLineEdit*>()) EXPECT_NE(box->text(), "-1") << box->objectName().toStdString();
 }
 
+// "Scrivi" (every editable value) and a W button (one value), pressed with a value the ECU
+// leaves unanswered or with the link known down (nothing goes out): the technician is told
+// once for the press, the other values still go; all written, nothing is said.
+TEST_F(DiagnosisPage, AWriteThatDidNotReachTheEcuIsSaidOncePerPress)
+{
+    enum class Way { Written, Unanswered, LinkDown };
+    struct Row {
+        const char* button;
+        Way way;
+        std::vector<int> cells;  // the writes that went out, one per exchange
+        bool said;
+    };
+    const std::vector<int> every{443, 444, 445, 446, 447, 448, 449, 450, 452, 453, 454, 455, 456, 457, 458, 459};
+    const Row rows[] = {
+        {"Scrivi", Way::Written, every, false},  {"Scrivi", Way::Unanswered, every, true},
+        {"Scrivi", Way::LinkDown, {}, true},     {"W Prail", Way::Written, {445}, false},
+        {"W Prail", Way::Unanswered, {445}, true}, {"W Prail", Way::LinkDown, {}, true},
+    };
+    open(vbNo);
+    w->txtDiagn_Prail->setText("4");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.button) + " " + std::to_string(static_cast<int>(row.way)));
+        line.ecu().clearLog();
+        line.ecu().clearFaults();
+        t.dialogs.clear();
+        ctx.state.EcuConnessa = row.way == Way::LinkDown ? 0 : 1;
+        if (row.way == Way::Unanswered) line.ecu().setCellFault(445, ecusim::Fault::NoReply, 3);
+        QPushButton* button = QByteArray(row.button) == "Scrivi" ? w->cmdAgg : w->cmdWsingle[6];
+        button->click();
+        std::vector<int> cells;
+        for (const auto& e : line.exchanges()) {
+            EXPECT_EQ(e.command, 1) << "cell " << e.cell;
+            cells.push_back(e.cell);
+            // Unanswered, the write took its three attempts.
+            if (row.way == Way::Unanswered && e.cell == 445) {
+                EXPECT_EQ(e.attempts, 3);
+            }
+        }
+        EXPECT_EQ(cells, row.cells);
+        EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{ctx.message("MESS_ERR_SER1")} : QStringList{});
+        if (row.said) {
+            EXPECT_EQ(t.dialogs.last().title, ctx.message("INT_ERR_SER1"));
+        }
+        EXPECT_EQ(image.DiagValori[5], 4);  // the image takes the value in every case
+    }
+}
+
 // A time wider than its box (a small screen) shows from its start.
 TEST_F(DiagnosisPage, ATimeWiderThanItsBoxShowsFromItsStart)
 {

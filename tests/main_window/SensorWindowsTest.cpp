@@ -7,6 +7,7 @@
 #include "main_window/ResetAndFuelWindows.h"
 #include "main_window/frmSensori.h"
 #include "support/LocaleScope.h"
+#include "support/QStringPrinter.h"
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
 
@@ -18,7 +19,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace velmaro::test {
@@ -327,6 +330,139 @@ TEST_F(SensorWindows, FuelChoiceWritesOnlyAfterActivation)
 
     f->cmdAvanti_Click();
     EXPECT_EQ(t.ctx.state.EventoPendente, 1);
+}
+
+// The sensors window's diagnosis box and the fuel choice, each pressed as the technician
+// does: one cell written per press. A write the ECU leaves unanswered, or the link known
+// down (nothing goes out, only the image takes the value), is said once; written, nothing
+// is said.
+TEST_F(SensorWindows, AChoiceThatDidNotReachTheEcuIsSaid)
+{
+    enum class Way { Written, Unanswered, LinkDown };
+    t.ctx.state.AbilDiagDaCodice = true;
+    image.DiagValori[9] = 0x11;
+    frmSensori* sensors = sensori();
+    sensors->show();
+    auto* fuel = static_cast<frmSceltaMetanoGas*>(t.ctx.forms.load(QStringLiteral("frmSceltaMetanoGas")));
+    fuel->show();
+    struct Control {
+        const char* name;
+        int cell;
+        std::function<void()> press;
+        std::function<std::int32_t()> inImage;
+    };
+    const Control controls[] = {
+        {"diagnosis box", CellaFlagDiag,
+         [&] { QTest::mouseClick(sensors->chkAbilDiag, Qt::LeftButton, {}, QPoint(6, 6)); },
+         [&] { return image.DiagValori[9]; }},
+        {"fuel choice", CellaCarburante,
+         [&] {
+             QComboBox* box = fuel->cmbGplMetano;
+             box->setFocus();
+             QTest::keyClick(box, box->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+         },
+         [&] { return image.ParamValori[38]; }},
+    };
+    struct Row {
+        Way way;
+        std::size_t writes;  // exchanges: the one write, or none
+        bool said;
+    };
+    const Row rows[] = {{Way::Written, 1, false}, {Way::Unanswered, 1, true}, {Way::LinkDown, 0, true}};
+    for (const Control& control : controls)
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(control.name) + " " + std::to_string(static_cast<int>(row.way)));
+            ecu().clearLog();
+            ecu().clearFaults();
+            t.dialogs.clear();
+            t.ctx.state.EcuConnessa = row.way == Way::LinkDown ? 0 : 1;
+            if (row.way == Way::Unanswered) ecu().setCellFault(control.cell, ecusim::Fault::NoReply, 3);
+            const std::uint32_t before = ecu().cell(control.cell);
+            const std::int32_t imageBefore = control.inImage();
+            control.press();
+            EXPECT_NE(control.inImage(), imageBefore) << "the press changed nothing";
+            const std::vector<Exchange> sent = line->exchanges();
+            EXPECT_EQ(sent.size(), row.writes);
+            for (const Exchange& e : sent) {
+                EXPECT_EQ(std::make_pair(e.cell, e.command), std::make_pair(control.cell, 1));
+                if (row.way == Way::Unanswered) {
+                    EXPECT_EQ(e.attempts, 3);
+                }
+            }
+            EXPECT_EQ(ecu().cell(control.cell),
+                      row.way == Way::Written ? static_cast<std::uint32_t>(control.inImage()) : before);
+            EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{t.ctx.message("MESS_ERR_SER1")} : QStringList{});
+            if (row.said) {
+                EXPECT_EQ(t.dialogs.last().title, t.ctx.message("INT_ERR_SER1"));
+            }
+        }
+}
+
+// The jig parameters, pressed in test-jig mode: a constant the ECU leaves unanswered is said
+// once, before the re-read, which still runs and shows what the ECU holds. With the link known
+// down nothing goes out and the re-read's own check of the link speaks when the ECU is still
+// absent; when the ECU answers that check, the constants are still not in it, and that is said.
+TEST_F(SensorWindows, JigConstantsThatDidNotReachTheEcuAreSaidOnce)
+{
+    enum class Way { Written, ChangeoverUnanswered, FactorUnanswered, LinkDownEcuAbsent, LinkDownEcuBack };
+    struct Row {
+        Way way;
+        std::vector<int> cells;  // written, one per exchange
+        int unanswered;          // the cell left unanswered (its three attempts), or 0
+        bool said;
+    };
+    const std::vector<int> both{CellaTipoCommutazione, CellaFattoreRpm};
+    const Row rows[] = {
+        {Way::Written, both, 0, false},
+        {Way::ChangeoverUnanswered, both, CellaTipoCommutazione, true},
+        {Way::FactorUnanswered, both, CellaFattoreRpm, true},
+        {Way::LinkDownEcuAbsent, {}, 0, false},
+        {Way::LinkDownEcuBack, {}, 0, true},
+    };
+    t.ctx.state.ModoJig = true;
+    t.ctx.state.TipoECU = 40;
+    frmSensori* w = sensori();
+    w->show();
+    ASSERT_TRUE(w->ComJig->isVisible());
+    bool ecuAnswersTheReread = false;
+    std::size_t boxesAtTheReread = 0;
+    // The re-read checks the link first, as the whole read does.
+    caricaDatiEcuSenzaDomanda = [&](AppContext& ctx) {
+        ++uploads;
+        boxesAtTheReread = t.dialogs.messages.size();
+        if (ecuAnswersTheReread) ctx.state.EcuConnessa = 1;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.way));
+        ecu().clearLog();
+        ecu().clearFaults();
+        ecu().setCell(CellaTipoCommutazione, 0);
+        ecu().setCell(CellaFattoreRpm, 0);
+        t.dialogs.clear();
+        uploads = 0;
+        const bool linkDown = row.way == Way::LinkDownEcuAbsent || row.way == Way::LinkDownEcuBack;
+        t.ctx.state.EcuConnessa = linkDown ? 0 : 1;
+        ecuAnswersTheReread = row.way == Way::LinkDownEcuBack;
+        if (row.unanswered != 0) ecu().setCellFault(row.unanswered, ecusim::Fault::NoReply, 3);
+
+        QTest::mouseClick(w->ComJig, Qt::LeftButton);
+
+        std::vector<int> cells;
+        for (const auto& e : line->exchanges()) {
+            EXPECT_EQ(e.command, 1) << "cell " << e.cell;
+            cells.push_back(e.cell);
+            if (e.cell == row.unanswered) {
+                EXPECT_EQ(e.attempts, 3);
+            }
+        }
+        EXPECT_EQ(cells, row.cells);
+        EXPECT_EQ(uploads, 1);
+        EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{t.ctx.message("MESS_ERR_SER1")} : QStringList{});
+        // A constant unanswered is said before the re-read.
+        if (row.unanswered != 0) {
+            EXPECT_EQ(boxesAtTheReread, 1u);
+        }
+    }
 }
 
 }  // namespace velmaro::test

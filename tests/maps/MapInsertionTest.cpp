@@ -261,7 +261,70 @@ TEST_F(MapInsertion, WithTheLinkDownTheInsertionsChangeMemoryAndScreenOnly)
     EXPECT_EQ(image.Mappa(3, 4).Molt, 16000);
     EXPECT_EQ(image.Mappa(3, 4).TbenzTarget, 219);
     EXPECT_EQ(grid(0).TextMatrix(2, 3), "1000");
-    EXPECT_TRUE(t.dialogs.messages.empty());
+    // The ECU did not get them: said once for each press.
+    EXPECT_EQ(t.dialogs.texts(), (QStringList{ctx.message("MESS_ERR_SER1"), ctx.message("MESS_ERR_SER1")}));
+}
+
+// What the technician asks the map editor to write, pressed with the link known down (the
+// cells kept in memory and on screen, nothing sent for them; K not taken at all) or with the
+// hand-edit mark left unanswered after the cell went: said once for the press. All written,
+// nothing is said.
+TEST_F(MapInsertion, AWriteThatDidNotReachTheEcuIsSaidOncePerPress)
+{
+    image.DiagValori[1] = ((1 + 10) << 5) | 8;  // version 1.8: the ECU keeps the hand-edit mark
+    image.calibrationMarksKnown = true;
+    image.ParamValori[12] = 1;
+    struct Row {
+        const char* press;
+        bool linkDown;
+        bool markUnanswered;
+        CellWrites writes;
+        bool said;
+    };
+    const int cell = 69 + 11 * 3 + 5;  // grid cell (3, 5)
+    const Row rows[] = {
+        {"Nuovo valore 10", false, false, {{cell, 160}, {412, 5}}, false},
+        {"Nuovo valore 11", false, true, {{cell, 176}, {412, 5}}, true},
+        {"Nuovo valore 12", true, false, {{412, 5}}, true},  // the mark still goes, the cell not
+        {"suggestion", true, false, {}, true},
+        {"petrol time", true, false, {}, true},
+        {"K", true, false, {}, true},
+    };
+    setKTar(10000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.press);
+        line->ecu().clearLog();
+        line->ecu().clearFaults();
+        t.dialogs.clear();
+        ctx.state.EcuConnessa = row.linkDown ? 0 : 1;
+        if (row.markUnanswered) line->ecu().setCellFault(412, Fault::NoReply, 3);
+        const QByteArray press(row.press);
+        if (press.startsWith("Nuovo valore")) {
+            select(0, 3, 5, 3, 5);
+            w->txtNewVal->setText(QString::fromLatin1(press.mid(13)));
+            w->cmdNewval->click();
+        } else if (press == "suggestion") {
+            w->XCellaAtt = 2;
+            w->YCellaAtt = 3;
+            suggest(1000);
+        } else if (press == "petrol time") {
+            w->XCellaAtt = 2;
+            w->YCellaAtt = 3;
+            insertPetrolTime(localNumber("3.50"));
+        } else {
+            w->CWKEdit->setValue(5);
+            w->cmdInsK->click();
+        }
+        EXPECT_EQ(written(), row.writes);
+        EXPECT_EQ(t.dialogs.texts(), row.said ? QStringList{ctx.message("MESS_ERR_SER1")} : QStringList{});
+        if (row.said) {
+            EXPECT_EQ(t.dialogs.last().title, ctx.message("INT_ERR_SER1"));
+        }
+        w->tbsOptions->setCurrentIndex(0);
+    }
+    EXPECT_EQ(image.Mappa(4, 6).Molt, 192);  // kept in memory with the link down
+    EXPECT_EQ(image.SensValori[13], 10000);  // K is not taken with the link down
+    EXPECT_TRUE(uploads.empty());
 }
 
 TEST_F(MapInsertion, RefusedBeforeThePauseTouchingNothing)
