@@ -78,9 +78,7 @@ protected:
     PageWalk() : program(0, true) {}
 
     QMdiArea* area() { return program.mdiArea(); }
-    // Pages are widgets inside the main window: what they do runs in this process, and a
-    // short round lets it run.
-    bool settle() { return program.settle(1); }
+    bool settle() { return program.settle(); }
     QAction* entry(const char* name) { return program.main->findChild<QAction*>(QLatin1String(name)); }
 
     // The main window made as wide as gives the work area that width, at the screen's height.

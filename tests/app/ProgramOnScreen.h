@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -156,56 +157,98 @@ private:
 // the windows kept changing in its last third (a loop inside that round) or nothing changed
 // (the round is blocked, as by a window waiting for an answer). Rounds that go on, however
 // slowly on a busy machine, are the settle's to count.
+//
+// One thread of the test program watches each settle in turn, from the watchdog's making
+// to its end: a thread started and joined for every settle would cost each settle the
+// time a busy machine takes to run that thread once more.
 class SettleWatchdog {
 public:
-    SettleWatchdog(int watchMs, const RoundOfEvents& round)
-        : thread_([this, watchMs, &round] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              const auto over = [this] { return over_; };
-              int changes = 0;
-              for (;;) {
-                  const int inRound = round.number();
-                  if (ended_.wait_for(lock, std::chrono::milliseconds(2 * watchMs), over)) return;
-                  if (round.number() != inRound) continue;
-                  const int before = round.total();
-                  if (ended_.wait_for(lock, std::chrono::milliseconds(watchMs), over)) return;
-                  if (round.number() != inRound) continue;
-                  changes = round.total() - before;
-                  break;
-              }
-              const std::string last = round.last().toStdString();
-              if (changes > 0)
-                  std::fprintf(stderr, "a round of the settle's events ran %d ms and never returned: the windows "
-                                       "kept changing in it (%d changes in the last %d ms, the last: %s); the test "
-                                       "program stops\n",
-                               3 * watchMs, changes, watchMs, last.c_str());
-              else
-                  std::fprintf(stderr, "a round of the settle's events ran %d ms and never returned: nothing "
-                                       "changed in it for %d ms, something in it blocks (the last change: %s); the "
-                                       "test program stops\n",
-                               3 * watchMs, watchMs, last.empty() ? "none" : last.c_str());
-              std::fflush(stderr);
-              std::_Exit(1);
-          })
-    {
-    }
-    ~SettleWatchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            over_ = true;
-        }
-        ended_.notify_all();
-        thread_.join();
-    }
+    SettleWatchdog(int watchMs, const RoundOfEvents& round) { watcher().arm(watchMs, round); }
+    ~SettleWatchdog() { watcher().disarm(); }
     SettleWatchdog(const SettleWatchdog&) = delete;
     SettleWatchdog& operator=(const SettleWatchdog&) = delete;
 
 private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool over_ = false;
-    std::thread thread_;
+    class Watcher {
+    public:
+        Watcher() { std::thread([this] { run(); }).detach(); }
+
+        void arm(int watchMs, const RoundOfEvents& round)
+        {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                ++settle_;
+                watchMs_ = watchMs;
+                round_ = &round;
+            }
+            changed_.notify_all();
+        }
+        // The round is not read again once this returns (the thread reads it only while it
+        // holds the lock).
+        void disarm()
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++settle_;
+            round_ = nullptr;
+        }
+
+    private:
+        void run()
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            for (;;) {
+                changed_.wait(lock, [this] { return round_ != nullptr; });
+                const std::uint64_t settle = settle_;
+                const RoundOfEvents& round = *round_;
+                const int watchMs = watchMs_;
+                const auto over = [this, settle] { return settle_ != settle; };
+                int changes = 0;
+                bool stuck = false;
+                for (;;) {
+                    const int inRound = round.number();
+                    if (changed_.wait_for(lock, std::chrono::milliseconds(2 * watchMs), over)) break;
+                    if (round.number() != inRound) continue;
+                    const int before = round.total();
+                    if (changed_.wait_for(lock, std::chrono::milliseconds(watchMs), over)) break;
+                    if (round.number() != inRound) continue;
+                    changes = round.total() - before;
+                    stuck = true;
+                    break;
+                }
+                if (stuck) stop(round, watchMs, changes);
+            }
+        }
+
+        [[noreturn]] static void stop(const RoundOfEvents& round, int watchMs, int changes)
+        {
+            const std::string last = round.last().toStdString();
+            if (changes > 0)
+                std::fprintf(stderr, "a round of the settle's events ran %d ms and never returned: the windows "
+                                     "kept changing in it (%d changes in the last %d ms, the last: %s); the test "
+                                     "program stops\n",
+                             3 * watchMs, changes, watchMs, last.c_str());
+            else
+                std::fprintf(stderr, "a round of the settle's events ran %d ms and never returned: nothing "
+                                     "changed in it for %d ms, something in it blocks (the last change: %s); the "
+                                     "test program stops\n",
+                             3 * watchMs, watchMs, last.empty() ? "none" : last.c_str());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        std::uint64_t settle_ = 0;
+        int watchMs_ = 0;
+        const RoundOfEvents* round_ = nullptr;
+    };
+
+    // Made once and never destroyed: its thread waits on it until the program ends.
+    static Watcher& watcher()
+    {
+        static Watcher* const w = new Watcher;
+        return *w;
+    }
 };
 
 class ProgramOnScreen {
@@ -246,7 +289,14 @@ public:
     // answer says whether they got still. The limit is in rounds, not in time: the program's
     // windows get still within a few rounds, and a busy machine makes each round slower, not
     // the windows' changes more.
-    static bool settle(int roundMs = 10, int roundLimit = kSettleRounds, int watchMs = kSettleWatchMs)
+    //
+    // A round waits for nothing but events: it takes what the window system has answered
+    // to every request made so far (an X server sends a window's configure and expose
+    // events back after a round trip, which the sync waits for), then runs the events in
+    // hand until none is left, and the deferred deletes. So a settle of windows that are
+    // already still takes three quick rounds, not a fixed pause each; a round that keeps
+    // finding events (a flood) ends after kRoundCapMs and counts as one.
+    static bool settle(int roundLimit = kSettleRounds, int watchMs = kSettleWatchMs)
     {
         RoundOfEvents round;
         const SettleWatchdog watchdog(watchMs, round);
@@ -261,13 +311,15 @@ public:
                 return false;
             }
             round.begin();
-            QApplication::processEvents();
-            QTest::qWait(roundMs);
+            QGuiApplication::sync();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, kRoundCapMs);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ++rounds;
             still = round.changes() == 0 ? still + 1 : 0;
         }
         return true;
     }
+    static constexpr int kRoundCapMs = 10;
     static constexpr int kSettleRounds = 200;
     static constexpr int kSettleWatchMs = 10000;
 

@@ -78,7 +78,7 @@ Verdict settleWithin(int rounds)
     {
         const ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
-        still = ProgramOnScreen::settle(1, rounds);
+        still = ProgramOnScreen::settle(rounds);
     }
     Verdict v{still, {}};
     for (int i = 0; i < reported.size(); ++i) v.failures.push_back(reported.GetTestPartResult(i).message());
@@ -114,7 +114,7 @@ TEST_P(Settle, AnswersWhetherThePagesGotStill)
     const SettleCase& c = GetParam();
     auto* page = new RestlessPage(c.kind, c.times, c.workMs);
     AreaWithPage screen(page);
-    ASSERT_TRUE(ProgramOnScreen::settle(1)) << "the area alone did not settle";
+    ASSERT_TRUE(ProgramOnScreen::settle()) << "the area alone did not settle";
     const QRect before = screen.frame->geometry();
 
     if (c.kind != QEvent::None) page->start();
@@ -168,9 +168,9 @@ void settleOverAStuckPage(bool moving)
 {
     auto* page = new StuckPage(moving);
     AreaWithPage screen(page);
-    ProgramOnScreen::settle(1);
+    ProgramOnScreen::settle();
     page->start();
-    ProgramOnScreen::settle(1, ProgramOnScreen::kSettleRounds, 200);
+    ProgramOnScreen::settle(ProgramOnScreen::kSettleRounds, 200);
 }
 
 }  // namespace
