@@ -31,6 +31,26 @@ constexpr int kLineBaud = 38400;
 // The frames as (cell, command), one per exchange.
 std::vector<std::pair<int, int>> shapeOf(const std::vector<Exchange>& sent) { return viewOf(sent, cellAndCommandOf); }
 
+// The calibration requests written (cell 485) in order, where the first of them stands among
+// the exchanges, and where the last calibration poll does.
+struct CalibrationRequests {
+    std::vector<int> requests;
+    std::size_t firstRequest;
+    std::size_t lastPoll;
+};
+CalibrationRequests calibrationRequests(const std::vector<Exchange>& sent)
+{
+    CalibrationRequests found{{}, sent.size(), 0};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].command == taratura::CmdPollTaratura) found.lastPoll = i;
+        if (sent[i].command == 1 && sent[i].cell == 485) {
+            found.requests.push_back(static_cast<int>(sent[i].data & 0xFF));
+            found.firstRequest = std::min(found.firstRequest, i);
+        }
+    }
+    return found;
+}
+
 class PressDuringAPoll : public ::testing::Test {
 public:
     PressDuringAPoll()
@@ -199,16 +219,7 @@ TEST_P(AvantiDuringTheCalibrationsPoll, IsTakenOnceAfterThePoll)
     ASSERT_FALSE(calibration.isNull());
     EXPECT_EQ(calibration->passoTaratura(), 5);
     // The first sampling's request (70), once, after the poll's frames.
-    const std::vector<Exchange> sent = exchanges(writes.frames());
-    std::vector<int> requests;
-    std::size_t firstRequest = sent.size(), lastPoll = 0;
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        if (sent[i].command == taratura::CmdPollTaratura) lastPoll = i;
-        if (sent[i].command == 1 && sent[i].cell == 485) {
-            requests.push_back(static_cast<int>(sent[i].data & 0xFF));
-            firstRequest = std::min(firstRequest, i);
-        }
-    }
+    const auto [requests, firstRequest, lastPoll] = calibrationRequests(exchanges(writes.frames()));
     EXPECT_EQ(requests, std::vector<int>{70}) << framelog::describe(writes.frames());
     EXPECT_GT(firstRequest, lastPoll + 1) << "the request went out inside the poll";
     EXPECT_EQ(dialogs.texts(), QStringList{});
@@ -258,16 +269,7 @@ TEST_F(GuidedCalibrationOnTheSimulator, AnAutomaticAdvanceDueInAPollingReadComes
 
     ASSERT_FALSE(calibration.isNull());
     EXPECT_EQ(calibration->passoTaratura(), 3);
-    const std::vector<Exchange> sent = exchanges(writes.frames());
-    std::vector<int> requests;
-    std::size_t firstRequest = sent.size(), lastPoll = 0;
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        if (sent[i].command == taratura::CmdPollTaratura) lastPoll = i;
-        if (sent[i].command == 1 && sent[i].cell == 485) {
-            requests.push_back(static_cast<int>(sent[i].data & 0xFF));
-            firstRequest = std::min(firstRequest, i);
-        }
-    }
+    const auto [requests, firstRequest, lastPoll] = calibrationRequests(exchanges(writes.frames()));
     // The advance's request (30), once.
     EXPECT_EQ(requests, std::vector<int>{30}) << framelog::describe(writes.frames());
     EXPECT_GT(firstRequest, lastPoll) << "the request went out inside the tick: " << framelog::describe(writes.frames());

@@ -49,6 +49,15 @@ protected:
         return w;
     }
 
+    // Opened in the main window, which has the keyboard's focus.
+    frmTaratura* openGuidedWithTheKeyboard()
+    {
+        frmTaratura* w = openGuided();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
+        return w;
+    }
+
     frmTestTaratura* openTool()
     {
         auto* tool = qobject_cast<frmTestTaratura*>(t.ctx.forms.show(QStringLiteral("frmTestTaratura")));
@@ -268,10 +277,8 @@ TEST_F(CalibrationWindowTest, ChiudiHeldDownWhileAPollOffersNextIsStillPressed)
 // question whether to stop (else Enter, Enter would ask again and stop).
 TEST_F(CalibrationWindowTest, AvantiTakesTheFocusWhenItTurnsGreenAndAfterNoOnly)
 {
-    frmTaratura* w = openGuided();
+    frmTaratura* w = openGuidedWithTheKeyboard();
     ASSERT_NE(w, nullptr);
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
     GuidedCalibration& m = w->macchina();
     runUntilStep(m, 2);
     ASSERT_FALSE(m.display.nextEnabled);
@@ -307,10 +314,8 @@ class KeyOnChiudiDuringThePoll : public CalibrationWindowTest, public ::testing:
 TEST_P(KeyOnChiudiDuringThePoll, AsksWhetherToStopAndSendsNoRequest)
 {
     const KeyDuringThePollRow& row = GetParam();
-    frmTaratura* w = openGuided();
+    frmTaratura* w = openGuidedWithTheKeyboard();
     ASSERT_NE(w, nullptr);
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
     GuidedCalibration& m = w->macchina();
     runUntilStep(m, 2);
     if (row.alreadyGreen) {
