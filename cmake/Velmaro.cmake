@@ -1,5 +1,24 @@
 # House helpers: warnings, one library per folder, one test program per subsystem.
 
+# Unity build: each target's units are compiled together in batches, so the Qt, standard
+# and GoogleTest headers are parsed once per batch instead of once per file. A name that
+# two files of one target keep to themselves (an anonymous namespace, a static) would then
+# be defined twice: such a file is left out of the batches with velmaro_no_unity() in its
+# folder's CMakeLists.txt. -DVELMARO_UNITY_BUILD=OFF compiles every file on its own (a
+# quicker rebuild of one changed file, and the check that each file includes what it uses).
+option(VELMARO_UNITY_BUILD "Compile each target's files together in batches" ON)
+set(VELMARO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch (0: one batch per target)")
+if(VELMARO_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELMARO_UNITY_BATCH_SIZE})
+endif()
+# velmaro_no_unity(<file>...): files of the calling folder compiled on their own, for a
+# name of their own that another file of the same target also defines.
+function(velmaro_no_unity)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(velmaro_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
@@ -88,6 +107,15 @@ if(VELMARO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 # Kept in the cache, where cmake/build.sh looks before it trusts a sanitizer build folder.
 set(VELMARO_SANITIZERS ${VELMARO_SANITIZERS} CACHE INTERNAL "The build is instrumented with the sanitizers")
+# velmaro_tests_only(<target>...): in the build with the sanitizers, targets that neither
+# the tests nor .ci/run use (the program itself, the simulator's executable, the
+# benchmarks) are left out of its default build; `cmake --build build-fuzz --target <name>`
+# still builds one. The ordinary build makes them all.
+function(velmaro_tests_only)
+  if(VELMARO_SANITIZERS)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
 function(velmaro_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT VELMARO_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
