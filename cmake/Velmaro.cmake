@@ -12,6 +12,13 @@ if(VELMARO_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELMARO_UNITY_BATCH_SIZE})
 endif()
+# LLVM's linker, when there: it links the test programs (large, and larger with the
+# sanitizers) several times faster than the system's default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELMARO_HAVE_LLD)
+if(VELMARO_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 # velmaro_no_unity(<file>...): files of the calling folder compiled on their own, for a
 # name of their own that another file of the same target also defines.
 function(velmaro_no_unity)
