@@ -19,6 +19,16 @@ check_linker_flag(CXX -fuse-ld=lld VELMARO_HAVE_LLD)
 if(VELMARO_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+# gcc warns of a class that derives from a type of an anonymous namespace when the class
+# is not in the file being compiled (-Wsubobject-linkage, meant for headers). A test file's
+# TEST_F on a fixture of its anonymous namespace is such a class once the unity build
+# includes the file into a batch: in the test programs of a unity build the warning says
+# nothing, and is left out there.
+function(velmaro_unity_test_warnings target)
+  if(VELMARO_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
 # velmaro_no_unity(<file>...): files of the calling folder compiled on their own, for a
 # name of their own that another file of the same target also defines.
 function(velmaro_no_unity)
@@ -79,6 +89,7 @@ function(velmaro_test name)
   target_compile_definitions(test_${name} PRIVATE
     VELMARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMARO_PROGRAM_DIR="${VELMARO_PROGRAM_DIR}")
   velmaro_warnings(test_${name})
+  velmaro_unity_test_warnings(test_${name})
   velmaro_reuse_pch(test_${name} velmaro_test_pch)
   add_dependencies(test_${name} velmaro_data)
   set(platform offscreen)
