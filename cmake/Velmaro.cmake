@@ -154,8 +154,9 @@ endfunction()
 # definitions the headers never look at. clang reads such a file (30-40 MB) only as far as a
 # unit needs it, and a unit then takes about a third less time; gcc's (over 200 MB) is loaded
 # whole by every unit, which costs as much system time as it saves in parsing, so the gcc
-# build goes without. Units still include what they use: the gcc build, or clang with
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON, shows that each does.
+# build goes without. Units still include what they use: a gcc build configured with
+# -DVELMARO_UNITY_BUILD=OFF shows that each does (the unity build's batches would hide a
+# missing include).
 set(VELMARO_PCH OFF)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(VELMARO_PCH ON)
