@@ -1,5 +1,41 @@
 # House helpers: warnings, one library per folder, one test program per subsystem.
 
+# Unity build: each target's units are compiled together in batches, so the Qt, standard
+# and GoogleTest headers are parsed once per batch instead of once per file. A name that
+# two files of one target keep to themselves (an anonymous namespace, a static) would then
+# be defined twice: such a file is left out of the batches with velmaro_no_unity() in its
+# folder's CMakeLists.txt. -DVELMARO_UNITY_BUILD=OFF compiles every file on its own (a
+# quicker rebuild of one changed file, and the check that each file includes what it uses).
+option(VELMARO_UNITY_BUILD "Compile each target's files together in batches" ON)
+set(VELMARO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch (0: one batch per target)")
+if(VELMARO_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELMARO_UNITY_BATCH_SIZE})
+endif()
+# LLVM's linker, when there: it links the test programs (large, and larger with the
+# sanitizers) several times faster than the system's default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELMARO_HAVE_LLD)
+if(VELMARO_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+# gcc warns of a class that derives from a type of an anonymous namespace when the class
+# is not in the file being compiled (-Wsubobject-linkage, meant for headers). A test file's
+# TEST_F on a fixture of its anonymous namespace is such a class once the unity build
+# includes the file into a batch: in the test programs of a unity build the warning says
+# nothing, and is left out there.
+function(velmaro_unity_test_warnings target)
+  if(VELMARO_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+# velmaro_no_unity(<file>...): files of the calling folder compiled on their own, for a
+# name of their own that another file of the same target also defines.
+function(velmaro_no_unity)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(velmaro_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
@@ -53,6 +89,7 @@ function(velmaro_test name)
   target_compile_definitions(test_${name} PRIVATE
     VELMARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMARO_PROGRAM_DIR="${VELMARO_PROGRAM_DIR}")
   velmaro_warnings(test_${name})
+  velmaro_unity_test_warnings(test_${name})
   velmaro_reuse_pch(test_${name} velmaro_test_pch)
   add_dependencies(test_${name} velmaro_data)
   set(platform offscreen)
@@ -88,6 +125,15 @@ if(VELMARO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 # Kept in the cache, where cmake/build.sh looks before it trusts a sanitizer build folder.
 set(VELMARO_SANITIZERS ${VELMARO_SANITIZERS} CACHE INTERNAL "The build is instrumented with the sanitizers")
+# velmaro_tests_only(<target>...): in the build with the sanitizers, targets that neither
+# the tests nor .ci/run use (the program itself, the simulator's executable, the
+# benchmarks) are left out of its default build; `cmake --build build-fuzz --target <name>`
+# still builds one. The ordinary build makes them all.
+function(velmaro_tests_only)
+  if(VELMARO_SANITIZERS)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
 function(velmaro_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT VELMARO_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -108,8 +154,9 @@ endfunction()
 # definitions the headers never look at. clang reads such a file (30-40 MB) only as far as a
 # unit needs it, and a unit then takes about a third less time; gcc's (over 200 MB) is loaded
 # whole by every unit, which costs as much system time as it saves in parsing, so the gcc
-# build goes without. Units still include what they use: the gcc build, or clang with
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON, shows that each does.
+# build goes without. Units still include what they use: a gcc build configured with
+# -DVELMARO_UNITY_BUILD=OFF shows that each does (the unity build's batches would hide a
+# missing include).
 set(VELMARO_PCH OFF)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(VELMARO_PCH ON)

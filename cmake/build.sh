@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures and builds into build/ (or $VELMARO_BUILD_DIR);
 # with VELMARO_SANITIZE=1, the clang configuration with the sanitizers into build-fuzz/.
+# build.sh --configure-only: installs and configures, and builds nothing (.ci/run times the
+# two apart).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/cmake/install-deps.sh"
@@ -34,4 +36,5 @@ elif [ -n "${VELMARO_SANITIZE:-}" ] && [ "$(cached VELMARO_SANITIZERS)" != ON ];
     exit 1
   fi
 fi
+[ "${1:-}" = --configure-only ] && exit 0
 cmake --build "$build" -j "${VELMARO_JOBS:-$(nproc)}"
