@@ -231,8 +231,6 @@ public:
         carryOutWhenFree();
     }
 
-    bool inputHeld() const { return ownExchanges > 0 || !afterInput_.empty(); }
-
     void afterHeldInput(QObject* context, std::function<void()> what)
     {
         afterInput_.push_back({context, context != nullptr, std::move(what)});
@@ -517,12 +515,6 @@ OwnExchange::~OwnExchange()
 }
 
 void installInputRules() { waitingWindows(); }
-
-bool inputHeld()
-{
-    auto* w = waitingWindows();
-    return w && w->inputHeld();
-}
 
 void afterHeldInput(QObject* context, std::function<void()> what)
 {

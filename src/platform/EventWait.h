@@ -83,10 +83,6 @@ public:
 // dialogs) hold from now on; without this they come with the first wait.
 void installInputRules();
 
-// Whether the technician's input is held now: an OwnExchange runs, or something waits for
-// the input it held (afterHeldInput).
-bool inputHeld();
-
 // Runs `what` after the input held so far has been delivered (a press that asks for something
 // goes first): from the event loop, once no OwnExchange and no conversation runs, right after
 // Qt has delivered the input waiting in its queue; never when `context` is gone by then. What

@@ -85,7 +85,6 @@ TEST(HeldInput, ComesRightAfterTheExchangeInItsOrderAndSaysNothing)
         DoEvents();
         EXPECT_TRUE(p.clicks.empty());
         EXPECT_EQ(p.edit->text(), QString());
-        EXPECT_TRUE(inputHeld());
     }
     EXPECT_TRUE(p.clicks.empty()) << "delivered inside the method that ran the exchange";
     ASSERT_TRUE(Panel::soon([&] { return !p.clicks.empty(); }));
