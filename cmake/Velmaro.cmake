@@ -36,6 +36,22 @@ function(velmaro_no_unity)
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# velmaro_test_code(<target>...): test code, compiled without optimisation. A test's time
+# goes to the program's libraries, Qt and the window system, which keep theirs; the tests'
+# own units, most of the build, then compile in about half the time with gcc and a third of
+# it with clang and the sanitizers. With the sanitizers, test code also goes without the
+# fuzzers' coverage, which only the libraries the fuzz targets drive need (a fifth less
+# time again). Units that share precompiled headers are all test code or none (clang
+# refuses headers precompiled at another optimisation level).
+function(velmaro_test_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+    if(VELMARO_SANITIZERS)
+      target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+  endforeach()
+endfunction()
+
 function(velmaro_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
@@ -90,6 +106,7 @@ function(velmaro_test name)
     VELMARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMARO_PROGRAM_DIR="${VELMARO_PROGRAM_DIR}")
   velmaro_warnings(test_${name})
   velmaro_unity_test_warnings(test_${name})
+  velmaro_test_code(test_${name})
   velmaro_reuse_pch(test_${name} velmaro_test_pch)
   add_dependencies(test_${name} velmaro_data)
   set(platform offscreen)
@@ -191,4 +208,5 @@ if(VELMARO_PCH)
   velmaro_pch_host(velmaro_pch HEADERS ${VELMARO_PCH_HEADERS} DEPS Qt6::Widgets)
   # QTest stays out: its headers look at QT_TESTCASE_BUILDDIR, which names each program's folder.
   velmaro_pch_host(velmaro_test_pch HEADERS ${VELMARO_PCH_HEADERS} <gtest/gtest.h> DEPS Qt6::Widgets GTest::gtest)
+  velmaro_test_code(velmaro_test_pch)
 endif()

@@ -467,7 +467,9 @@ TEST_P(CloseDuringTheWait, TheWindowClosesOnceItsWaitIsOverAndTheControlIsNotRun
     EXPECT_FALSE(againReached) << c.again.name << " took the press while its window talked to the ECU";
     EXPECT_EQ(exchangesAfterAgain, exchangesBeforeAgain)
         << c.again.name << " started an exchange inside the wait:" << framelog::describe(writes.frames());
-    if (c.again.kind == Kind::MenuEntry) EXPECT_TRUE(againSaid) << c.again.name << " was refused without a word";
+    if (c.again.kind == Kind::MenuEntry) {
+        EXPECT_TRUE(againSaid) << c.again.name << " was refused without a word";
+    }
     EXPECT_EQ(boxesAfterAgain, boxesBeforeAgain) << "pressed again: " << dialogs.texts().join(" | ").toStdString();
     EXPECT_TRUE(thereAfterTheClose) << "closed inside the wait";
     // Whatever the close asks comes after the wait: the program's exit asks its question last.

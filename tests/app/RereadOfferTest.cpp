@@ -105,9 +105,11 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
     // The window the link's return looks for is this one, and the only one of the table open:
     // the return arms the first open window of its list only.
     ASSERT_EQ(ctx.forms.find(QLatin1String(c.name)), w.data()) << why();
-    for (const OfferingWindow& other : kOffering)
-        if (QLatin1String(other.name) != QLatin1String(c.name))
+    for (const OfferingWindow& other : kOffering) {
+        if (QLatin1String(other.name) != QLatin1String(c.name)) {
             ASSERT_FALSE(ctx.forms.isLoaded(QLatin1String(other.name))) << other.name << " is open; " << why();
+        }
+    }
     timer = w->findChild<VbTimer*>(QStringLiteral("TimerRitardo"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Enabled(), c.armedWhenOpened);

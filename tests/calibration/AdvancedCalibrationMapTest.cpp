@@ -557,8 +557,9 @@ TEST_F(AdvancedApplyTest, AnIncompleteWriteStopsAtTheFirstFailedCellAndSaysHowFa
         });
         const std::vector<ecusim::Request> primaDelRifiuto(log.begin(), rifiutata), dalRifiuto(rifiutata, log.end());
         EXPECT_TRUE(sameExchanges(primaDelRifiuto, cellaOComando, attese, tentativi, Repeats::AfterTheReplyWindow));
-        if (c.cellaRifiuta)
+        if (c.cellaRifiuta) {
             EXPECT_TRUE(sameExchanges(dalRifiuto, cellaOComando, std::vector<int>{c.cellaRifiuta}, {3}, Repeats::AtOnceToo));
+        }
         QStringList attesi = c.boxes;
         attesi << conteggio(c.scritte);
         EXPECT_EQ(t.dialogs.texts(), attesi);
