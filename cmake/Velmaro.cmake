@@ -86,9 +86,12 @@ endfunction()
 # display of its own (cmake/own-display.sh), so that no test sees the windows or the
 # keyboard focus of another. LABEL: the label when the program is not named after its
 # subsystem (a second program of a subsystem, e.g. its GL tests). TIMEOUT: the seconds
-# after which CTest stops one of its tests (300 unless given).
+# after which CTest stops one of its tests (300 unless given). FIRST: its tests take long,
+# and CTest starts them before the others, so that a run does not end on one of them
+# alone while the other processors wait (CTest orders by the times of the last run, and a
+# fresh folder has none).
 function(velmaro_test name)
-  cmake_parse_arguments(A "GL" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GL;FIRST" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT A_LABEL)
     set(A_LABEL ${name})
   endif()
@@ -118,6 +121,9 @@ function(velmaro_test name)
   # gtest_discover_tests passes each property value as it splits lists: one variable in
   # ENVIRONMENT and one in ENVIRONMENT_MODIFICATION, never a list.
   set(properties LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+  if(A_FIRST)
+    list(APPEND properties COST 1000)
+  endif()
   if(A_GL AND VELMARO_SANITIZERS AND VELMARO_MESA_DRIVER)
     # Mesa unloads its GL driver before LeakSanitizer looks, and the driver's leaks would
     # then name no module that a suppression could match: kept loaded, they name it.
