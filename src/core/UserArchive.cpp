@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/PasswordHash.h"
 #include "platform/AnsiText.h"
+#include "platform/ReadAtMost.h"
 #include "platform/SafeWrite.h"
 
 #include <QByteArray>
@@ -111,7 +112,7 @@ ReadResult read(const QString& path, ElencoUtenti& users, CodePage codePage, int
     if (!f.open(QIODevice::ReadOnly)) return ReadResult::Unreadable;
     // 301 records of two full fields each: anything after them is never read.
     constexpr qint64 kLongest = static_cast<qint64>(kNumUtenti) * (6 + 2 * 0xFFFF);
-    const QByteArray bytes = f.read(kLongest);
+    const QByteArray bytes = readAtMost(f, kLongest);
     if (f.error() != QFileDevice::NoError) return ReadResult::Unreadable;
     int bad = -1;
     const ElencoUtenti read = parse(bytes, codePage, &bad);

@@ -2,6 +2,7 @@
 
 #include "core/GeneralFunction.h"
 #include "platform/AnsiText.h"
+#include "platform/ReadAtMost.h"
 #include "platform/VbRound.h"
 
 #include <QFile>
@@ -318,7 +319,7 @@ std::optional<QStringList> readMapSetFile(const QString& path, CodePage codePage
     if (!file.open(QIODevice::ReadOnly)) return refuse({MapSetProblem::Kind::CannotOpen});
     // The size the file claims first, then what it really gives (a device may claim none).
     if (file.size() > kMaxMapSetFileBytes) return refuse({MapSetProblem::Kind::TooLarge, 0, -1, {}, kMaxMapSetFileBytes});
-    const QByteArray bytes = file.read(kMaxMapSetFileBytes + 1);
+    const QByteArray bytes = readAtMost(file, kMaxMapSetFileBytes + 1);
     if (bytes.size() > kMaxMapSetFileBytes) return refuse({MapSetProblem::Kind::TooLarge, 0, -1, {}, kMaxMapSetFileBytes});
     if (file.error() != QFileDevice::NoError) return refuse({MapSetProblem::Kind::CannotOpen});
     return splitAnsiLines(bytes, codePage);
