@@ -20,6 +20,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace calibration_marks_unread {
+
 namespace {
 
 constexpr int kMarksCell = 412;
@@ -94,3 +98,5 @@ TEST_F(CalibrationMarksUnread, AReadOfTheCellThatFailsPutsNothingIntoItNorIntoTh
     EXPECT_EQ(exchangesWith(writes.frames(), kMarksCell), CellExchanges{});
     EXPECT_EQ(ecu().cell(kMarksCell), kEcuMarks);
 }
+
+}  // namespace calibration_marks_unread

@@ -24,6 +24,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace cold_reducer_threshold_menu {
+
 namespace {
 
 constexpr int kThresholdCell = 422;  // parameter 30, kelvin; the simulator holds 303 (30 degrees)
@@ -132,3 +136,5 @@ TEST_P(ColdReducerThresholdFromTheMenu, SavedOnlyAsReadOrTyped)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ColdReducerThresholdFromTheMenu, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace cold_reducer_threshold_menu

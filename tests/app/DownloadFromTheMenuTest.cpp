@@ -30,6 +30,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace download_menu {
+
 namespace {
 
 constexpr int kPresence = 2;
@@ -396,3 +400,5 @@ TEST_P(DownloadOfAShorterSet, WritesWhatTheSetHoldsAndNothingNobodyRead)
 
 INSTANTIATE_TEST_SUITE_P(Rows, DownloadOfAShorterSet, ::testing::ValuesIn(kShorterCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace download_menu

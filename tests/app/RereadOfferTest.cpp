@@ -20,6 +20,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace reread_offer {
+
 namespace {
 
 struct OfferingWindow {
@@ -174,3 +178,5 @@ TEST_P(RereadOffer, AsksOnceAndYesReadsTheWholeImage)
 
 INSTANTIATE_TEST_SUITE_P(Windows, RereadOffer, ::testing::ValuesIn(kOffering),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace reread_offer

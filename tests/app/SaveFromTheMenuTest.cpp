@@ -35,6 +35,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace save_menu {
+
 namespace {
 
 constexpr int kInjectorCell = 168;                        // injectors 1 (low word) and 3 (high word), point 1
@@ -287,3 +291,5 @@ TEST_F(SaveFromTheMenu, OpeningTheWindowWritesTheCalibrationMarksOnTopOfWhatTheE
         ASSERT_EQ(saveWindow(), nullptr);
     }
 }
+
+}  // namespace save_menu

@@ -38,6 +38,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace window_texts_fit {
+
 namespace {
 
 // Controls that lie over each other on purpose, by window: (first, second) object names.
@@ -443,3 +447,5 @@ TEST_P(WindowTextsFit, TheFaultHistoryShowsWholeNamesAndTimesOnA1024By768Screen)
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFit, ::testing::ValuesIn(cases()), [](const auto& info) {
     return info.param.language.section.toStdString() + (info.param.superUser ? "SuperUser" : "Normal");
 });
+
+}  // namespace window_texts_fit
