@@ -36,6 +36,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace close_during_the_wait {
+
 namespace {
 
 constexpr int kInjectorCell = 168;  // injectors 1 and 3, point 1
@@ -580,3 +584,5 @@ TEST_P(ValueBoxLeftDuringAConversation, TakesItsValueOnceTheConversationIsOver)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ValueBoxLeftDuringAConversation, ::testing::ValuesIn(kLeftBoxes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace close_during_the_wait

@@ -25,6 +25,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace guided_calibration_stop {
+
 namespace {
 
 constexpr int kCalibrationRegister = 485;
@@ -172,3 +176,5 @@ TEST_F(GuidedCalibrationStop, NoToTheQuestionLeavesTheTimeOutToEndTheCalibration
     EXPECT_TRUE(calibration.isNull()) << "the calibration window is still open";
     EXPECT_FALSE(program.ctx.state.TaraturaInCorso);
 }
+
+}  // namespace guided_calibration_stop

@@ -24,6 +24,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace one_conversation {
+
 namespace {
 
 constexpr int kCellTout = 415;    // txtT_out_cambio, parameter 15
@@ -239,3 +243,5 @@ TEST_F(OneConversation, TheBusyNoticeGoesWithTheConversation)
     EXPECT_EQ(mainWindow()->ComunicazioneSeriale->text(), before);
     EXPECT_EQ(page("frmMappe"), nullptr);
 }
+
+}  // namespace one_conversation

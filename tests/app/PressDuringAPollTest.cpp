@@ -24,6 +24,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace press_during_a_poll {
+
 namespace {
 
 constexpr int kLineBaud = 38400;
@@ -281,3 +285,5 @@ INSTANTIATE_TEST_SUITE_P(Presses, AvantiDuringTheCalibrationsPoll, ::testing::Va
                          });
 
 }  // namespace
+
+}  // namespace press_during_a_poll
