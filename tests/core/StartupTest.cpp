@@ -18,6 +18,10 @@
 using namespace velmaro;
 using velmaro::test::FakeDialogs;
 using velmaro::test::TestProgramFolder;
+
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace startup_test {
 using Result = StartupSequence::Result;
 
 namespace {
@@ -406,3 +410,5 @@ TEST_F(Startup, AFullDiskKeepsTheSettingsFileAndSaysSoOnceInTheLanguageChosen)
     EXPECT_EQ(dialogs.last().title, ctx.messages.INT_ERR_SCRITTURA);
     EXPECT_FALSE(ctx.messages.INT_ERR_SCRITTURA.isEmpty());
 }
+
+}  // namespace startup_test

@@ -12,6 +12,10 @@
 #include <vector>
 
 namespace velmaro {
+
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace firmware_file_test {
 namespace {
 
 const std::string kKey = "Vlm4r0-Fw#2026!kX9qZ7pT3bN8cLd";
@@ -145,4 +149,5 @@ TEST(FirmwareFamily, NameIsUpperCasedAndTestedAgainstTheEcuFamily)
 }
 
 }  // namespace
+}  // namespace firmware_file_test
 }  // namespace velmaro

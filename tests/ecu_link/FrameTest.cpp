@@ -7,6 +7,10 @@
 
 using namespace velmaro;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace frame_test {
+
 namespace {
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
@@ -127,3 +131,5 @@ TEST(Frame, ErrorEventResetsTheReceiveState)
     l.link.Comm1_OnComm(1002);
     EXPECT_EQ(l.link.BufferRicezione, hex("0102"));
 }
+
+}  // namespace frame_test

@@ -11,6 +11,10 @@
 
 using namespace velmaro;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace frame_tester_test {
+
 namespace {
 
 QByteArray bytesOf(const ecusim::Request& r)
@@ -199,3 +203,5 @@ TEST_F(FrameTester, ChiudiClosesTheWindowAndItCannotOpenWithoutALink)
     ctx.link = nullptr;
     EXPECT_EQ(ctx.forms.load(QStringLiteral("frmDiagSer")), nullptr);
 }
+
+}  // namespace frame_tester_test

@@ -22,6 +22,10 @@
 using namespace velmaro;
 using namespace velmaro::test;
 
+// The file's own names (its cells, its table of cases, its fixture) keep to it in a batch of
+// the unity build, where other files of the program use the same names.
+namespace salva_configurazione_window {
+
 namespace {
 
 constexpr int kRead = 0, kWrite = 1, kPresence = 2;
@@ -643,3 +647,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SalvaRefusedTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace salva_configurazione_window
