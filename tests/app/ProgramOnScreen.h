@@ -12,6 +12,7 @@
 #include "platform/VbTimer.h"
 #include "support/SimulatedEcuLine.h"
 #include "support/TestContext.h"
+#include "support/WindowSystemSync.h"
 
 #include <QAction>
 #include <QApplication>
@@ -292,10 +293,10 @@ public:
     //
     // A round waits for nothing but events: it takes what the window system has answered
     // to every request made so far (an X server sends a window's configure and expose
-    // events back after a round trip, which the sync waits for), then runs the events in
-    // hand until none is left, and the deferred deletes. So a settle of windows that are
-    // already still takes three quick rounds, not a fixed pause each; a round that keeps
-    // finding events (a flood) ends after kRoundCapMs and counts as one.
+    // events back, which the sync waits for until they are in hand: WindowSystemSync.h),
+    // then runs the events in hand until none is left, and the deferred deletes. So a settle
+    // of windows that are already still takes three quick rounds, not a fixed pause each; a
+    // round that keeps finding events (a flood) ends after kRoundCapMs and counts as one.
     static bool settle(int roundLimit = kSettleRounds, int watchMs = kSettleWatchMs)
     {
         RoundOfEvents round;
@@ -311,7 +312,7 @@ public:
                 return false;
             }
             round.begin();
-            QGuiApplication::sync();
+            if (!syncWithTheWindowSystem(watchMs)) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, kRoundCapMs);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ++rounds;

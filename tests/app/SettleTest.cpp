@@ -3,16 +3,24 @@
 // it saw; a page that is still, or whose burst of events ends, settles, however long each
 // of its events takes (as on a busy machine). A round of events that never returns stops
 // the test program with a message that says whether the windows kept changing in it or it
-// blocked.
+// blocked. The sync of each round hands over every event the X server sent before it.
 #include "ProgramOnScreen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+
+#include <sched.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace velmaro::test;
 
@@ -184,4 +192,93 @@ TEST(SettleWatchdog, SaysWhetherTheRoundThatNeverEndedKeptChangingTheWindowsOrBl
     EXPECT_EXIT(settleOverAStuckPage(false), ::testing::ExitedWithCode(1),
                 "a round of the settle's events ran 600 ms and never returned: nothing changed in it for "
                 "200 ms, something in it blocks \\(the last change: a posted event 1000 to StuckPage \\(QWidget\\)\\)");
+}
+
+namespace {
+
+// Every thread of the test program and of its X server (own-display.sh starts the server
+// as a child of the process that becomes the test program) on one processor while it lives,
+// the processors they had back afterwards. Qt's reader thread, which passes the server's
+// events on, then runs only when the test's own thread and the server leave it the processor.
+class OnOneProcessor {
+public:
+    OnOneProcessor()
+    {
+        CPU_ZERO(&before_);
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        server_ = xServerChild();
+        pinned_ = server_ > 0 && forEveryThread(QStringLiteral("self"), one) &&
+                  forEveryThread(QString::number(server_), one);
+    }
+    ~OnOneProcessor()
+    {
+        forEveryThread(QStringLiteral("self"), before_);
+        if (server_ > 0) forEveryThread(QString::number(server_), before_);
+    }
+    bool pinned() const { return pinned_; }
+
+private:
+    static int xServerChild()
+    {
+        const QString me = QString::number(getpid());
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            // pid (comm) state ppid ...
+            const QString line = QString::fromLatin1(stat.readAll());
+            const qsizetype end = line.lastIndexOf(QLatin1Char(')'));
+            const QStringList after = line.mid(end + 2).split(QLatin1Char(' '));
+            if (line.contains(QStringLiteral("(Xvfb)")) && after.size() > 1 && after[1] == me) return pid.toInt();
+        }
+        return 0;
+    }
+    static bool forEveryThread(const QString& process, const cpu_set_t& set)
+    {
+        const QStringList threads = QDir(QStringLiteral("/proc/%1/task").arg(process)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        bool all = !threads.isEmpty();
+        for (const QString& tid : threads) all = sched_setaffinity(tid.toInt(), sizeof set, &set) == 0 && all;
+        return all;
+    }
+
+    cpu_set_t before_;
+    int server_ = 0;
+    bool pinned_ = false;
+};
+
+}  // namespace
+
+// A window the X server resized, again and again: after each sync the window has its new
+// size, also with the test program and the server on one processor.
+TEST(WindowSystemSync, HandsOverTheEventsTheServerSentBeforeIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    QWidget window;
+    window.resize(200, 200);
+    window.show();
+    ASSERT_TRUE(syncWithTheWindowSystem());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const OnOneProcessor pinned;
+    ASSERT_TRUE(pinned.pinned()) << "the test program and its X server (cmake/own-display.sh) on one processor";
+    QStringList missed;
+    for (int i = 0; i < 300; ++i) {
+        const std::uint32_t side = 201 + static_cast<std::uint32_t>(i % 50);
+        const std::uint32_t size[] = {side, side};
+        xcb_configure_window(c, static_cast<xcb_window_t>(window.winId()),
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        ASSERT_TRUE(syncWithTheWindowSystem());
+        if (window.width() != static_cast<int>(side))
+            missed << QStringLiteral("%1 (still %2)").arg(side).arg(window.width());
+    }
+    EXPECT_EQ(missed, QStringList());
 }
