@@ -119,10 +119,15 @@ function(velmaro_test name)
     set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/own-display.sh)
   endif()
   # gtest_discover_tests passes each property value as it splits lists: one variable in
-  # ENVIRONMENT, never a list.
+  # ENVIRONMENT and one in ENVIRONMENT_MODIFICATION, never a list.
   set(properties LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
   if(A_FIRST)
     list(APPEND properties COST 1000)
+  endif()
+  if(A_GL AND VELMARO_SANITIZERS AND VELMARO_MESA_DRIVER)
+    # Mesa unloads its GL driver before LeakSanitizer looks, and the driver's leaks would
+    # then name no module that a suppression could match: kept loaded, they name it.
+    list(APPEND properties ENVIRONMENT_MODIFICATION "LD_PRELOAD=set:${VELMARO_MESA_DRIVER}")
   endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
@@ -134,6 +139,7 @@ option(VELMARO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 set(VELMARO_SANITIZERS OFF)
 if(VELMARO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(VELMARO_SANITIZERS ON)
+  find_file(VELMARO_MESA_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
   # Everything is instrumented so the fuzzer sees coverage of the libraries it drives, and
   # the whole suite runs under the sanitizers (VELMARO_SANITIZE=1 ./test): undefined
   # behaviour ends the program at its first report instead of going on.

@@ -14,6 +14,15 @@
 # of that number finds stale and takes over.
 set -euo pipefail
 
+# What the test preloads into the program (the sanitizer build keeps the GL driver
+# loaded) is for the program only, not for this script's commands nor the X server.
+preload_set=${LD_PRELOAD+set}
+preload=${LD_PRELOAD-}
+unset LD_PRELOAD
+restore_preload() {
+  if [ -n "$preload_set" ]; then export LD_PRELOAD=$preload; fi
+}
+
 me=${0##*/}
 if [ $# -eq 0 ]; then
   echo "usage: $me PROGRAM [ARGUMENTS...]" >&2
@@ -23,6 +32,7 @@ fi
 # Asked for its list of tests, a test program opens no window.
 for arg in "$@"; do
   if [ "$arg" = --gtest_list_tests ]; then
+    restore_preload
     exec "$@"
   fi
 done
@@ -49,4 +59,5 @@ fi
 rm -f "$log"
 
 export DISPLAY=":$number"
+restore_preload
 exec "$@"

@@ -9,7 +9,6 @@
 
 #include "platform/IconTheme.h"
 #include "platform/VbTimer.h"
-#include "support/GlDriverKept.h"
 
 int main(int argc, char** argv)
 {
@@ -32,7 +31,6 @@ int main(int argc, char** argv)
         velmaro::VbTimer::setDrivenManually(true);
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
-        velmaro::test::keepGlDriversLoaded();
     }
     if (!runtimeDir.isEmpty()) QDir(QString::fromLocal8Bit(runtimeDir)).removeRecursively();
     return result;
