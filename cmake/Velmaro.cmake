@@ -84,14 +84,18 @@ endfunction()
 # every test in it labelled with the subsystem and run on the offscreen platform.
 # GL: the tests run on X instead, for what needs OpenGL: each test process on a virtual
 # display of its own (cmake/own-display.sh), so that no test sees the windows or the
-# keyboard focus of another. LABEL: the label when the program is not named after its
-# subsystem (a second program of a subsystem, e.g. its GL tests). TIMEOUT: the seconds
-# after which CTest stops one of its tests (300 unless given). FIRST: its tests take long,
-# and CTest starts them before the others, so that a run does not end on one of them
-# alone while the other processors wait (CTest orders by the times of the last run, and a
-# fresh folder has none).
+# keyboard focus of another. DRAWS_GL <gtest filter>: only the tests it matches draw with
+# OpenGL; the program's other tests run on X without it (a server without GLX, Qt's xcb
+# without a GL integration, no preloaded driver), which starts in a fraction of the time.
+# A test left out of the filter that draws with OpenGL then ends in a crash, never passes
+# without it. Without DRAWS_GL every test of a GL program draws. LABEL: the label when
+# the program is not named after its subsystem (a second program of a subsystem, e.g. its
+# GL tests). TIMEOUT: the seconds after which CTest stops one of its tests (300 unless
+# given). FIRST: its tests take long, and CTest starts them before the others, so that a
+# run does not end on one of them alone while the other processors wait (CTest orders by
+# the times of the last run, and a fresh folder has none).
 function(velmaro_test name)
-  cmake_parse_arguments(A "GL;FIRST" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GL;FIRST" "LABEL;TIMEOUT;DRAWS_GL" "SOURCES;DEPS" ${ARGN})
   if(NOT A_LABEL)
     set(A_LABEL ${name})
   endif()
@@ -124,12 +128,18 @@ function(velmaro_test name)
   if(A_FIRST)
     list(APPEND properties COST 1000)
   endif()
+  set(draws_gl)
+  if(A_GL AND A_DRAWS_GL)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${A_DRAWS_GL}"
+      PROPERTIES ${properties} ENVIRONMENT_MODIFICATION "QT_XCB_GL_INTEGRATION=set:none")
+    set(draws_gl TEST_FILTER "${A_DRAWS_GL}")
+  endif()
   if(A_GL AND VELMARO_SANITIZERS AND VELMARO_MESA_DRIVER)
     # Mesa unloads its GL driver before LeakSanitizer looks, and the driver's leaks would
     # then name no module that a suppression could match: kept loaded, they name it.
     list(APPEND properties ENVIRONMENT_MODIFICATION "LD_PRELOAD=set:${VELMARO_MESA_DRIVER}")
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 ${draws_gl} PROPERTIES ${properties})
 endfunction()
 
 # velmaro_fuzz(<name> SOURCES ... DEPS ...): the libFuzzer executable fuzz_<name>, built

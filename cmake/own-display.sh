@@ -42,9 +42,14 @@ if ! command -v Xvfb >/dev/null || ! command -v setpriv >/dev/null; then
   exit 1
 fi
 
+# A program that is to draw no OpenGL (Qt's xcb without a GL integration) gets a server
+# without GLX, which then loads no GL driver of its own and starts in less time.
+server_options=()
+if [ "${QT_XCB_GL_INTEGRATION:-}" = none ]; then server_options+=(-extension GLX); fi
+
 log=$(mktemp)
 exec {numberfd}< <(exec setpriv --pdeathsig TERM \
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 </dev/null >/dev/null 2>"$log")
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${server_options[@]}" 3>&1 </dev/null >/dev/null 2>"$log")
 server=$!
 number=
 read -r -t 60 -u "$numberfd" number || true
