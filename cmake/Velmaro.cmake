@@ -8,6 +8,9 @@
 # quicker rebuild of one changed file, and the check that each file includes what it uses).
 option(VELMARO_UNITY_BUILD "Compile each target's files together in batches" ON)
 set(VELMARO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch (0: one batch per target)")
+# A test program's files share most of their headers (GoogleTest, QTest, the whole-program
+# fixtures), whose parsing is most of a batch's time with gcc: each program is one batch.
+set(VELMARO_TEST_UNITY_BATCH_SIZE 0 CACHE STRING "Files per unity batch of a test program (0: one batch)")
 if(VELMARO_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELMARO_UNITY_BATCH_SIZE})
@@ -107,6 +110,7 @@ function(velmaro_test name)
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   endif()
   add_executable(test_${name} ${A_SOURCES})
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMARO_TEST_UNITY_BATCH_SIZE})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} velmaro_test_support GTest::gtest GTest::gmock Qt6::Test)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE
